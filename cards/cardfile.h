@@ -1,0 +1,28 @@
+// Windows Cardfile files (".crd", signature "MGC"): reading one into the card
+// list and writing the selected cards, at most 1,260 to a file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "cards/card_list.h"
+
+constexpr int16_t CARDFILE_MAX_CARDS = 1260;
+constexpr int16_t CARDFILE_MAX_TEXT = 440;
+constexpr int CARDFILE_TITLE_CHARS = 40;
+
+class byte_stream;  // cards/byte_stream.h
+
+struct CARDFILE {
+    std::unique_ptr<byte_stream> stream;  // none when the file did not open
+    int16_t status = -1;                  // 0 opened, -1 not
+    int16_t card_count = 0;               // read: N from the header
+    CARD* next_card = nullptr;            // write: where the next write begins
+    ~CARDFILE();
+};
+
+CARDFILE* OPEN_CARDFILE(const char* path, int16_t mode);  // 0 read, 1 write
+CARDFILE* OPEN_CONTINUATION(const char* path, CARD* start);
+void CLOSE_CARDFILE(CARDFILE* file);
+int16_t READ_CARDFILE(CARDFILE* file, int16_t flags);
+int16_t WRITE_CARDFILE(CARDFILE* file);

@@ -1,0 +1,14 @@
+// Starting another program. The command line is the program, a blank, and one
+// argument kept whole; the program is found on PATH and started directly,
+// never through a shell.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t SW_SHOWMINIMIZED = 2;
+constexpr uint16_t SW_SHOWMAXIMIZED = 3;
+constexpr uint16_t SW_SHOW = 5;
+
+// Above 32 on success; 2 when the program cannot be found; another code of
+// 32 or less for other failures.
+uint16_t WinExec(const char* command_line, uint16_t show_command);
