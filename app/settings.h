@@ -1,0 +1,51 @@
+// The program's options, kept in section "tavrin" of the main profile for
+// the whole run: loaded when the task window is created, saved at once, and
+// saved again when it is destroyed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "quarn/quarn.h"
+#include "toolkit/xvt.h"
+
+constexpr int CARD_FORMAT_FLAGS = 18;  // 6 x line (title, 1st, 2nd) + item
+extern const int16_t default_card_format[CARD_FORMAT_FLAGS];
+
+class SETTINGS {
+public:
+    SETTINGS();
+    ~SETTINGS();
+    SETTINGS(const SETTINGS&) = delete;
+    SETTINGS& operator=(const SETTINGS&) = delete;
+
+    void SAVE();
+    SLIST LOAD_LIST(const char* key, const char* dflt);
+    void SAVE_LIST(SLIST list, const char* key);
+
+    std::unique_ptr<INITFILE> initfile;
+    SLIST dir_include = nullptr;
+    SLIST dir_exclude = nullptr;
+    char dir_path[80] = {};
+    int16_t dir_subdir = 1;
+    int16_t dir_card_format[CARD_FORMAT_FLAGS] = {};
+    int16_t text_delimiter = 9;
+    int16_t merge_criteria = 0;
+    int16_t merge_no_dup = 1;
+    int16_t merge_no_case = 1;
+    int16_t extract_title_not = 0;
+    int16_t extract_title_mode = 0;
+    int16_t extract_text_not = 0;
+    int16_t extract_text_mode = 0;
+    int16_t extract_no_case = 1;
+    char extract_title[256] = {};
+    char extract_text[256] = {};
+    int16_t convert_type = 0;
+    int16_t pbk_format = 0;
+    SLIST dbf_fields = nullptr;
+};
+
+// The program-wide objects, alive from the task window's create event to its
+// destroy event.
+extern SETTINGS* settings;
+extern HELP* app_help;
