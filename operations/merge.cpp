@@ -1,0 +1,131 @@
+#include "cards/card_list.h"
+#include "app/cardfile_dialogs.h"
+#include "app/settings.h"
+#include "operations/merge_extract.h"
+#include "quarn/quarn.h"
+#include "toolkit/xvt.h"
+
+namespace {
+
+constexpr uint32_t merge_help_context = 12304;
+
+enum : int16_t {
+    ctl_ok = 2,
+    ctl_cancel = 3,
+    ctl_help = 9,
+    ctl_no_dup = 11,
+    ctl_first_criterion = 20,  // 20 title, 21 title and first line, 22 title and text
+    ctl_no_case = 31,
+};
+constexpr int16_t criterion_count = 3;
+
+// Comparison flags by merge_criteria: titles, then first lines or whole texts.
+constexpr int16_t criteria_flags[criterion_count] = {
+    IC_TITLES,
+    IC_TITLES | IC_FIRST_LINES,
+    IC_TITLES | IC_TEXTS,
+};
+
+// The case option and the criteria only mean something while matching cards
+// are removed, so they follow check box 11.
+// Only a hand-edited profile holds another criterion; the title alone is the
+// narrowest match, so it removes the fewest cards.
+int16_t valid_criterion(int16_t criteria)
+{
+    return criteria >= 0 && criteria < criterion_count ? criteria : 0;
+}
+
+void enable_criteria(WINDOW dialog, int flag)
+{
+    for (int16_t id : {ctl_no_case, int16_t(20), int16_t(21), int16_t(22)})
+        ENABLE_WINDOW(GET_CTL_WINDOW(dialog, id), flag);
+}
+
+void toggle_check_box(WINDOW dialog, int16_t id)
+{
+    WINDOW box = GET_CTL_WINDOW(dialog, id);
+    WIN_CHECK_BOX(box, !GET_CHECKED_STATE(box));
+}
+
+int32_t merge_options_eh(WINDOW dialog, S_EVENT* ep)
+{
+    auto* options = reinterpret_cast<SETTINGS*>(GET_APP_DATA(dialog));
+    switch (ep->type) {
+    case E_CREATE:
+        WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_no_dup), options->merge_no_dup);
+        WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_no_case), options->merge_no_case);
+        UPDATE_RADIO_BUTTONS(dialog, ctl_first_criterion, criterion_count,
+                             int16_t(ctl_first_criterion + valid_criterion(options->merge_criteria)));
+        enable_criteria(dialog, options->merge_no_dup);
+        break;
+    case E_CLOSE:
+        CLOSE_WINDOW(dialog);
+        break;
+    case E_CONTROL:
+        switch (ep->word) {
+        case ctl_no_dup:
+            toggle_check_box(dialog, ctl_no_dup);
+            enable_criteria(dialog, GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_no_dup)));
+            break;
+        case ctl_first_criterion:
+        case ctl_first_criterion + 1:
+        case ctl_first_criterion + 2:
+            UPDATE_RADIO_BUTTONS(dialog, ctl_first_criterion, criterion_count, ep->word);
+            break;
+        case ctl_no_case:
+            toggle_check_box(dialog, ctl_no_case);
+            break;
+        case ctl_ok:
+            options->merge_no_dup = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_no_dup)) ? 1 : 0;
+            options->merge_no_case = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_no_case)) ? 1 : 0;
+            options->merge_criteria = GET_RADIO_BUTTON(dialog, ctl_first_criterion, criterion_count);
+            CLOSE_WINDOW(dialog);
+            break;
+        case ctl_cancel:
+            CLOSE_WINDOW(dialog);
+            break;
+        case ctl_help:
+            app_help->SHOW(dialog, merge_help_context);
+            break;
+        }
+        break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int16_t merge_second_flags(int16_t no_dup, int16_t criteria, int16_t no_case)
+{
+    if (!no_dup)
+        return 0;
+    int16_t flags = criteria_flags[valid_criterion(criteria)] | IC_DUPLICATE_TEST;
+    if (!no_case)
+        flags |= IC_CASE;
+    return flags;
+}
+
+void MERGE_CARDFILES()
+{
+    // 1. The first Cardfile goes in whole.
+    if (LOAD_CARDFILE_DLG(0, "First Cardfile") != 0) {
+        CLEAR_CARDS();
+        return;
+    }
+    // 2. The second one meets the first under the options' duplicate test.
+    int16_t flags = merge_second_flags(settings->merge_no_dup, settings->merge_criteria,
+                                       settings->merge_no_case);
+    // 3.
+    if (LOAD_CARDFILE_DLG(flags, "Second Cardfile") != 0) {
+        CLEAR_CARDS();
+        return;
+    }
+    // 4., 5.
+    SAVE_CARDS(1);
+    CLEAR_CARDS();
+}
+
+void MERGE_OPTIONS_DLG()
+{
+    CREATE_RES_DIALOG(WD_MODAL, 1410, -1, merge_options_eh, reinterpret_cast<APPL_DATA>(settings));
+}
