@@ -7,11 +7,10 @@
 #include <sstream>
 #include <vector>
 
+#include "app/tavrin_main.h"
 #include "platform/profile.h"
 #include "tests/ops/cardfile_fixture.h"
 #include "toolkit/script_player.h"
-
-int tavrin_main(int argc, char** argv);
 
 namespace {
 
