@@ -13,6 +13,8 @@ class QDialog;
 using XVT_DIALOG_SETUP = void (*)(QDialog* dialog);
 XVT_API void xvt_register_dialog(int16_t rid, XVT_DIALOG_SETUP setup);
 XVT_API bool xvt_has_dialog(int16_t rid);
+// The registered setup function, or null.
+XVT_API XVT_DIALOG_SETUP xvt_find_dialog(int16_t rid);
 
 // A menu: items up to the terminator {0, nullptr, nullptr}. A top-level menu
 // or a submenu has children; a command item has its id; a separator is
