@@ -43,6 +43,10 @@ public:
     int16_t convert_type = 0;
     int16_t pbk_format = 0;
     SLIST dbf_fields = nullptr;
+
+    // true once every key has been read; SAVE writes nothing before, so that
+    // a load cut short by FATAL_ERROR never overwrites the user's profile.
+    bool loaded = false;
 };
 
 // The program-wide objects, alive from the task window's create event to its

@@ -1,0 +1,193 @@
+#include "app/cardfile_dialogs.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "cards/card_list.h"
+#include "cards/cardfile.h"
+#include "quarn/quarn.h"
+#include "toolkit/xvt.h"
+
+namespace {
+
+constexpr char cardfile_type[] = "crd";
+constexpr int16_t file_chosen = 2;
+
+constexpr int16_t empty_cardfile_dialog = 5020;
+constexpr uint32_t empty_cardfile_help = 16688;
+constexpr int16_t limits_dialog = 5010;
+constexpr uint32_t limits_help = 16672;
+constexpr int16_t execution_dialog = 5001;
+constexpr uint32_t execution_help = 16640;
+constexpr int16_t answer_yes = 2;
+constexpr int16_t answer_no = 3;
+
+void prepare_spec(S_FILESPEC* spec)
+{
+    spec->name.clear();
+    spec->type = cardfile_type;
+    GET_DEFAULT_DIR(&spec->dir);
+}
+
+// Files are opened by their bare name, so when the chosen directory cannot
+// be made current the name would reach some other file: that counts as a
+// file that did not open.
+CARDFILE* open_input(const S_FILESPEC& spec)
+{
+    if (!CHG_DIR(&spec.dir))
+        return nullptr;
+    return OPEN_CARDFILE(spec.name.c_str(), 0);
+}
+
+CARDFILE* open_output(const S_FILESPEC& spec, bool first_file, CARD* continuation)
+{
+    if (!CHG_DIR(&spec.dir))
+        return nullptr;
+    if (first_file)
+        return OPEN_CARDFILE(spec.name.c_str(), 1);
+    return OPEN_CONTINUATION(spec.name.c_str(), continuation);
+}
+
+void close_cardfile(CARDFILE* file)
+{
+    if (file != nullptr)
+        CLOSE_CARDFILE(file);
+}
+
+// SAVE_CARDFILE_DLG's steps, giving the dialog's own result, so that the
+// save loop can tell a dialog that cannot be shown from a cancel.
+int16_t choose_output_file(S_FILESPEC* spec, const char* prompt)
+{
+    // 1. Every dialog starts in the default directory with an empty name.
+    prepare_spec(spec);
+    // 2.
+    int16_t result = SAVE_FILE_DLG(spec, prompt);
+    if (result != file_chosen)
+        return result;
+    // 3. The extension is the last dot and what follows it.
+    if (spec->name.rfind('.') == std::string::npos) {
+        spec->name += '.';
+        spec->name += cardfile_type;
+    }
+    return result;
+}
+
+void offer_viewer(const S_FILESPEC& first)
+{
+    if (RES_MESSAGE_BOX(execution_dialog, app_help, execution_help) != answer_yes)
+        return;
+    // Room for any path of this platform, so that the viewer gets it whole;
+    // a path that does not fit starts nothing rather than a cut name.
+    std::vector<char> path(PATH_MAX);
+    if (FILESPEC_TO_STR(&first, path.data(), int16_t(path.size())) == nullptr)
+        return;
+    std::string command_line = "cardfile.exe ";
+    command_line += path.data();
+    RUN_TASK(command_line.c_str(), 0);
+}
+
+}  // namespace
+
+int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt)
+{
+    // 1.
+    S_FILESPEC spec;
+    prepare_spec(&spec);
+    // 2.
+    if (OPEN_FILE_DLG(&spec, prompt) != file_chosen)
+        return -1;
+    // 3, 4.
+    SAVE_DIR();
+    CARDFILE* file = open_input(spec);
+    // 5.
+    if (file == nullptr || file->status != 0) {
+        RESTORE_DIR();
+        XVT_ERROR("Unable to open Cardfile");
+        close_cardfile(file);
+        return -1;
+    }
+    // 6.
+    if (READ_CARDFILE(file, flags) != 0) {
+        RESTORE_DIR();
+        XVT_ERROR("Error reading Cardfile");
+        CLOSE_CARDFILE(file);
+        return -1;
+    }
+    // 7.
+    RESTORE_DIR();
+    CLOSE_CARDFILE(file);
+    return 0;
+}
+
+int16_t SAVE_CARDFILE_DLG(S_FILESPEC* spec, const char* prompt)
+{
+    return choose_output_file(spec, prompt) == file_chosen ? 1 : 0;
+}
+
+void SAVE_CARDS(int16_t offer)
+{
+    // 1.
+    if (COUNT_MARKED(nullptr) == 0) {
+        RES_MESSAGE_BOX(empty_cardfile_dialog, app_help, empty_cardfile_help);
+        return;
+    }
+
+    // 2.
+    CARD* continuation = nullptr;
+    bool first_file = true;
+    bool written = false;
+    S_FILESPEC first_spec;
+    S_FILESPEC continuation_spec;
+
+    // 3.
+    do {
+        // 3.1
+        const char* prompt = first_file ? "Output Cardfile" : "Output Cardfile (Continued)";
+        S_FILESPEC* spec = first_file ? &first_spec : &continuation_spec;
+
+        // 3.2 A cancelled continuation dialog comes again while cards remain;
+        // one that cannot be shown at all would come again forever, so it
+        // ends the save like a "No" at the limits dialog.
+        int16_t chosen = choose_output_file(spec, prompt);
+        if (chosen == 0)
+            continuation = nullptr;
+        if (chosen == file_chosen) {
+            // 3.3
+            SAVE_DIR();
+            CARDFILE* file = open_output(*spec, first_file, continuation);
+            // 3.4 A file that did not open fails like a failed write.
+            int16_t result = (file != nullptr && file->status == 0) ? WRITE_CARDFILE(file) : int16_t(-1);
+
+            // 3.5
+            if (result == -2) {
+                written = true;
+                continuation = file->next_card;
+                CLOSE_CARDFILE(file);
+                RESTORE_DIR();
+                if (RES_MESSAGE_BOX(limits_dialog, app_help, limits_help) == answer_no)
+                    continuation = nullptr;
+            } else if (result == -1) {
+                XVT_ERROR("Error writing Cardfile");
+                close_cardfile(file);
+                RESTORE_DIR();
+                return;
+            } else {
+                written = true;
+                CLOSE_CARDFILE(file);
+                RESTORE_DIR();
+                continuation = nullptr;
+            }
+        }
+        // 3.6
+        first_file = false;
+    } while (continuation != nullptr);
+
+    // 4.
+    PROCESS_EVENTS();
+
+    // 5.
+    if (offer != 0 && written)
+        offer_viewer(first_spec);
+}

@@ -1,0 +1,108 @@
+// DO_COMMAND's table: each menu command id and the entry that runs it.
+#include "app/settings.h"
+#include "app/task_window.h"
+#include "operations/merge_extract.h"
+#include "quarn/quarn.h"
+#include "toolkit/xvt.h"
+
+namespace {
+
+using command_entry = void (*)(WINDOW win);
+
+void run_cardfile(WINDOW)
+{
+    // A viewer that cannot be started shows nothing.
+    RUN_TASK("cardfile.exe", 0);
+}
+
+void exit_program(WINDOW)
+{
+    CLOSE_WINDOW(GET_VALUE(0, ATTR_TASK_WINDOW));
+}
+
+void help_index(WINDOW win)
+{
+    app_help->SHOW(win, 0);
+}
+
+void about(WINDOW)
+{
+    RES_MESSAGE_BOX(7900, app_help, 4096);
+}
+
+void merge_cardfiles(WINDOW)
+{
+    MERGE_CARDFILES();
+}
+
+void extract_cards(WINDOW)
+{
+    EXTRACT_CARDS();
+}
+
+void merge_options(WINDOW)
+{
+    MERGE_OPTIONS_DLG();
+}
+
+void extract_options(WINDOW)
+{
+    EXTRACT_OPTIONS_DLG();
+}
+
+struct command {
+    int16_t id;
+    command_entry run;  // none: not part of the program yet, its item is greyed
+};
+
+// 32513, 32514 and 32517, which accelerators send, are in no row: ignored.
+const command command_table[] = {
+    {4001, run_cardfile},
+    {32265, exit_program},
+    {32515, nullptr},          // Copy Cardfile to Clipboard
+    {32516, nullptr},          // Paste Clipboard to a Cardfile
+    {21001, nullptr},          // Convert To Cardfile
+    {21002, nullptr},          // Convert From Cardfile
+    {21120, nullptr},          // Text options
+    {21130, nullptr},          // PhoneBook options
+    {21140, nullptr},          // DBF options
+    {21501, merge_cardfiles},
+    {21502, extract_cards},
+    {21503, merge_options},
+    {21504, extract_options},
+    {22001, nullptr},          // Directory New
+    {22002, nullptr},          // Directory Update
+    {22003, nullptr},          // Directory options
+    {23001, help_index},
+    {23010, about},
+};
+
+const command* find_command(int16_t id)
+{
+    for (const command& c : command_table)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+bool command_available(int16_t id)
+{
+    const command* c = find_command(id);
+    return c != nullptr && c->run != nullptr;
+}
+
+void grey_unavailable_commands(WINDOW task)
+{
+    for (const command& c : command_table)
+        if (c.run == nullptr)
+            WIN_MENU_ENABLE(task, c.id, 0);
+}
+
+void DO_COMMAND(WINDOW win, int16_t id)
+{
+    const command* c = find_command(id);
+    if (c != nullptr && c->run != nullptr)
+        c->run(win);
+}

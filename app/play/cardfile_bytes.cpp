@@ -1,0 +1,54 @@
+#include "app/play/cardfile_bytes.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr size_t header_size = 5;
+constexpr size_t entry_size = 52;
+constexpr size_t title_field = 41;
+constexpr size_t title_chars = 40;
+
+void put16(std::string* out, uint32_t value)
+{
+    out->push_back(char(value & 0xFF));
+    out->push_back(char((value >> 8) & 0xFF));
+}
+
+void put32(std::string* out, uint32_t value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+}  // namespace
+
+std::string cardfile_bytes(const play_cards& cards)
+{
+    std::string out = "MGC";
+    put16(&out, uint32_t(cards.size()));
+    uint32_t offset = uint32_t(header_size + entry_size * cards.size());
+    for (const auto& [title, text] : cards) {
+        out.append(6, '\0');
+        put32(&out, offset);
+        out.push_back('\0');
+        std::string field = title.substr(0, title_chars);
+        field.resize(title_field, '\0');
+        out += field;
+        offset += uint32_t(4 + text.size());
+    }
+    for (const auto& card : cards) {
+        put16(&out, 0);
+        put16(&out, uint32_t(card.second.size()));
+        out += card.second;
+    }
+    return out;
+}
+
+play_card fill_card(int k)
+{
+    char title[32];
+    std::snprintf(title, sizeof title, "Card %04d", k);
+    return {title, std::string("Text of ") + title + "\r\nsecond line"};
+}

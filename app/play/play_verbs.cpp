@@ -1,0 +1,424 @@
+// Verbs of the program's own: its profile and help window, its menu items,
+// the card list and the common open and save steps, the files it writes and
+// the viewer it starts.
+#include "app/play/play_verbs.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/cardfile_dialogs.h"
+#include "app/play/cardfile_bytes.h"
+#include "cards/card_list.h"
+#include "platform/profile.h"
+#include "platform/profile_store.h"
+#include "platform/win_help.h"
+#include "toolkit/script_player.h"
+#include "toolkit/xvt_qt.h"
+
+namespace {
+
+using args_t = std::vector<std::string>;
+
+// What the program's calls that verbs start have done so far.
+struct program_calls {
+    bool running = false;
+    int load_result = 0;
+    bool load_done = false;
+};
+
+bool parse_int(const std::string& text, long* value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    *value = std::strtol(text.c_str(), &end, 10);
+    return *end == '\0';
+}
+
+bool read_file(const std::string& path, std::string* bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    return bool((out << bytes).flush());
+}
+
+std::string shown(const std::string& bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + char(c);
+        else if (c < 32 || c >= 127) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else
+            out += char(c);
+    }
+    return "\"" + out + "\"";
+}
+
+// The file holds exactly these bytes; otherwise says where it first differs.
+bool compare_file(const std::string& path, const std::string& name, const std::string& expected,
+                  std::string* failure)
+{
+    std::string found;
+    if (!read_file(path, &found)) {
+        *failure = name + " is missing";
+        return false;
+    }
+    if (found == expected)
+        return true;
+    size_t at = 0;
+    while (at < found.size() && at < expected.size() && found[at] == expected[at])
+        ++at;
+    *failure = name + " has " + std::to_string(found.size()) + " bytes, not the " +
+               std::to_string(expected.size()) + " expected; they first differ at offset " + std::to_string(at);
+    return false;
+}
+
+bool card_pairs(const args_t& args, size_t from, play_cards* cards, std::string* failure)
+{
+    if ((args.size() - from) % 2 != 0) {
+        *failure = "needs pairs of title and text";
+        return false;
+    }
+    for (size_t i = from; i + 1 < args.size(); i += 2)
+        cards->emplace_back(args[i], args[i + 1]);
+    return true;
+}
+
+// Calls of the program that open dialogs run from the event loop, as a menu
+// command does, so that the scripted user can answer those dialogs.
+void post_program_call(program_calls* calls, std::function<void()> call)
+{
+    calls->running = true;
+    QTimer::singleShot(0, qApp, [calls, call] {
+        call();
+        calls->running = false;
+    });
+}
+
+QAction* find_menu_item(const args_t& path, std::string* failure)
+{
+    QMainWindow* task = xvt_task_widget();
+    if (task == nullptr) {
+        *failure = "there is no task window";
+        return nullptr;
+    }
+    QList<QAction*> actions = task->menuBar()->actions();
+    QAction* found = nullptr;
+    for (size_t i = 0; i < path.size(); ++i) {
+        found = nullptr;
+        for (QAction* action : actions)
+            if (!action->isSeparator() && action->text() == xvt_text(path[i]))
+                found = action;
+        if (found == nullptr) {
+            *failure = "no menu item " + shown(path[i]);
+            return nullptr;
+        }
+        if (i + 1 < path.size()) {
+            if (found->menu() == nullptr) {
+                *failure = shown(path[i]) + " opens no menu";
+                return nullptr;
+            }
+            actions = found->menu()->actions();
+        }
+    }
+    return found;
+}
+
+// The argument line that the test viewer recorded: its argument count, then
+// each argument on a line of its own.
+std::string viewer_record_path()
+{
+    const char* path = std::getenv("TAVRIN_VIEWER_RECORD");
+    return path != nullptr ? path : "";
+}
+
+}  // namespace
+
+void add_program_verbs(script_player* player)
+{
+    auto calls = std::make_shared<program_calls>();
+
+    player->add_verb("expect profile", [](const args_t& args, std::string* failure) {
+        if (args.size() != 2) {
+            *failure = "needs a key and a value (or absent)";
+            return false;
+        }
+        constexpr char absent[] = "\x01(absent)";
+        std::vector<char> value(4096);
+        GetProfileString("tavrin", args[0].c_str(), absent, value.data(), int(value.size()));
+        std::string found = value.data();
+        std::string expected = args[1] == "absent" ? std::string(absent) : args[1];
+        if (found == expected)
+            return true;
+        *failure = "profile key " + args[0] + " is " + (found == absent ? "absent" : shown(found)) + ", not " +
+                   (args[1] == "absent" ? "absent" : shown(args[1]));
+        return false;
+    });
+
+    player->add_verb("expect profile-keys", [](const args_t& args, std::string* failure) {
+        std::string bytes;
+        read_file(profile_directory() + "/win.ini", &bytes);
+        std::vector<std::string> keys = profile_text(bytes).key_names("tavrin");
+        if (keys == args)
+            return true;
+        std::string listed;
+        for (const std::string& key : keys)
+            listed += " " + key;
+        *failure = "section tavrin holds the keys" + (listed.empty() ? std::string(" (none)") : listed);
+        return false;
+    });
+
+    player->add_verb("expect help", [](const args_t& args, std::string* failure) {
+        uint32_t topic = 0;
+        bool open = help_window_topic(&topic);
+        if (args.size() == 1 && args[0] == "closed") {
+            if (!open)
+                return true;
+            *failure = "the help window shows topic " + std::to_string(topic);
+            return false;
+        }
+        long expected = 0;
+        if (args.size() != 1 || !parse_int(args[0], &expected)) {
+            *failure = "needs a topic number or closed";
+            return false;
+        }
+        if (open && topic == uint32_t(expected))
+            return true;
+        *failure = open ? "the help window shows topic " + std::to_string(topic) : "the help window is not open";
+        return false;
+    });
+
+    player->add_verb("expect menu", [](const args_t& args, std::string* failure) {
+        long flag = 0;
+        if (args.size() < 3 || args[args.size() - 2] != "enabled" || !parse_int(args.back(), &flag)) {
+            *failure = "needs a menu path, then enabled 0|1";
+            return false;
+        }
+        QAction* item = find_menu_item(args_t(args.begin(), args.end() - 2), failure);
+        if (item == nullptr)
+            return false;
+        if (item->isEnabled() == (flag != 0))
+            return true;
+        *failure = "menu item " + shown(args[args.size() - 3]) + (item->isEnabled() ? " is" : " is not") + " enabled";
+        return false;
+    });
+
+    // The task window loses the focus to another window and gets it back.
+    player->add_verb("activate", [](const args_t&, std::string* failure) {
+        QMainWindow* task = xvt_task_widget();
+        if (task == nullptr) {
+            *failure = "there is no task window";
+            return false;
+        }
+        auto other = std::make_unique<QWidget>();
+        other->show();
+        other->activateWindow();
+        QApplication::processEvents();
+        other.reset();
+        task->activateWindow();
+        QApplication::processEvents();
+        return true;
+    });
+
+    player->add_verb("cards add", [](const args_t& args, std::string* failure) {
+        play_cards cards;
+        if (!card_pairs(args, 0, &cards, failure))
+            return false;
+        for (const auto& [title, text] : cards)
+            ADD_CARD(title.c_str(), text.c_str());
+        return true;
+    });
+
+    player->add_verb("cards fill", [](const args_t& args, std::string* failure) {
+        long count = 0;
+        if (args.size() != 1 || !parse_int(args[0], &count) || count < 0) {
+            *failure = "needs a number of cards";
+            return false;
+        }
+        // Added last first: each goes in at the head of the list, so that
+        // thousands of cards need no walk along it.
+        for (long k = count; k >= 1; --k) {
+            play_card card = fill_card(int(k));
+            ADD_CARD(card.first.c_str(), card.second.c_str());
+        }
+        return true;
+    });
+
+    player->add_verb("cards clear", [](const args_t&, std::string*) {
+        CLEAR_CARDS();
+        return true;
+    });
+
+    // The common ending of every command: save, then empty the list.
+    player->add_verb("cards save", [calls](const args_t& args, std::string* failure) {
+        if (!args.empty()) {
+            *failure = "takes no arguments";
+            return false;
+        }
+        post_program_call(calls.get(), [] {
+            SAVE_CARDS(1);
+            CLEAR_CARDS();
+        });
+        return true;
+    });
+
+    player->add_verb("cards load", [calls](const args_t& args, std::string* failure) {
+        long flags = 0;
+        if (args.size() != 2 || !parse_int(args[0], &flags)) {
+            *failure = "needs the INSERT_CARD flags and the prompt";
+            return false;
+        }
+        calls->load_done = false;
+        std::string prompt = args[1];
+        program_calls* state = calls.get();
+        post_program_call(state, [state, flags, prompt] {
+            state->load_result = LOAD_CARDFILE_DLG(int16_t(flags), prompt.c_str());
+            state->load_done = true;
+        });
+        return true;
+    });
+
+    player->add_verb("expect loaded", [calls](const args_t& args, std::string* failure) {
+        long expected = 0;
+        if (args.size() != 1 || !parse_int(args[0], &expected)) {
+            *failure = "needs the result";
+            return false;
+        }
+        if (!calls->load_done) {
+            *failure = "the load has not ended";
+            return false;
+        }
+        if (calls->load_result == expected)
+            return true;
+        *failure = "the load gave " + std::to_string(calls->load_result);
+        return false;
+    });
+
+    player->add_verb("expect card-list", [](const args_t& args, std::string* failure) {
+        play_cards expected;
+        if (!card_pairs(args, 0, &expected, failure))
+            return false;
+        play_cards found;
+        for (CARD* card = first_card; card != nullptr; card = card->next)
+            found.emplace_back(card->title ? card->title.get() : "", card->text ? card->text.get() : "");
+        if (found == expected)
+            return true;
+        *failure = "the card list holds " + std::to_string(found.size()) + " cards:";
+        for (const auto& [title, text] : found)
+            *failure += " " + shown(title) + " " + shown(text);
+        return false;
+    });
+
+    player->add_verb("file", [player](const args_t& args, std::string* failure) {
+        if (args.size() != 2) {
+            *failure = "needs a path and its bytes";
+            return false;
+        }
+        if (write_file(player->resolve(args[0]), args[1]))
+            return true;
+        *failure = "cannot write " + args[0];
+        return false;
+    });
+
+    player->add_verb("mkdir", [player](const args_t& args, std::string* failure) {
+        std::error_code error;
+        if (args.size() == 1 && (std::filesystem::create_directories(player->resolve(args[0]), error), !error))
+            return true;
+        *failure = args.size() == 1 ? "cannot make " + args[0] : "needs a path";
+        return false;
+    });
+
+    player->add_verb("cardfile", [player](const args_t& args, std::string* failure) {
+        play_cards cards;
+        if (args.empty() || !card_pairs(args, 1, &cards, failure)) {
+            *failure = "needs a path and pairs of title and text";
+            return false;
+        }
+        if (write_file(player->resolve(args[0]), cardfile_bytes(cards)))
+            return true;
+        *failure = "cannot write " + args[0];
+        return false;
+    });
+
+    player->add_verb("expect cards", [player](const args_t& args, std::string* failure) {
+        play_cards cards;
+        if (args.empty() || !card_pairs(args, 1, &cards, failure)) {
+            *failure = "needs a path and pairs of title and text";
+            return false;
+        }
+        return compare_file(player->resolve(args[0]), args[0], cardfile_bytes(cards), failure);
+    });
+
+    player->add_verb("expect cardfile", [player](const args_t& args, std::string* failure) {
+        long from = 0, to = 0;
+        if (args.size() != 4 || args[1] != "fill" || !parse_int(args[2], &from) || !parse_int(args[3], &to)) {
+            *failure = "needs a path, then fill FIRST LAST";
+            return false;
+        }
+        play_cards cards;
+        for (long k = from; k <= to; ++k)
+            cards.push_back(fill_card(int(k)));
+        return compare_file(player->resolve(args[0]), args[0], cardfile_bytes(cards), failure);
+    });
+
+    // The test viewer runs apart from the program: give it a moment to
+    // write what it was started with.
+    player->add_verb("expect viewer", [](const args_t& args, std::string* failure) {
+        std::string record = viewer_record_path();
+        if (record.empty()) {
+            *failure = "TAVRIN_VIEWER_RECORD names no file";
+            return false;
+        }
+        bool none = args.size() == 1 && args[0] == "none";
+        auto wait = none ? std::chrono::milliseconds(500) : std::chrono::milliseconds(10000);
+        auto deadline = std::chrono::steady_clock::now() + wait;
+        std::string found;
+        while (!read_file(record, &found) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (none) {
+            if (!std::filesystem::exists(record))
+                return true;
+            *failure = "the viewer was started: " + shown(found);
+            return false;
+        }
+        std::string expected = std::to_string(args.size()) + "\n";
+        for (const std::string& arg : args)
+            expected += arg + "\n";
+        std::filesystem::remove(record);
+        if (found == expected)
+            return true;
+        *failure = found.empty() ? "the viewer was not started" : "the viewer was started with " + shown(found);
+        return false;
+    });
+}

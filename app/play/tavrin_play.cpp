@@ -1,0 +1,112 @@
+// tavrin-play [--profile DIR] SCRIPT: runs the program on Qt's offscreen
+// platform with a scripted user playing SCRIPT, printing each step, and
+// exits non-zero naming the first step that did not go as scripted.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/play/play_verbs.h"
+#include "app/tavrin_main.h"
+#include "toolkit/script_player.h"
+
+namespace {
+
+constexpr int exit_passed = 0;
+constexpr int exit_failed = 1;
+constexpr int exit_usage = 2;
+constexpr int exit_no_program = 3;
+
+int usage()
+{
+    std::fprintf(stderr, "usage: tavrin-play [--profile DIR] SCRIPT\n");
+    return exit_usage;
+}
+
+// A configuration directory of the run's own, removed when the run ends.
+struct temporary_folder {
+    std::string path;
+    temporary_folder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-play-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (mkdtemp(name.data()) != nullptr)
+            path = name.data();
+    }
+    ~temporary_folder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+    temporary_folder(const temporary_folder&) = delete;
+    temporary_folder& operator=(const temporary_folder&) = delete;
+};
+
+int play(const std::string& profile, const std::string& script)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_CONFIG_HOME", profile.c_str(), 1);
+
+    script_player player;
+    std::string error;
+    if (!player.load_file(script, &error)) {
+        std::fprintf(stderr, "tavrin-play: %s\n", error.c_str());
+        return exit_usage;
+    }
+    add_program_verbs(&player);
+    player.set_echo(&std::cout);
+    player.install();
+    char program[] = "tavrin";
+    char* argv[] = {program, nullptr};
+    int status = tavrin_main(1, argv);
+    player.uninstall();
+    std::cout.flush();
+
+    if (status != 0) {
+        std::fprintf(stderr, "tavrin-play: the program did not start\n");
+        return exit_no_program;
+    }
+    if (!player.passed()) {
+        std::fprintf(stderr, "tavrin-play: FAILED: %s\n", player.failure().c_str());
+        return exit_failed;
+    }
+    std::printf("tavrin-play: passed\n");
+    return exit_passed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string profile;
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc)
+            profile = argv[++i];
+        else if (argv[i][0] == '-' || !script.empty())
+            return usage();
+        else
+            script = argv[i];
+    }
+    if (script.empty())
+        return usage();
+
+    if (!profile.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(profile, error);
+        return play(std::filesystem::absolute(profile).string(), script);
+    }
+    temporary_folder fresh;
+    if (fresh.path.empty()) {
+        std::fprintf(stderr, "tavrin-play: cannot make a temporary configuration directory\n");
+        return exit_usage;
+    }
+    return play(fresh.path, script);
+}

@@ -1,0 +1,211 @@
+#include "app/settings.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include <pwd.h>
+#include <unistd.h>
+
+const int16_t default_card_format[CARD_FORMAT_FLAGS] = {
+    0, 0, 1, 0, 0, 0,  // title: Name
+    1, 1, 0, 0, 0, 0,  // first line: Drive, Path
+    0, 0, 0, 1, 1, 1,  // second line: Size, Date, Time
+};
+
+namespace {
+
+constexpr int16_t out_of_memory = 18002;
+constexpr int list_max_chars = 255;
+
+// 17 characters for 18 flags: the last flag comes from the end of the text.
+constexpr char default_card_format_text[] = "00100011000000011";
+constexpr char default_extract_flags[] = "00001";
+constexpr int extract_flag_count = 5;
+// Highest value of each ExtractFlags digit, in storage order.
+constexpr int16_t extract_flag_max[extract_flag_count] = {1, 2, 1, 2, 1};
+
+// The counterpart of a drive root on this platform.
+std::string default_dir_path()
+{
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        const passwd* pw = getpwuid(getuid());
+        home = pw != nullptr ? pw->pw_dir : "";
+    }
+    std::string path = home;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}
+
+// Only "0" clears a flag; a position past the end of the text counts as set.
+void decode_card_format(const char* text, int16_t* flags)
+{
+    size_t length = std::strlen(text);
+    for (size_t i = 0; i < CARD_FORMAT_FLAGS; ++i)
+        flags[i] = (i < length && text[i] == '0') ? 0 : 1;
+}
+
+}  // namespace
+
+SETTINGS::SETTINGS()
+{
+    // 2. The section accessor; without it nothing can be loaded.
+    initfile.reset(new (std::nothrow) INITFILE("tavrin"));
+    if (!initfile) {
+        FATAL_ERROR(out_of_memory);
+        return;
+    }
+
+    // 3.
+    char card_format[CARD_FORMAT_FLAGS + 1];
+    initfile->GETSTRING("DirCardFormat", card_format, default_card_format_text, sizeof card_format);
+    decode_card_format(card_format, dir_card_format);
+
+    // 4.
+    initfile->GETSTRING("DirPath", dir_path, default_dir_path().c_str(), sizeof dir_path);
+    dir_subdir = initfile->GETINT("DirSubdir", 1);
+
+    // 5.
+    dir_include = LOAD_LIST("DirInclude", "*.*");
+    if (dir_include == nullptr)
+        return;
+    dir_exclude = LOAD_LIST("DirExclude", "*.exe,*.com,*.obj,*.sym");
+    if (dir_exclude == nullptr)
+        return;
+
+    // 6.
+    merge_no_dup = initfile->GETINT("MergeNoDup", 1);
+    merge_criteria = initfile->GETINT("MergeCriteria", 0);
+    merge_no_case = initfile->GETINT("MergeNoCase", 1);
+
+    // 7. Each digit is its code minus '0'. A digit that is missing or out of
+    // its field's range takes the field's default, so that the extraction
+    // never sees a mode it does not know.
+    char flags[extract_flag_count + 1];
+    initfile->GETSTRING("ExtractFlags", flags, default_extract_flags, sizeof flags);
+    int16_t* const fields[extract_flag_count] = {&extract_title_not, &extract_title_mode, &extract_text_not,
+                                                 &extract_text_mode, &extract_no_case};
+    size_t length = std::strlen(flags);
+    for (int i = 0; i < extract_flag_count; ++i) {
+        int value = i < int(length) ? flags[i] - '0' : -1;
+        if (value < 0 || value > extract_flag_max[i])
+            value = default_extract_flags[i] - '0';
+        *fields[i] = int16_t(value);
+    }
+
+    // 8.
+    initfile->GETSTRING("ExtractTitle", extract_title, "", sizeof extract_title);
+    initfile->GETSTRING("ExtractText", extract_text, "", sizeof extract_text);
+
+    // 9.
+    dbf_fields = LOAD_LIST("DBFFields", "");
+    if (dbf_fields == nullptr)
+        return;
+
+    // 10.
+    text_delimiter = initfile->GETINT("TextDelimiter", 9);
+    convert_type = initfile->GETINT("ConvertType", 0);
+    pbk_format = initfile->GETINT("PbkFormat", 0);
+
+    loaded = true;
+}
+
+SETTINGS::~SETTINGS()
+{
+    initfile.reset();
+    for (SLIST list : {dir_include, dir_exclude, dbf_fields})
+        if (list != nullptr)
+            SLIST_DISPOSE(list);
+}
+
+SLIST SETTINGS::LOAD_LIST(const char* key, const char* dflt)
+{
+    // 1.
+    SLIST list = SLIST_NEW();
+    if (list == nullptr) {
+        FATAL_ERROR(out_of_memory);
+        return nullptr;
+    }
+    // 2.
+    char text[list_max_chars + 1];
+    initfile->GETSTRING(key, text, dflt, sizeof text);
+    // 3. Every piece between commas is an item, an empty one too.
+    const char* piece = text;
+    for (;;) {
+        const char* comma = std::strchr(piece, ',');
+        std::string item = comma != nullptr ? std::string(piece, comma) : std::string(piece);
+        if (SLIST_ADD(list, nullptr, item.c_str(), 0) == nullptr) {
+            FATAL_ERROR(out_of_memory);
+            SLIST_DISPOSE(list);
+            return nullptr;
+        }
+        if (comma == nullptr)
+            break;
+        piece = comma + 1;
+    }
+    // 4.
+    return list;
+}
+
+void SETTINGS::SAVE_LIST(SLIST list, const char* key)
+{
+    if (list == nullptr)
+        return;
+    // 1.
+    std::string text;
+    // 2. Only whole items are stored: the first that does not fit ends it.
+    bool first = true;
+    for (SLIST_ELT elt = SLIST_FIRST(list); elt != nullptr; elt = SLIST_NEXT(list, elt)) {
+        const char* item = SLIST_GET(list, elt, nullptr);
+        if (item == nullptr)
+            item = "";
+        size_t needed = text.size() + (first ? 0 : 1) + std::strlen(item);
+        if (needed > size_t(list_max_chars))
+            break;
+        if (!first)
+            text += ',';
+        text += item;
+        first = false;
+    }
+    // 3.
+    initfile->PUTSTRING(key, text.c_str());
+}
+
+void SETTINGS::SAVE()
+{
+    // A load that stopped half-way holds defaults in place of the user's
+    // values; writing them would overwrite what is in the profile.
+    if (!loaded)
+        return;
+
+    char card_format[CARD_FORMAT_FLAGS + 1];
+    for (int i = 0; i < CARD_FORMAT_FLAGS; ++i)
+        card_format[i] = dir_card_format[i] == 0 ? '0' : '1';
+    card_format[CARD_FORMAT_FLAGS] = '\0';
+
+    const int16_t fields[extract_flag_count] = {extract_title_not, extract_title_mode, extract_text_not,
+                                                extract_text_mode, extract_no_case};
+    char flags[extract_flag_count + 1];
+    for (int i = 0; i < extract_flag_count; ++i)
+        flags[i] = char('0' + fields[i]);
+    flags[extract_flag_count] = '\0';
+
+    initfile->PUTSTRING("DirCardFormat", card_format);
+    initfile->PUTSTRING("DirPath", dir_path);
+    initfile->PUTINT("DirSubdir", dir_subdir);
+    SAVE_LIST(dir_include, "DirInclude");
+    SAVE_LIST(dir_exclude, "DirExclude");
+    initfile->PUTINT("MergeNoDup", merge_no_dup);
+    initfile->PUTINT("MergeCriteria", merge_criteria);
+    initfile->PUTINT("MergeNoCase", merge_no_case);
+    initfile->PUTSTRING("ExtractFlags", flags);
+    initfile->PUTSTRING("ExtractTitle", extract_title);
+    initfile->PUTSTRING("ExtractText", extract_text);
+    initfile->PUTINT("TextDelimiter", text_delimiter);
+    SAVE_LIST(dbf_fields, "DBFFields");
+    initfile->PUTINT("PbkFormat", pbk_format);
+    initfile->PUTINT("ConvertType", convert_type);
+}

@@ -1,0 +1,78 @@
+#include "app/task_window.h"
+
+#include "app/settings.h"
+#include "quarn/quarn.h"
+#include "toolkit/xvt.h"
+
+SETTINGS* settings = nullptr;
+HELP* app_help = nullptr;
+
+namespace {
+
+constexpr int16_t paste_command = 32516;
+constexpr int16_t clipboard_text = 0;
+
+void task_create(WINDOW win)
+{
+    app_help = new HELP("tavrin.hlp");
+    settings = new SETTINGS();
+    // Saved at once, so that after the first start the profile section
+    // holds every key, even when the user changes nothing.
+    settings->SAVE();
+    grey_unavailable_commands(win);
+}
+
+void task_destroy()
+{
+    delete app_help;
+    app_help = nullptr;
+    if (settings != nullptr) {
+        settings->SAVE();
+        delete settings;
+        settings = nullptr;
+    }
+}
+
+// Only an activation looks at the clipboard: text put there while the
+// program has the focus leaves the item as it was until the next one.
+void task_focus(WINDOW win, int16_t gained)
+{
+    if (gained == 0 || !command_available(paste_command))
+        return;
+    WIN_MENU_ENABLE(win, paste_command, CB_FORMAT_AVAIL(clipboard_text, nullptr) ? 1 : 0);
+}
+
+}  // namespace
+
+int32_t TASK_EH(WINDOW win, S_EVENT* ep)
+{
+    switch (ep->type) {
+    case E_CREATE:
+        task_create(win);
+        break;
+    case E_DESTROY:
+        task_destroy();
+        break;
+    case E_FOCUS:
+        task_focus(win, ep->word);
+        break;
+    case E_UPDATE:
+        CLEAR_WINDOW(win, COLOR_WHITE);
+        break;
+    case E_CLOSE:
+        CLOSE_WINDOW(win);
+        break;
+    case E_COMMAND:
+        DO_COMMAND(win, ep->word);
+        break;
+    case E_QUIT:
+        if (ep->word != 0)
+            QUIT_OK();
+        else
+            CLOSE_WINDOW(GET_VALUE(0, ATTR_TASK_WINDOW));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

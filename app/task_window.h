@@ -1,0 +1,14 @@
+// The task window's event handler and the menu-command dispatcher.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/xvt.h"
+
+int32_t TASK_EH(WINDOW win, S_EVENT* ep);
+void DO_COMMAND(WINDOW win, int16_t id);
+
+// Commands whose entry is not part of the program yet have their menu items
+// greyed out, so that no item is silently dead.
+bool command_available(int16_t id);
+void grey_unavailable_commands(WINDOW task);

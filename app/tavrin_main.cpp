@@ -1,0 +1,49 @@
+#include "app/tavrin_main.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/task_window.h"
+#include "quarn/quarn.h"
+#include "resources/resources.h"
+#include "toolkit/xvt.h"
+
+namespace {
+
+constexpr int16_t menu_bar_rid = 31000;
+
+// The toolkit keeps pointers into the record for the whole run, so the record
+// and its three names outlive the call that hands them over.
+char appl_name[] = "Tavrin";
+char base_appl_name[] = "Tavrin";
+char taskwin_title[] = "Tavrin";
+XVT_CONFIG config;
+
+}  // namespace
+
+int tavrin_main(int argc, char** argv)
+{
+    // Nothing of libquarn may be called before its ordinals are bound.
+    std::string message;
+    if (!quarn_bind(&message)) {
+        std::fprintf(stderr, "tavrin: %s\n", message.c_str());
+        return 1;
+    }
+    register_resources();
+
+    // 1. The configuration record.
+    config.menu_bar_rid = menu_bar_rid;
+    config.reserved = 0;
+    config.appl_name = appl_name;
+    config.base_appl_name = base_appl_name;
+    config.taskwin_title = taskwin_title;
+
+    // 2. Attribute 10007, before the toolkit starts.
+    SET_VALUE(GET_VALUE(0, ATTR_TASK_WINDOW), ATTR_10007, 1);
+
+    // 3. The toolkit runs the task window until the program ends.
+    REAL_XVT_SYSTEM(&config, TASK_EH, 0, argc, argv);
+
+    // 4.
+    return 0;
+}
