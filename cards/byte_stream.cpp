@@ -1,0 +1,173 @@
+// File streams in byte mode: plain buffered reading, and writing through a
+// temporary file that is renamed over the target only once it is whole.
+#include "cards/byte_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool seek_file(FILE* f, uint64_t offset) {
+    if (!f || offset > static_cast<uint64_t>(INT64_MAX)) return false;
+    return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+uint64_t tell_file(FILE* f) {
+    const off_t at = f ? ftello(f) : -1;
+    return at < 0 ? 0 : static_cast<uint64_t>(at);
+}
+
+class reading_file_stream final : public byte_stream {
+public:
+    explicit reading_file_stream(FILE* f) : file_(f) {}
+    ~reading_file_stream() override { discard(); }
+
+    size_t read(void* buffer, size_t size) override {
+        return file_ ? fread(buffer, 1, size, file_) : 0;
+    }
+    size_t write(const void*, size_t) override { return 0; }
+    bool seek(uint64_t offset) override { return seek_file(file_, offset); }
+    uint64_t tell() override { return tell_file(file_); }
+    bool commit() override {
+        discard();
+        return true;
+    }
+    void discard() override {
+        if (file_) fclose(file_);
+        file_ = nullptr;
+    }
+
+private:
+    FILE* file_;
+};
+
+class replacing_file_stream final : public byte_stream {
+public:
+    replacing_file_stream(FILE* f, std::string temp_path, std::string target)
+        : file_(f), temp_path_(std::move(temp_path)), target_(std::move(target)) {}
+    ~replacing_file_stream() override { discard(); }
+
+    size_t read(void*, size_t) override { return 0; }
+    size_t write(const void* data, size_t size) override {
+        return file_ ? fwrite(data, 1, size, file_) : 0;
+    }
+    bool seek(uint64_t offset) override { return seek_file(file_, offset); }
+    uint64_t tell() override { return tell_file(file_); }
+
+    bool commit() override {
+        if (!file_) return false;
+        // Every step must succeed before the target is replaced: a full disk
+        // shows up at the flush or the sync as often as at a write.
+        bool whole = fflush(file_) == 0;
+        whole = fsync(fileno(file_)) == 0 && whole;
+        whole = fclose(file_) == 0 && whole;
+        file_ = nullptr;
+        if (!whole || rename(temp_path_.c_str(), target_.c_str()) != 0) {
+            discard();
+            return false;
+        }
+        temp_path_.clear();
+        sync_directory();
+        return true;
+    }
+
+    void discard() override {
+        if (file_) fclose(file_);
+        file_ = nullptr;
+        if (!temp_path_.empty()) unlink(temp_path_.c_str());
+        temp_path_.clear();
+    }
+
+private:
+    // Makes the rename itself durable; the file is already in place, so a
+    // failure here changes nothing the caller could act on.
+    void sync_directory() {
+        const size_t slash = target_.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+        const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        fsync(fd);
+        close(fd);
+    }
+
+    FILE* file_;
+    std::string temp_path_;  // empty once renamed or removed
+    std::string target_;
+};
+
+std::unique_ptr<byte_stream> open_reading(const char* path) {
+    FILE* f = fopen(path, "rb");
+    if (!f) return nullptr;
+    return std::make_unique<reading_file_stream>(f);
+}
+
+// The permissions a file newly made by fopen would get.
+mode_t new_file_mode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+std::unique_ptr<byte_stream> open_replacing(const char* path) {
+    std::string target = path;
+    // A link is followed, so that the file it names is replaced and the link
+    // stays.
+    struct stat st {};
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = realpath(path, nullptr);
+        if (real) {
+            target = real;
+            free(real);
+        }
+    }
+    mode_t mode = new_file_mode();
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists) {
+        // What could not have been opened for writing is not replaced either.
+        if (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0) return nullptr;
+        mode = st.st_mode & 07777;
+    }
+
+    const size_t slash = target.rfind('/');
+    std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+                       ".tavrin-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    fchmod(fd, mode);
+    if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
+        // Only a privileged writer can hand the file back to another owner;
+        // otherwise the replacement belongs to whoever wrote it.
+    }
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(temp.c_str());
+        return nullptr;
+    }
+    return std::make_unique<replacing_file_stream>(f, std::move(temp), std::move(target));
+}
+
+byte_stream_opener installed_opener = open_file_stream;
+
+}  // namespace
+
+std::unique_ptr<byte_stream> open_file_stream(const char* path, int16_t mode) {
+    if (!path) return nullptr;
+    return mode == BYTE_STREAM_WRITE ? open_replacing(path) : open_reading(path);
+}
+
+std::unique_ptr<byte_stream> open_byte_stream(const char* path, int16_t mode) {
+    return installed_opener(path, mode);
+}
+
+byte_stream_opener set_byte_stream_opener(byte_stream_opener opener) {
+    const byte_stream_opener previous = installed_opener;
+    installed_opener = opener ? opener : open_file_stream;
+    return previous;
+}

@@ -1,0 +1,54 @@
+// The byte streams that the file formats read and write through. A stream for
+// writing never touches the file of its name until it is complete: it writes
+// a temporary file beside it and renames that into place on commit, so a
+// failed write leaves an existing file exactly as it was.
+//
+// Tests reach every writer through one seam: set_byte_stream_opener replaces
+// the function that opens streams, so a test can hand out streams that fail
+// after N bytes or at commit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+constexpr int16_t BYTE_STREAM_READ = 0;
+constexpr int16_t BYTE_STREAM_WRITE = 1;
+
+class byte_stream {
+public:
+    virtual ~byte_stream() = default;
+
+    // Up to size bytes into buffer; the number read, fewer at the end of the
+    // file or on a failure.
+    virtual size_t read(void* buffer, size_t size) = 0;
+    // The number of bytes stored; fewer means the write failed.
+    virtual size_t write(const void* data, size_t size) = 0;
+    // Moves to offset bytes from the start; false when the move failed. A
+    // position past the end is allowed and shows as a short read after it.
+    virtual bool seek(uint64_t offset) = 0;
+    virtual uint64_t tell() = 0;
+    // Writing: flushes, syncs and closes the temporary file and renames it
+    // over the target. false when any of that failed; the target is then
+    // untouched and the temporary file is gone. Reading: closes, true.
+    virtual bool commit() = 0;
+    // Closes without putting anything in place and removes the temporary
+    // file. Destroying a stream that was not committed does the same.
+    virtual void discard() = 0;
+};
+
+// A stream on the file at path: mode BYTE_STREAM_READ opens it for reading,
+// BYTE_STREAM_WRITE prepares to create or replace it. None when it cannot be
+// opened (for writing: the temporary file cannot be made, or an existing
+// file of that name is not a writable regular file).
+std::unique_ptr<byte_stream> open_file_stream(const char* path, int16_t mode);
+
+using byte_stream_opener = std::unique_ptr<byte_stream> (*)(const char* path, int16_t mode);
+
+// Opens through the installed opener (open_file_stream unless a test has
+// installed another).
+std::unique_ptr<byte_stream> open_byte_stream(const char* path, int16_t mode);
+
+// Installs opener (none restores open_file_stream) and returns the one it
+// replaces.
+byte_stream_opener set_byte_stream_opener(byte_stream_opener opener);

@@ -1,0 +1,237 @@
+// The card list: insertion in title order with the duplicate test, the walks
+// over selected cards, and the two line comparers everything sorts by.
+#include "cards/card_list.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+CARD* first_card = nullptr;
+
+namespace {
+
+// A card without a text (or, after a failed copy, without a title) reads as
+// the empty string in every comparison and length.
+const char* or_empty(const CARD_STRING& s) { return s ? s.get() : ""; }
+
+// A copy of exactly the string's length plus its terminator; none when memory
+// runs out.
+CARD_STRING copy_string(const char* s) {
+    const size_t size = std::strlen(s) + 1;
+    CARD_STRING copy(new (std::nothrow) char[size]);
+    if (copy) std::memcpy(copy.get(), s, size);
+    return copy;
+}
+
+int signed_byte(unsigned char c) { return static_cast<signed char>(c); }
+
+// A to Z only: accented capitals stay as they are. 0xFF folds to -1, below
+// the terminator.
+int folded_byte(unsigned char c) {
+    if (c == 0xFF) return -1;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
+    return c;
+}
+
+// Both comparers walk until string a holds a terminator or a carriage return,
+// or the bytes differ, and return the difference there. With cut_at_cr each
+// string's first carriage return reads as its terminator, which is what the
+// first-line criterion compares, without writing into either text.
+int compare_lines(const char* a, const char* b, int (*value)(unsigned char),
+                  bool cut_at_cr) {
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    bool a_cut = false;
+    bool b_cut = false;
+    for (;; ++pa, ++pb) {
+        unsigned char ca = a_cut ? 0 : *pa;
+        // b is never read past its own terminator: once a stops being equal
+        // to b the walk ends, and b's terminator differs from a's non-zero byte.
+        unsigned char cb = b_cut ? 0 : *pb;
+        if (cut_at_cr && ca == '\r') { ca = 0; a_cut = true; }
+        if (cut_at_cr && cb == '\r') { cb = 0; b_cut = true; }
+        const int va = value(ca);
+        const int vb = value(cb);
+        if (ca == 0 || ca == '\r' || va != vb) return va - vb;
+    }
+}
+
+using comparer = int (*)(const char*, const char*);
+
+// The first lines of two texts, compared as if each were cut at its first
+// carriage return.
+int first_lines_compare(bool with_case, const char* a, const char* b) {
+    return compare_lines(a, b, with_case ? signed_byte : folded_byte, true);
+}
+
+void link_before(CARD* card, CARD* stop) {
+    card->prev = stop->prev;
+    if (stop->prev) stop->prev->next = card;
+    card->next = stop;
+    stop->prev = card;
+    if (stop == first_card) first_card = card;
+}
+
+void link_after(CARD* card, CARD* tail) {
+    tail->next = card;
+    card->prev = tail;
+}
+
+}  // namespace
+
+int LINE_COMPARE(const char* a, const char* b) {
+    return compare_lines(a, b, signed_byte, false);
+}
+
+int LINE_COMPARE_NO_CASE(const char* a, const char* b) {
+    return compare_lines(a, b, folded_byte, false);
+}
+
+CARD* NEW_CARD() { return new (std::nothrow) CARD; }
+
+CARD* ADD_CARD(const char* title, const char* text) {
+    CARD* card = NEW_CARD();
+    if (!card) return nullptr;
+    card->selected = 1;
+    card->title = copy_string(title ? title : "");
+    if (text) card->text = copy_string(text);
+    if (!card->title || (text && !card->text)) {
+        DELETE_CARD(card);
+        return nullptr;
+    }
+    INSERT_CARD(card, 0);
+    return card;
+}
+
+// A none string leaves the field without a value, which reads as empty.
+int16_t SET_CARD_TITLE(CARD* card, const char* title) {
+    card->title.reset();
+    if (!title) return 0;
+    card->title = copy_string(title);
+    return card->title ? 0 : -1;
+}
+
+int16_t SET_CARD_TEXT(CARD* card, const char* text) {
+    card->text.reset();
+    if (!text) return 0;
+    card->text = copy_string(text);
+    return card->text ? 0 : -1;
+}
+
+CARD* INSERT_CARD(CARD* card, int16_t flags) {
+    // 1.
+    card->linked = 0;
+    card->selected = 1;
+    // 2.
+    if (!first_card) {
+        first_card = card;
+        card->linked = 1;
+        return nullptr;
+    }
+    // 3. The one comparer governs the order and every criterion.
+    const bool with_case = (flags & IC_CASE) != 0;
+    const comparer compare = with_case ? LINE_COMPARE : LINE_COMPARE_NO_CASE;
+    const char* title = or_empty(card->title);
+    // 4.
+    CARD* stop = nullptr;
+    CARD* tail = nullptr;
+    for (CARD* c = first_card; c; c = c->next) {
+        if (compare(title, or_empty(c->title)) <= 0) {
+            stop = c;
+            break;
+        }
+        tail = c;
+    }
+    // 5.
+    if ((flags & IC_DUPLICATE_TEST) && stop) {
+        const char* text = or_empty(card->text);
+        const char* stop_text = or_empty(stop->text);
+        bool different = false;
+        if (flags & IC_TITLES) different = different || compare(title, or_empty(stop->title)) != 0;
+        if (flags & IC_FIRST_LINES) different = different || first_lines_compare(with_case, text, stop_text) != 0;
+        if (flags & IC_TEXTS) different = different || compare(text, stop_text) != 0;
+        if (!different) return stop;
+    }
+    // 6.
+    if (stop)
+        link_before(card, stop);
+    else
+        link_after(card, tail);
+    // 7.
+    card->linked = 1;
+    return nullptr;
+}
+
+int16_t COPY_CARD(CARD* destination, const CARD* source) {
+    // 1.
+    destination->title.reset();
+    destination->text.reset();
+    destination->picture.reset();
+    destination->picture_size = 0;
+    // 2.
+    if (source->title) {
+        destination->title = copy_string(source->title.get());
+        if (!destination->title) return -1;
+    }
+    // 3.
+    if (source->text) {
+        destination->text = copy_string(source->text.get());
+        if (!destination->text) return -1;
+    }
+    // 4.
+    if (source->picture_size != 0 && source->picture) {
+        destination->picture.reset(new (std::nothrow) uint8_t[source->picture_size]);
+        if (!destination->picture) return -1;
+        std::memcpy(destination->picture.get(), source->picture.get(), source->picture_size);
+        destination->picture_size = source->picture_size;
+    }
+    // 5.
+    destination->selected = source->selected;
+    return 0;
+}
+
+void DELETE_CARD(CARD* card) {
+    if (!card) return;
+    if (card->linked) {
+        if (card->prev) card->prev->next = card->next;
+        if (card->next) card->next->prev = card->prev;
+        if (card == first_card) first_card = card->next;
+    }
+    delete card;  // the title, text and picture go with it
+}
+
+int16_t MARK_CARDS(CARD_FILTER filter) {
+    for (CARD* c = first_card; c; c = c->next) c->selected = filter(c);
+    return 0;
+}
+
+int16_t COUNT_MARKED(CARD* start) {
+    // The result is 16 bits wide; a list longer than that saturates rather
+    // than wrapping to a negative count.
+    int16_t count = 0;
+    for (CARD* c = start ? start : first_card; c; c = c->next)
+        if (c->selected && count < INT16_MAX) ++count;
+    return count;
+}
+
+CARD* FIRST_MARKED(CARD* start) {
+    for (CARD* c = start ? start : first_card; c; c = c->next)
+        if (c->selected) return c;
+    return nullptr;
+}
+
+CARD* NEXT_MARKED(CARD* card) {
+    for (CARD* c = card->next; c; c = c->next)
+        if (c->selected) return c;
+    return nullptr;
+}
+
+void CLEAR_CARDS() {
+    CARD* c = first_card;
+    while (c) {
+        CARD* next = c->next;
+        DELETE_CARD(c);
+        c = next;
+    }
+    first_card = nullptr;
+}

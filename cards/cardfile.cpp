@@ -1,0 +1,234 @@
+// Windows Cardfile files: a 5-byte header ("MGC" and the card count), one
+// 52-byte index entry per card, and a data block per card reached through the
+// offset in its entry. Numbers are little-endian.
+#include "cards/cardfile.h"
+
+#include <cstring>
+#include <vector>
+
+#include "cards/byte_stream.h"
+#include "toolkit/xvt.h"
+
+namespace {
+
+constexpr char SIGNATURE[3] = {'M', 'G', 'C'};
+constexpr uint32_t HEADER_SIZE = 5;
+constexpr uint32_t INDEX_ENTRY_SIZE = 52;
+constexpr size_t RESERVED_SIZE = 6;
+constexpr size_t TITLE_FIELD_SIZE = 41;
+// A picture is followed by nine bytes of its own that the reader skips with it.
+constexpr uint64_t PICTURE_TRAILER = 9;
+constexpr size_t MAX_TEXT_LENGTH = 0xFFFF;  // what the 16-bit length field holds
+
+// Every read of a Cardfile goes through here: each read either fills all the
+// bytes asked for or reports a short read, and nothing of the file is looked
+// at outside the buffers handed in.
+class cardfile_reader {
+public:
+    explicit cardfile_reader(byte_stream& stream) : stream_(stream) {}
+
+    bool bytes(void* dest, size_t size) {
+        return !lost_ && stream_.read(dest, size) == size;
+    }
+    bool u16(uint16_t& value) {
+        unsigned char b[2];
+        if (!bytes(b, sizeof b)) return false;
+        value = static_cast<uint16_t>(b[0] | b[1] << 8);
+        return true;
+    }
+    bool u32(uint32_t& value) {
+        unsigned char b[4];
+        if (!bytes(b, sizeof b)) return false;
+        value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+        return true;
+    }
+    // Moves report nothing themselves; a move that failed shows as a short
+    // read at the next read, never as bytes from the wrong place.
+    void move_to(uint64_t offset) {
+        if (!stream_.seek(offset)) lost_ = true;
+    }
+    void skip(uint64_t size) { move_to(position() + size); }
+    uint64_t position() { return stream_.tell(); }
+
+private:
+    byte_stream& stream_;
+    bool lost_ = false;
+};
+
+// Every write of a Cardfile goes through here; the first one that stores
+// fewer bytes than asked makes every later one fail too.
+class cardfile_writer {
+public:
+    explicit cardfile_writer(byte_stream* stream) : stream_(stream) {}
+
+    bool bytes(const void* data, size_t size) {
+        ok_ = ok_ && stream_ && stream_->write(data, size) == size;
+        return ok_;
+    }
+    bool zeros(size_t size) {
+        static constexpr unsigned char none[TITLE_FIELD_SIZE] = {};
+        return size <= sizeof none && bytes(none, size);
+    }
+    bool u16(uint16_t value) {
+        const unsigned char b[2] = {static_cast<unsigned char>(value),
+                                    static_cast<unsigned char>(value >> 8)};
+        return bytes(b, sizeof b);
+    }
+    bool u32(uint32_t value) {
+        const unsigned char b[4] = {
+            static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+        return bytes(b, sizeof b);
+    }
+
+private:
+    byte_stream* stream_;
+    bool ok_ = true;
+};
+
+size_t text_length(const CARD* card) { return card->text ? std::strlen(card->text.get()) : 0; }
+
+// The first 40 characters of the title, then zero bytes up to 41.
+bool write_title_field(cardfile_writer& out, const CARD* card) {
+    const char* title = card->title ? card->title.get() : "";
+    const size_t length = strnlen(title, CARDFILE_TITLE_CHARS);
+    return out.bytes(title, length) && out.zeros(TITLE_FIELD_SIZE - length);
+}
+
+// A write that failed leaves no file behind it; the target is untouched.
+int16_t fail_write(CARDFILE* file) {
+    if (file->stream) file->stream->discard();
+    return -1;
+}
+
+// One card of the file into the card list (steps 3.1 to 3.8 of the read):
+// false on a short read, or when memory for the card runs out.
+bool read_card(cardfile_reader& in, int16_t flags) {
+    // 3.1
+    unsigned char reserved[RESERVED_SIZE];
+    uint32_t data_offset = 0;
+    unsigned char flag_byte = 0;
+    char title[TITLE_FIELD_SIZE];
+    if (!in.bytes(reserved, sizeof reserved) || !in.u32(data_offset) ||
+        !in.bytes(&flag_byte, 1) || !in.bytes(title, sizeof title))
+        return false;
+    // 3.2
+    const uint64_t after_entry = in.position();
+    // 3.3
+    in.move_to(data_offset);
+    // 3.4
+    uint16_t picture_size = 0;
+    if (!in.u16(picture_size)) return false;
+    if (picture_size != 0) in.skip(picture_size + PICTURE_TRAILER);
+    // 3.5 The length is signed: one with its top bit set is an empty text.
+    uint16_t raw_length = 0;
+    if (!in.u16(raw_length)) return false;
+    int16_t length = static_cast<int16_t>(raw_length);
+    if (length > CARDFILE_MAX_TEXT) length = CARDFILE_MAX_TEXT;
+    char text[CARDFILE_MAX_TEXT + 1] = {};
+    if (length > 0 && !in.bytes(text, static_cast<size_t>(length))) return false;
+    // 3.6 The title ends at its first zero byte, or after 40 bytes; the text
+    // at its first zero byte, which the terminator in text[] guarantees.
+    CARD* card = NEW_CARD();
+    if (!card) return false;
+    const std::string card_title(title, strnlen(title, CARDFILE_TITLE_CHARS));
+    if (SET_CARD_TITLE(card, card_title.c_str()) != 0 || SET_CARD_TEXT(card, text) != 0) {
+        DELETE_CARD(card);
+        return false;
+    }
+    // 3.7 A duplicate hands its title and text to the listed card only when
+    // its text is longer.
+    bool copied = true;
+    if (CARD* listed = INSERT_CARD(card, flags)) {
+        if (text_length(card) > text_length(listed)) copied = COPY_CARD(listed, card) == 0;
+        DELETE_CARD(card);
+    }
+    if (!copied) return false;
+    // 3.8
+    in.move_to(after_entry);
+    return true;
+}
+
+CARDFILE* open_for(const char* path, int16_t mode, CARD* start) {
+    auto* file = new CARDFILE;
+    file->stream = open_byte_stream(path, mode == 1 ? BYTE_STREAM_WRITE : BYTE_STREAM_READ);
+    file->status = file->stream ? 0 : -1;
+    file->next_card = start;
+    return file;
+}
+
+}  // namespace
+
+CARDFILE::~CARDFILE() = default;
+
+CARDFILE* OPEN_CARDFILE(const char* path, int16_t mode) { return open_for(path, mode, nullptr); }
+
+CARDFILE* OPEN_CONTINUATION(const char* path, CARD* start) { return open_for(path, 1, start); }
+
+// A stream that was never committed removes its temporary file as it goes.
+void CLOSE_CARDFILE(CARDFILE* file) { delete file; }
+
+int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
+    // 1.
+    WAIT_CURSOR();
+    if (!file || !file->stream) return -1;
+    cardfile_reader in(*file->stream);
+    // 2.
+    char signature[sizeof SIGNATURE];
+    if (!in.bytes(signature, sizeof signature) ||
+        std::memcmp(signature, SIGNATURE, sizeof SIGNATURE) != 0)
+        return -1;
+    uint16_t count = 0;
+    if (!in.u16(count)) return -1;
+    file->card_count = static_cast<int16_t>(count);
+    // 3. The count is signed: one with its top bit set reads no card.
+    for (int16_t k = 0; k < file->card_count; ++k)
+        if (!read_card(in, flags)) return -1;
+    // 4.
+    return 0;
+}
+
+int16_t WRITE_CARDFILE(CARDFILE* file) {
+    // 1.
+    WAIT_CURSOR();
+    if (!file) return -1;
+    cardfile_writer out(file->stream.get());
+    // 2. Counted only as far as the limit: the list may hold more cards than
+    // a 16-bit count can.
+    std::vector<CARD*> cards;
+    for (CARD* c = FIRST_MARKED(file->next_card); c; c = NEXT_MARKED(c)) {
+        if (cards.size() == static_cast<size_t>(CARDFILE_MAX_CARDS)) break;
+        cards.push_back(c);
+    }
+    CARD* const rest = cards.empty() ? nullptr : NEXT_MARKED(cards.back());
+    const bool cut = rest != nullptr;
+    const auto count = static_cast<uint16_t>(cards.size());
+    // 3.
+    if (!out.bytes(SIGNATURE, sizeof SIGNATURE) || !out.u16(count)) return fail_write(file);
+    // 4.
+    uint32_t data_offset = HEADER_SIZE + INDEX_ENTRY_SIZE * count;
+    // 5. Offsets are known in advance from the text lengths, so the file is
+    // written in one pass without moving back.
+    for (CARD* card : cards) {
+        const size_t length = text_length(card);
+        // A longer text would wrap around in the 16-bit length field.
+        if (length > MAX_TEXT_LENGTH) return fail_write(file);
+        if (!out.zeros(RESERVED_SIZE) || !out.u32(data_offset) || !out.zeros(1) ||
+            !write_title_field(out, card))
+            return fail_write(file);
+        data_offset += static_cast<uint32_t>(length) + 4;
+    }
+    // 6.
+    for (CARD* card : cards) {
+        const size_t length = text_length(card);
+        if (!out.u16(0) || !out.u16(static_cast<uint16_t>(length)) ||
+            (length > 0 && !out.bytes(card->text.get(), length)))
+            return fail_write(file);
+    }
+    // The file is whole: only now does it take the place of the target.
+    if (!file->stream || !file->stream->commit()) return fail_write(file);
+    // 7.
+    file->next_card = rest;
+    return cut ? -2 : 0;
+}

@@ -1,0 +1,536 @@
+// The Cardfile format: the bytes written, what the reader makes of the
+// fixtures and of hostile files, the 1,260-card continuation, and writes that
+// fail without losing the file they were to replace.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cards/byte_stream.h"
+#include "cards/cardfile.h"
+#include "tests/cards/faulty_stream.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using card_texts = std::vector<std::pair<std::string, std::string>>;
+
+std::string le16(uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string le32(uint32_t v) { return le16(static_cast<uint16_t>(v)) + le16(static_cast<uint16_t>(v >> 16)); }
+
+// The file the writer must produce for these cards, built independently of it.
+std::string expected_file(const card_texts& cards) {
+    std::string index, data;
+    uint32_t offset = 5 + 52 * static_cast<uint32_t>(cards.size());
+    for (const auto& [title, text] : cards) {
+        std::string field = title.substr(0, 40);
+        field.resize(41, '\0');
+        index += std::string(6, '\0') + le32(offset) + '\0' + field;
+        data += le16(0) + le16(static_cast<uint16_t>(text.size())) + text;
+        offset += 4 + static_cast<uint32_t>(text.size());
+    }
+    return "MGC" + le16(static_cast<uint16_t>(cards.size())) + index + data;
+}
+
+std::string file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+card_texts listed_cards() {
+    card_texts out;
+    for (const CARD* c = first_card; c; c = c->next)
+        out.emplace_back(c->title ? c->title.get() : "<none>", c->text ? c->text.get() : "");
+    return out;
+}
+
+std::vector<std::string> entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string fixture(const char* name) {
+    return file_bytes(fs::path(TAVRIN_CARD_FIXTURES) / name);
+}
+
+int16_t read_file(const fs::path& path, int16_t flags, int16_t* card_count = nullptr) {
+    CARDFILE* file = OPEN_CARDFILE(path.c_str(), 0);
+    const int16_t result = READ_CARDFILE(file, flags);
+    if (card_count) *card_count = file->card_count;
+    CLOSE_CARDFILE(file);
+    return result;
+}
+
+int16_t read_bytes(const fs::path& path, const std::string& bytes, int16_t flags = 0) {
+    put_file(path, bytes);
+    return read_file(path, flags);
+}
+
+int16_t write_file(const fs::path& path) {
+    CARDFILE* file = OPEN_CARDFILE(path.c_str(), 1);
+    const int16_t result = WRITE_CARDFILE(file);
+    CLOSE_CARDFILE(file);
+    return result;
+}
+
+// Cards "Card 0001" onwards, each with a text of its own length, added in
+// title order.
+card_texts add_numbered_cards(int count) {
+    card_texts cards;
+    for (int k = 1; k <= count; ++k) {
+        char title[16];
+        std::snprintf(title, sizeof title, "Card %04d", k);
+        const std::string text = "Text of " + std::string(title) + std::string(k % 7, '+') + "\r\nline 2";
+        ADD_CARD(title, text.c_str());
+        cards.emplace_back(title, text);
+    }
+    return cards;
+}
+
+class Cardfile : public testing::Test {
+protected:
+    void SetUp() override {
+        CLEAR_CARDS();
+        char name[] = "/tmp/tavrin-cards-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir_ = name;
+    }
+    void TearDown() override {
+        CLEAR_CARDS();
+        std::error_code ignored;
+        fs::permissions(dir_, fs::perms::owner_all, ignored);
+        fs::remove_all(dir_, ignored);
+    }
+    fs::path at(const char* name) const { return dir_ / name; }
+
+    fs::path dir_;
+};
+
+// ---- The bytes written -------------------------------------------------------
+
+TEST_F(Cardfile, ExampleCardIsTheSixtyTwoBytesBothWays) {
+    const std::string example = std::string("MGC\x01\x00", 5) + std::string(6, '\0') +
+                                std::string("\x39\x00\x00\x00\x00\x41", 6) + std::string(40, '\0') +
+                                std::string("\x00\x00\x01\x00\x42", 5);
+    ASSERT_EQ(example.size(), 62u);
+    EXPECT_EQ(fixture("example.crd"), example);
+
+    ADD_CARD("A", "B");
+    EXPECT_EQ(write_file(at("written.crd")), 0);
+    EXPECT_EQ(file_bytes(at("written.crd")), example);
+    CLEAR_CARDS();
+
+    int16_t count = 0;
+    put_file(at("example.crd"), example);
+    EXPECT_EQ(read_file(at("example.crd"), 0, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(listed_cards(), (card_texts{{"A", "B"}}));
+    EXPECT_EQ(write_file(at("again.crd")), 0);
+    EXPECT_EQ(file_bytes(at("again.crd")), example);
+}
+
+TEST_F(Cardfile, NoSelectedCardGivesTheBareHeader) {
+    EXPECT_EQ(write_file(at("empty.crd")), 0);
+    EXPECT_EQ(file_bytes(at("empty.crd")), std::string("MGC\0\0", 5));
+    ADD_CARD("unselected", "x")->selected = 0;
+    EXPECT_EQ(write_file(at("empty.crd")), 0);
+    EXPECT_EQ(file_bytes(at("empty.crd")), std::string("MGC\0\0", 5));
+}
+
+TEST_F(Cardfile, TitlesAreCutAtFortyAndTextsWrittenWhole) {
+    const std::string title45(45, 'T');
+    const std::string text500(500, 'x');
+    ADD_CARD(title45.c_str(), text500.c_str());
+    ADD_CARD(std::string(40, 'U').c_str(), nullptr);
+    ADD_CARD("V", "\xE9\r\n\xFF");
+    EXPECT_EQ(write_file(at("cut.crd")), 0);
+    const std::string bytes = file_bytes(at("cut.crd"));
+    EXPECT_EQ(bytes, expected_file({{title45, text500}, {std::string(40, 'U'), ""}, {"V", "\xE9\r\n\xFF"}}));
+    EXPECT_EQ(bytes.substr(5 + 11, 41), std::string(40, 'T') + '\0');
+}
+
+struct continuation_case {
+    int cards;
+    int unselected_every;  // 0: every card selected
+    std::vector<int> cards_per_file;
+};
+
+TEST_F(Cardfile, MoreThan1260CardsContinueInFurtherFiles) {
+    const continuation_case cases[] = {
+        {1260, 0, {1260}},
+        {1261, 0, {1260, 1}},
+        {2600, 0, {1260, 1260, 80}},
+        {1900, 3, {1260, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cards);
+        card_texts all = add_numbered_cards(c.cards);
+        card_texts selected;
+        int k = 0;
+        for (CARD* card = first_card; card; card = card->next, ++k) {
+            if (c.unselected_every && k % c.unselected_every == 0)
+                card->selected = 0;
+            else
+                selected.push_back(all[k]);
+        }
+        CARD* last_selected = nullptr;
+        for (CARD* card = first_card; card; card = card->next)
+            if (card->selected) last_selected = card;
+
+        size_t done = 0;
+        CARD* start = nullptr;
+        for (size_t n = 0; n < c.cards_per_file.size(); ++n) {
+            const fs::path path = dir_ / ("part" + std::to_string(n) + ".crd");
+            CARDFILE* file = n == 0 ? OPEN_CARDFILE(path.c_str(), 1) : OPEN_CONTINUATION(path.c_str(), start);
+            ASSERT_EQ(file->status, 0);
+            const bool last = n + 1 == c.cards_per_file.size();
+            EXPECT_EQ(WRITE_CARDFILE(file), last ? 0 : -2);
+            start = file->next_card;
+            if (last) {
+                EXPECT_EQ(start, nullptr);
+            }
+            if (c.cards == 1261 && n == 0) {
+                EXPECT_EQ(start, last_selected);
+            }
+            CLOSE_CARDFILE(file);
+
+            const size_t here = static_cast<size_t>(c.cards_per_file[n]);
+            const card_texts slice(selected.begin() + static_cast<long>(done),
+                                   selected.begin() + static_cast<long>(done + here));
+            EXPECT_EQ(file_bytes(path), expected_file(slice));
+            done += here;
+        }
+        EXPECT_EQ(done, selected.size());
+        CLEAR_CARDS();
+    }
+}
+
+TEST_F(Cardfile, SuccessfulWriteReplacesTheFileAndKeepsItsPermissions) {
+    put_file(at("out.crd"), "an older and longer file that is to be replaced");
+    chmod(at("out.crd").c_str(), 0640);
+    ADD_CARD("A", "B");
+    EXPECT_EQ(write_file(at("out.crd")), 0);
+    EXPECT_EQ(file_bytes(at("out.crd")), expected_file({{"A", "B"}}));
+    struct stat st {};
+    ASSERT_EQ(stat(at("out.crd").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"out.crd"});
+
+    // Through a link: the file it names is replaced and the link stays.
+    fs::create_symlink("out.crd", at("link.crd"));
+    ADD_CARD("C", "D");
+    EXPECT_EQ(write_file(at("link.crd")), 0);
+    EXPECT_TRUE(fs::is_symlink(at("link.crd")));
+    EXPECT_EQ(file_bytes(at("out.crd")), expected_file({{"A", "B"}, {"C", "D"}}));
+}
+
+// ---- Reading the fixtures ----------------------------------------------------
+
+struct fixture_case {
+    const char* file;
+    int16_t flags;
+    int16_t result;
+    card_texts cards;
+};
+
+TEST_F(Cardfile, FixturesReadAsTheFormatSays) {
+    const std::string long_text = fixture("long_text.crd").substr(5 + 52 * 2 + 4, 440);
+    const fixture_case cases[] = {
+        {"example.crd", 0, 0, {{"A", "B"}}},
+        {"out_of_order.crd", 0, 0, {{"First", "one"}, {"Second", "two\r\nlines"}, {"Third", "three"}}},
+        {"picture.crd", 0, 0, {{"Picture", "after the picture"}, {"Zebra", "plain"}}},
+        {"long_text.crd", 0, 0, {{"Long", long_text}, {"Next", "still here"}}},
+        {"truncated.crd", 0, -1, {{"Alpha", "first text"}}},
+        {"bad_signature.crd", 0, -1, {}},
+        {"title_no_zero.crd", 0, 0, {{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", "text"}}},
+        // The longer text brings its title along; of equal lengths the first wins.
+        {"equal_titles.crd", 1, 0, {{"SMITH", "abc"}}},
+        // Without the duplicate test the last of equal titles comes first.
+        {"equal_titles.crd", 0, 0, {{"Smith", "xyz"}, {"SMITH", "abc"}, {"smith", "a"}}},
+    };
+    ASSERT_EQ(long_text.size(), 440u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(read_file(fs::path(TAVRIN_CARD_FIXTURES) / c.file, c.flags), c.result);
+        EXPECT_EQ(listed_cards(), c.cards);
+        CLEAR_CARDS();
+    }
+}
+
+TEST_F(Cardfile, CardWithAPictureWritesBackWithoutIt) {
+    ASSERT_EQ(read_file(fs::path(TAVRIN_CARD_FIXTURES) / "picture.crd", 0), 0);
+    EXPECT_EQ(first_card->picture, nullptr);
+    EXPECT_EQ(write_file(at("back.crd")), 0);
+    EXPECT_EQ(file_bytes(at("back.crd")),
+              expected_file({{"Picture", "after the picture"}, {"Zebra", "plain"}}));
+}
+
+// ---- Hostile files -------------------------------------------------------------
+
+// A one-card file with its fields given raw, so that each can be made wrong.
+std::string one_card(uint16_t count, uint32_t offset, const std::string& block) {
+    std::string field = "Title";
+    field.resize(41, '\0');
+    return "MGC" + le16(count) + std::string(6, '\0') + le32(offset) + '\0' + field + block;
+}
+
+struct hostile_case {
+    const char* name;
+    std::string bytes;
+    int16_t result;
+    card_texts cards;
+};
+
+TEST_F(Cardfile, HostileFilesAreReadSafely) {
+    const hostile_case cases[] = {
+        {"empty file", "", -1, {}},
+        {"signature cut short", "MG", -1, {}},
+        {"count cut short", "MGC\x01", -1, {}},
+        {"index entry cut short", one_card(1, 57, "").substr(0, 30), -1, {}},
+        {"data offset past the end", one_card(1, 5000, le16(0) + le16(1) + "B"), -1, {}},
+        {"data offset of 0xFFFFFFFF", one_card(1, 0xFFFFFFFF, le16(0) + le16(1) + "B"), -1, {}},
+        {"count with the top bit set reads no card", one_card(0x8000, 57, le16(0) + le16(1) + "B"), 0, {}},
+        {"count of 0xFFFF reads no card", one_card(0xFFFF, 57, le16(0) + le16(1) + "B"), 0, {}},
+        {"length with the top bit set is an empty text", one_card(1, 57, le16(0) + le16(0x8001) + "B"), 0, {{"Title", ""}}},
+        {"length of 0xFFFF is an empty text", one_card(1, 57, le16(0) + le16(0xFFFF)), 0, {{"Title", ""}}},
+        {"length past the end", one_card(1, 57, le16(0) + le16(300) + "short"), -1, {}},
+        {"picture running past the end", one_card(1, 57, le16(0xFFFF) + "junk"), -1, {}},
+        {"picture size cut short", one_card(1, 57, "\x01"), -1, {}},
+        {"text ends at its first zero byte", one_card(1, 57, le16(0) + le16(5) + std::string("ab\0cd", 5)), 0, {{"Title", "ab"}}},
+        {"offset into the header", one_card(1, 1, ""), -1, {}},
+        {"offset into the zeros of the title field", one_card(1, 52, ""), 0, {{"Title", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read_bytes(at("hostile.crd"), c.bytes), c.result);
+        EXPECT_EQ(listed_cards(), c.cards);
+        CLEAR_CARDS();
+    }
+}
+
+TEST_F(Cardfile, FileCutAnywhereKeepsTheCardsBeforeTheCut) {
+    const card_texts cards{{"A", "first"}, {"B", ""}, {"C", "third text"}};
+    const std::string whole = expected_file(cards);
+    // Card k is whole once its index entry and its data block are in the file.
+    std::vector<size_t> card_end;
+    size_t data_end = 5 + 52 * cards.size();
+    for (const auto& card : cards) {
+        data_end += 4 + card.second.size();
+        card_end.push_back(data_end);
+    }
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        const int16_t result = read_bytes(at("cut.crd"), whole.substr(0, n));
+        EXPECT_EQ(result, n == whole.size() ? 0 : -1);
+        size_t kept = 0;
+        while (kept < cards.size() && card_end[kept] <= n) ++kept;
+        EXPECT_EQ(listed_cards(), card_texts(cards.begin(), cards.begin() + static_cast<long>(kept)));
+        CLEAR_CARDS();
+    }
+}
+
+TEST_F(Cardfile, DamagedBytesNeverUpsetTheReader) {
+    ADD_CARD("Alpha", "one\r\ntwo");
+    ADD_CARD("Beta", std::string(600, 'b').c_str());
+    ADD_CARD("Gamma", nullptr);
+    const std::string whole = expected_file(listed_cards());
+    CLEAR_CARDS();
+    std::mt19937 random(20261220);
+    for (int round = 0; round < 1500; ++round) {
+        std::string damaged = whole;
+        const int changes = 1 + static_cast<int>(random() % 6);
+        for (int k = 0; k < changes; ++k)
+            damaged[3 + random() % (damaged.size() - 3)] = static_cast<char>(random());
+        const int16_t result = read_bytes(at("damaged.crd"), damaged.substr(0, random() % (damaged.size() + 1)));
+        EXPECT_TRUE(result == 0 || result == -1);
+        int listed = 0;
+        for (const CARD* c = first_card; c; c = c->next, ++listed) {
+            ASSERT_NE(c->title, nullptr);
+            EXPECT_LE(std::strlen(c->title.get()), 40u);
+            EXPECT_LE(c->text ? std::strlen(c->text.get()) : 0, 440u);
+        }
+        EXPECT_LE(listed, 3);
+        CLEAR_CARDS();
+    }
+}
+
+TEST_F(Cardfile, FileThatDoesNotOpenReadsNothing) {
+    CARDFILE* file = OPEN_CARDFILE(at("missing.crd").c_str(), 0);
+    EXPECT_EQ(file->status, -1);
+    EXPECT_EQ(file->stream, nullptr);
+    EXPECT_EQ(READ_CARDFILE(file, 0), -1);
+    CLOSE_CARDFILE(file);
+    EXPECT_EQ(first_card, nullptr);
+}
+
+// ---- Writes that fail --------------------------------------------------------
+
+const std::string precious = "the user's existing Cardfile, which no failed write may touch";
+
+class FailedWrite : public Cardfile {
+protected:
+    void SetUp() override {
+        Cardfile::SetUp();
+        put_file(at("out.crd"), precious);
+        ADD_CARD("A", "B");
+        ADD_CARD("Second", "a longer text\r\nwith two lines");
+    }
+    // The file of that name as it was, and nothing else left in the folder.
+    void expect_nothing_lost() {
+        EXPECT_EQ(file_bytes(at("out.crd")), precious);
+        EXPECT_EQ(entries(dir_), std::vector<std::string>{"out.crd"});
+    }
+};
+
+TEST_F(FailedWrite, StreamFailingAfterAnyByteLeavesTheOldFile) {
+    const size_t size = expected_file(listed_cards()).size();
+    for (size_t stored : {size_t{0}, size_t{2}, size_t{3}, size_t{5}, size_t{57}, size_t{109}, size_t{112}, size - 1}) {
+        SCOPED_TRACE(stored);
+        fault_plan plan;
+        plan.bytes_stored = stored;
+        faulty_streams faults(plan);
+        EXPECT_EQ(write_file(at("out.crd")), -1);
+        expect_nothing_lost();
+    }
+    // The same write with room for every byte goes through.
+    fault_plan roomy;
+    roomy.bytes_stored = size;
+    faulty_streams faults(roomy);
+    EXPECT_EQ(write_file(at("out.crd")), 0);
+    EXPECT_EQ(file_bytes(at("out.crd")), expected_file(listed_cards()));
+}
+
+TEST_F(FailedWrite, FailureAtFlushOrCloseLeavesTheOldFile) {
+    fault_plan plan;
+    plan.fail_commit = true;
+    faulty_streams faults(plan);
+    EXPECT_EQ(write_file(at("out.crd")), -1);
+    expect_nothing_lost();
+}
+
+TEST_F(FailedWrite, FileThatCannotBeCreatedLeavesTheOldFile) {
+    fault_plan plan;
+    plan.fail_open = true;
+    faulty_streams faults(plan);
+    CARDFILE* file = OPEN_CARDFILE(at("out.crd").c_str(), 1);
+    EXPECT_EQ(file->status, -1);
+    EXPECT_EQ(WRITE_CARDFILE(file), -1);
+    CLOSE_CARDFILE(file);
+    expect_nothing_lost();
+}
+
+TEST_F(FailedWrite, TextTooLongForItsLengthFieldFailsTheWrite) {
+    ADD_CARD("Huge", std::string(65536, 'h').c_str());
+    EXPECT_EQ(write_file(at("out.crd")), -1);
+    expect_nothing_lost();
+    CLEAR_CARDS();
+    ADD_CARD("Largest", std::string(65535, 'h').c_str());
+    EXPECT_EQ(write_file(at("out.crd")), 0);
+    EXPECT_EQ(file_bytes(at("out.crd")), expected_file({{"Largest", std::string(65535, 'h')}}));
+}
+
+TEST_F(FailedWrite, ClosingWithoutWritingLeavesNoTemporaryFile) {
+    CARDFILE* file = OPEN_CARDFILE(at("out.crd").c_str(), 1);
+    ASSERT_EQ(file->status, 0);
+    EXPECT_EQ(entries(dir_).size(), 2u);  // the target and its temporary neighbour
+    CLOSE_CARDFILE(file);
+    expect_nothing_lost();
+}
+
+TEST_F(FailedWrite, TargetThatIsAFolderDoesNotOpen) {
+    fs::create_directory(at("folder.crd"));
+    CARDFILE* file = OPEN_CARDFILE(at("folder.crd").c_str(), 1);
+    EXPECT_EQ(file->status, -1);
+    EXPECT_EQ(WRITE_CARDFILE(file), -1);
+    CLOSE_CARDFILE(file);
+    EXPECT_TRUE(fs::is_directory(at("folder.crd")));
+    EXPECT_EQ(entries(dir_), (std::vector<std::string>{"folder.crd", "out.crd"}));
+}
+
+TEST_F(FailedWrite, ContinuationThatFailsKeepsTheFilesBeforeIt) {
+    CLEAR_CARDS();
+    const card_texts cards = add_numbered_cards(1300);
+    fault_plan plan;
+    plan.streams_before = 1;
+    plan.bytes_stored = 100;
+    faulty_streams faults(plan);
+    CARDFILE* file = OPEN_CARDFILE(at("first.crd").c_str(), 1);
+    ASSERT_EQ(WRITE_CARDFILE(file), -2);
+    CARD* start = file->next_card;
+    CLOSE_CARDFILE(file);
+    file = OPEN_CONTINUATION(at("out.crd").c_str(), start);
+    EXPECT_EQ(WRITE_CARDFILE(file), -1);
+    CLOSE_CARDFILE(file);
+    EXPECT_EQ(file_bytes(at("first.crd")), expected_file(card_texts(cards.begin(), cards.begin() + 1260)));
+    EXPECT_EQ(file_bytes(at("out.crd")), precious);
+    EXPECT_EQ(entries(dir_), (std::vector<std::string>{"first.crd", "out.crd"}));
+}
+
+// Runs body in a child process and returns its exit code; the child ends
+// with _exit so that nothing of the test runner runs twice.
+template <typename Body>
+int in_child(Body body) {
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST_F(FailedWrite, FolderWithoutWriteAccessLeavesTheOldFile) {
+    // Root may write anywhere, so the child gives that up first; the target
+    // itself stays writable, only its folder is not.
+    chmod(dir_.c_str(), 0755);
+    chmod(at("out.crd").c_str(), 0666);
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    const int code = in_child([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+        CARDFILE* file = OPEN_CARDFILE(at("out.crd").c_str(), 1);
+        const int status = file->status;
+        CLOSE_CARDFILE(file);
+        return status == -1 ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    chmod(dir_.c_str(), 0700);
+    expect_nothing_lost();
+}
+
+TEST_F(FailedWrite, FullDiskMidwayLeavesTheOldFile) {
+    // A file size limit makes the real file system refuse bytes past it, as a
+    // full disk would.
+    CLEAR_CARDS();
+    add_numbered_cards(300);
+    const int code = in_child([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        return write_file(at("out.crd")) == -1 ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    expect_nothing_lost();
+}
+
+}  // namespace
