@@ -3,9 +3,7 @@
 // costs time in the square of the card count; these runs show how much.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -100,14 +98,4 @@ BENCHMARK(BM_WriteCardfile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The reader and the writer show the toolkit's wait cursor, which wants an
-// application object.
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
