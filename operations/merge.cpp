@@ -37,7 +37,8 @@ int16_t valid_criterion(int16_t criteria)
 
 void enable_criteria(WINDOW dialog, int flag)
 {
-    for (int16_t id : {ctl_no_case, int16_t(20), int16_t(21), int16_t(22)})
+    const int16_t ids[] = {ctl_no_case, ctl_first_criterion, ctl_first_criterion + 1, ctl_first_criterion + 2};
+    for (int16_t id : ids)
         ENABLE_WINDOW(GET_CTL_WINDOW(dialog, id), flag);
 }
 
