@@ -4,6 +4,7 @@
 #include <cstdint>
 
 constexpr uint16_t HELP_CONTEXT = 1;
+constexpr uint16_t HELP_QUIT = 2;  // hides the help window
 constexpr uint16_t HELP_INDEX = 3;
 
 // A relative file name is looked up beside the program's executable.

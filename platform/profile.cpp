@@ -1,0 +1,300 @@
+// The Windows profile services over INI files in the user's configuration
+// folder. Reads take the file as it is on disk; every write re-reads the file
+// under an advisory lock, changes the one key, writes the whole text beside
+// the file and renames it into place, so that two programs writing at once
+// keep each other's keys and a crash leaves the old file whole.
+#include "platform/profile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
+#include "platform/profile_store.h"
+#include "platform/profile_testing.h"
+
+namespace {
+
+// A profile larger than this is not a profile that this program wrote or a
+// user edited; it is treated as damaged.
+constexpr off_t max_profile_size = 4 * 1024 * 1024;
+
+profile_write_hook write_hook = nullptr;
+
+void run_hook(const char* stage) {
+    if (write_hook != nullptr) write_hook(stage);
+}
+
+// What reading the file gave: its text, nothing when it is absent, or
+// unusable when it exists but cannot be read or is not a text profile.
+struct profile_file {
+    bool usable = true;
+    std::string bytes;
+};
+
+profile_file read_profile(const std::string& path) {
+    profile_file result;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.usable = (errno == ENOENT);
+        return result;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max_profile_size) {
+        close(fd);
+        result.usable = false;
+        return result;
+    }
+    char chunk[8192];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || static_cast<off_t>(result.bytes.size()) + n > max_profile_size) {
+            result.usable = false;
+            break;
+        }
+        if (n == 0) break;
+        result.bytes.append(chunk, static_cast<size_t>(n));
+    }
+    close(fd);
+    // A zero byte never stands in a text profile: the file is damaged.
+    if (result.bytes.find('\0') != std::string::npos) result.usable = false;
+    if (!result.usable) result.bytes.clear();
+    return result;
+}
+
+bool write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool make_directories(const std::string& dir) {
+    if (dir.empty()) return true;
+    struct stat st {};
+    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    size_t slash = dir.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !make_directories(dir.substr(0, slash))) return false;
+    return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+std::string parent_of(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// A profile that is a symbolic link is rewritten where the link points, so
+// that the rename keeps the link.
+std::string real_target(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+class file_lock {
+public:
+    explicit file_lock(const std::string& path) {
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        while (flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                close(fd);
+                fd = -1;
+                return;
+            }
+        }
+    }
+    ~file_lock() {
+        if (fd >= 0) close(fd);  // closing releases the lock
+    }
+    file_lock(const file_lock&) = delete;
+    file_lock& operator=(const file_lock&) = delete;
+    bool held() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+};
+
+// Puts text in place of the file at path: written to a new file beside it,
+// flushed, then renamed over it. The old file stays whole until the rename.
+bool replace_file(const std::string& path, const std::string& text, mode_t mode) {
+    std::string temp = path + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = fchmod(fd, mode) == 0;
+    size_t half = text.size() / 2;
+    ok = ok && write_all(fd, text.data(), half);
+    run_hook("half-written");
+    ok = ok && write_all(fd, text.data() + half, text.size() - half);
+    ok = ok && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    run_hook("written");
+    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    int dir = open(parent_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
+}
+
+std::string home_directory() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return home;
+    struct passwd* pw = getpwuid(getuid());
+    if (pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
+    return "/tmp";
+}
+
+// The file a profile call means: win.ini, or a private file named relative
+// to the profile folder. Backslashes in a private name separate folders.
+std::string profile_path(const char* file) {
+    if (file == nullptr) return profile_directory() + "/win.ini";
+    std::string name = file;
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    if (!name.empty() && name[0] == '/') return name;
+    return profile_directory() + "/" + name;
+}
+
+int copy_out(const std::string& text, char* destination, int size) {
+    size_t n = text.size();
+    if (n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);
+    std::memcpy(destination, text.data(), n);
+    destination[n] = '\0';
+    return static_cast<int>(n);
+}
+
+// Names, each with its terminator, and one more terminator after the last;
+// a list that does not fit is cut at a whole name, as Windows gives size - 2.
+int copy_names(const std::vector<std::string>& names, char* destination, int size) {
+    if (size < 2) {
+        destination[0] = '\0';
+        return 0;
+    }
+    size_t used = 0;
+    size_t room = static_cast<size_t>(size) - 1;  // the final terminator
+    for (const std::string& name : names) {
+        if (used + name.size() + 1 > room) {
+            destination[used] = '\0';
+            return size - 2;
+        }
+        std::memcpy(destination + used, name.c_str(), name.size() + 1);
+        used += name.size() + 1;
+    }
+    destination[used] = '\0';
+    return static_cast<int>(used);
+}
+
+int parse_int(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    return static_cast<int>(value);
+}
+
+std::optional<std::string> read_value(const char* section, const char* key, const char* file) {
+    if (section == nullptr || key == nullptr) return std::nullopt;
+    profile_file f = read_profile(profile_path(file));
+    if (!f.usable) return std::nullopt;
+    return profile_text(f.bytes).value(section, key);
+}
+
+}  // namespace
+
+void profile_set_write_hook(profile_write_hook hook) { write_hook = hook; }
+
+std::string profile_directory() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base = (config != nullptr && config[0] == '/') ? std::string(config) : home_directory() + "/.config";
+    return base + "/tavrin";
+}
+
+int GetPrivateProfileInt(const char* section, const char* key, int dflt, const char* file) {
+    std::optional<std::string> value = read_value(section, key, file);
+    if (!value) return dflt;
+    // As on Windows: a value that does not start with a number reads as 0.
+    return parse_int(*value);
+}
+
+int GetPrivateProfileString(const char* section, const char* key, const char* dflt, char* destination, int size,
+                            const char* file) {
+    if (destination == nullptr || size <= 0) return 0;
+    if (section == nullptr || key == nullptr) {
+        profile_file f = read_profile(profile_path(file));
+        profile_text text(f.usable ? f.bytes : std::string());
+        if (section == nullptr) return copy_names(text.section_names(), destination, size);
+        return copy_names(text.key_names(section), destination, size);
+    }
+    std::optional<std::string> value = read_value(section, key, file);
+    return copy_out(value ? *value : std::string(dflt != nullptr ? dflt : ""), destination, size);
+}
+
+int WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file) {
+    // A name that could not be read back as itself, or that would start a
+    // line of its own, is refused rather than written.
+    if (!profile_section_name_ok(section)) return 0;
+    if (key != nullptr && !profile_key_name_ok(key)) return 0;
+
+    std::string path = real_target(profile_path(file));
+    if (!make_directories(parent_of(path))) return 0;
+    file_lock lock(path + ".lock");
+    if (!lock.held()) return 0;
+
+    profile_file current = read_profile(path);
+    if (!current.usable) return 0;  // a damaged profile is left as it is
+    profile_text text(current.bytes);
+    if (key == nullptr)
+        text.remove_section(section);
+    else if (value == nullptr)
+        text.remove_key(section, key);
+    else
+        text.set(section, key, value);
+
+    mode_t mode = 0600;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    return replace_file(path, text.bytes(), mode) ? 1 : 0;
+}
+
+int GetProfileInt(const char* section, const char* key, int dflt) {
+    return GetPrivateProfileInt(section, key, dflt, nullptr);
+}
+
+int GetProfileString(const char* section, const char* key, const char* dflt, char* destination, int size) {
+    return GetPrivateProfileString(section, key, dflt, destination, size, nullptr);
+}
+
+int WriteProfileString(const char* section, const char* key, const char* value) {
+    return WritePrivateProfileString(section, key, value, nullptr);
+}

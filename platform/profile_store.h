@@ -1,0 +1,53 @@
+// The INI text of one profile file in memory: its lines kept as they were
+// read, so that a write changes only the line of its key and every other
+// section, key, comment and blank line comes back out unchanged.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class profile_text {
+public:
+    // Takes the file's bytes. Lines end with LF or CR LF; the ending of the
+    // first line is used for lines that a write adds.
+    explicit profile_text(const std::string& bytes);
+
+    // The value of key in section (both matched ignoring the case of A to Z),
+    // or nothing when either is absent. A quoted value comes back unescaped.
+    std::optional<std::string> value(const std::string& section, const std::string& key) const;
+    std::vector<std::string> section_names() const;
+    std::vector<std::string> key_names(const std::string& section) const;
+
+    // Replaces the key's line, or adds the key (and the section) where missing.
+    void set(const std::string& section, const std::string& key, const std::string& value);
+    void remove_key(const std::string& section, const std::string& key);
+    void remove_section(const std::string& section);
+
+    std::string bytes() const;
+
+private:
+    struct line {
+        std::string text;   // without its line end
+        std::string end;    // "\n", "\r\n" or "" for a last line without one
+    };
+    std::vector<line> lines;
+    std::string line_end = "\n";
+
+    // Index of the section's header line, or npos.
+    size_t find_section(const std::string& section) const;
+    // One past the section's last line (the next header, or the end).
+    size_t section_end(size_t header) const;
+    size_t find_key(size_t header, const std::string& key) const;
+};
+
+// Whether a section or key name can be written so that it reads back as
+// itself and cannot start another line.
+bool profile_section_name_ok(const char* section);
+bool profile_key_name_ok(const char* key);
+
+// The text that stands after "key=" for value, and back. Values with blanks
+// at either end, a leading quote or a control byte are written in double
+// quotes with backslash escapes; any other value is written as it is.
+std::string profile_encode_value(const std::string& value);
+std::string profile_decode_value(const std::string& raw);

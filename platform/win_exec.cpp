@@ -1,0 +1,144 @@
+// WinExec on this platform: the command line is split once, at its first
+// blank, into the program and its one argument, and the program is started
+// directly with posix_spawn. No shell ever sees the line, so no character of
+// a file name in it can change what runs.
+#include "platform/win_exec.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// WinExec's error codes.
+constexpr uint16_t exec_out_of_memory = 0;
+constexpr uint16_t exec_file_not_found = 2;
+constexpr uint16_t exec_path_not_found = 3;
+constexpr uint16_t exec_access_denied = 5;
+constexpr uint16_t exec_bad_format = 11;
+constexpr uint16_t exec_other_failure = 31;
+constexpr uint16_t exec_started = 33;
+
+bool is_executable_file(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+bool ends_with_exe(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return tail == ".exe";
+}
+
+std::string search_path() {
+    const char* path = std::getenv("PATH");
+    if (path != nullptr) return path;
+    size_t n = confstr(_CS_PATH, nullptr, 0);
+    std::string fallback(n, '\0');
+    if (n > 0) confstr(_CS_PATH, fallback.data(), n);
+    fallback.resize(std::strlen(fallback.c_str()));
+    return fallback;
+}
+
+// The program's file: a name with a slash as it stands, any other name in the
+// folders of PATH in order (an empty entry is the current folder).
+std::string find_on_path(const std::string& name) {
+    if (name.find('/') != std::string::npos) return is_executable_file(name) ? name : std::string();
+    std::string dirs = search_path();
+    size_t start = 0;
+    for (;;) {
+        size_t colon = dirs.find(':', start);
+        std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (is_executable_file(candidate)) return candidate;
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    return std::string();
+}
+
+uint16_t code_for(int error) {
+    switch (error) {
+    case ENOENT: return exec_file_not_found;
+    case ENOTDIR: return exec_path_not_found;
+    case EACCES:
+    case EPERM: return exec_access_denied;
+    case ENOEXEC: return exec_bad_format;
+    case ENOMEM:
+    case EAGAIN: return exec_out_of_memory;
+    default: return exec_other_failure;
+    }
+}
+
+// The started program runs on by itself; a thread of its own collects its
+// exit so that it does not stay behind as a zombie.
+void reap_later(pid_t pid) {
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+}  // namespace
+
+uint16_t WinExec(const char* command_line, uint16_t show_command) {
+    // A started program gets no window commands from here; every show
+    // command starts it the same way.
+    (void)show_command;
+    if (command_line == nullptr) return exec_file_not_found;
+
+    // 1. The program is the text before the first blank, the argument all of
+    //    the text after it, kept whole.
+    std::string line = command_line;
+    size_t blank = line.find(' ');
+    std::string program = line.substr(0, blank);
+    bool has_argument = blank != std::string::npos && blank + 1 < line.size();
+    std::string argument = has_argument ? line.substr(blank + 1) : std::string();
+    for (char& c : program)
+        if (c == '\\') c = '/';
+    if (program.empty()) return exec_file_not_found;
+
+    // 2. Find it on PATH; a Windows program name is also tried without ".exe".
+    std::string file = find_on_path(program);
+    if (file.empty() && ends_with_exe(program)) {
+        program.resize(program.size() - 4);
+        file = find_on_path(program);
+    }
+    if (file.empty()) return exec_file_not_found;
+
+    // 3. Start it directly, with the signal state of a fresh process.
+    std::vector<char*> argv;
+    argv.push_back(program.data());
+    if (has_argument) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0) return exec_out_of_memory;
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    int error = posix_spawn(&pid, file.c_str(), nullptr, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (error != 0) return code_for(error);
+    reap_later(pid);
+    return exec_started;
+}

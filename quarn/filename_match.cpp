@@ -1,0 +1,74 @@
+// FILENAME_WILDCARD_MATCH: a file name against a DOS pattern. Both are split
+// like DOS paths into an eight-character name and an extension of a dot and
+// up to three characters; each part is then matched on its own, and only the
+// pattern's "*" and "?" are wildcards.
+#include <string>
+
+#include "quarn/quarn_entries.h"
+
+namespace {
+
+constexpr size_t max_path_looked_at = 80;
+constexpr size_t max_name = 8;
+constexpr size_t max_extension = 3;
+
+struct dos_name {
+    std::string name;
+    std::string extension;  // with its dot, or empty
+};
+
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// 1. The DOS split: leading spaces skipped, at most 80 characters, drive and
+// directory dropped, the last dot and up to three characters after it as the
+// extension, what precedes it cut to eight characters as the name.
+dos_name split(const char* path) {
+    while (*path == ' ') ++path;
+    std::string rest;
+    for (size_t i = 0; i < max_path_looked_at && path[i] != '\0'; ++i) rest += path[i];
+    if (rest.size() >= 2 && rest[1] == ':' && ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')))
+        rest.erase(0, 2);
+    size_t slash = rest.find_last_of("\\/");
+    if (slash != std::string::npos) rest.erase(0, slash + 1);
+
+    dos_name out;
+    size_t dot = rest.find_last_of('.');
+    if (dot != std::string::npos) {
+        out.extension = rest.substr(dot, 1 + max_extension);
+        rest.erase(dot);
+    }
+    out.name = rest.substr(0, max_name);
+    return out;
+}
+
+// 3. The part rule. A "?" that meets the end of the name's part matches
+// nothing there, as DOS lets R??? find R.
+bool part_matches(const std::string& pattern, const std::string& name) {
+    size_t p = 0;
+    size_t n = 0;
+    for (;;) {
+        if (p < pattern.size() && pattern[p] == '*') return true;
+        if (p == pattern.size()) return n == name.size();
+        if (pattern[p] == '?') {
+            ++p;
+            if (n < name.size()) ++n;
+        } else if (n < name.size() && fold(pattern[p]) == fold(name[n])) {
+            ++p;
+            ++n;
+        } else {
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+int16_t FILENAME_WILDCARD_MATCH(const char* pattern, const char* name) {
+    if (pattern == nullptr || name == nullptr) return -1;
+    dos_name want = split(pattern);
+    dos_name file = split(name);
+    // 2 and 4. Name part, then extension part; both must match.
+    if (!part_matches(want.name, file.name)) return -1;
+    if (!part_matches(want.extension, file.extension)) return -1;
+    return 0;
+}
