@@ -1,0 +1,9 @@
+// The accelerator table of the task window.
+#pragma once
+
+#include "toolkit/xvt_resources.h"
+
+constexpr int16_t ACCELERATORS_RID = 9001;
+
+// Ends with {nullptr, 0}.
+extern const XVT_ACCEL accelerators_9001[];

@@ -1,0 +1,50 @@
+#include "resources/dialogs/dialog_fitting.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace {
+
+int average_columns(const QWidget* widget, int columns) {
+    return widget->fontMetrics().averageCharWidth() * columns;
+}
+
+}  // namespace
+
+void fit_edit_minimum(QLineEdit* edit, int columns) {
+    edit->setMinimumWidth(average_columns(edit, columns));
+}
+
+void fit_edit_width(QLineEdit* edit, int columns) {
+    // Qt sizes an edit field for 17 characters 'x' plus its frame and
+    // margins; keep the frame and margins, change the characters.
+    const int x_width = edit->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+    edit->setFixedWidth(edit->sizeHint().width() + (columns - 17) * x_width);
+}
+
+void fit_label_minimum(QLabel* label, int columns) {
+    label->setMinimumWidth(average_columns(label, columns));
+}
+
+void indent_under_indicator(QSpacerItem* spacer, const QWidget* check_box) {
+    QStyleOptionButton option;
+    option.initFrom(check_box);
+    const QStyle* style = check_box->style();
+    const int indent = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, check_box) +
+                       style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, check_box);
+    spacer->changeSize(indent, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+}
+
+void show_message_icon(QLabel* label, message_icon icon) {
+    const QStyle* style = label->style();
+    const QStyle::StandardPixmap pixmap =
+        icon == message_icon::question ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxWarning;
+    const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, label);
+    label->setPixmap(style->standardIcon(pixmap, nullptr, label).pixmap(size, size));
+    label->setAlignment(Qt::AlignTop);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}

@@ -1,0 +1,137 @@
+#include "resources/dialogs/dialogs.h"
+
+#include <QDialog>
+
+#include "resources/dialogs/dialog_fitting.h"
+#include "ui_dialog_1010_conversion_type.h"
+#include "ui_dialog_1101_conversion_progress.h"
+#include "ui_dialog_1410_merge_options.h"
+#include "ui_dialog_1430_text_options.h"
+#include "ui_dialog_1440_phonebook_options.h"
+#include "ui_dialog_1450_dbf_options.h"
+#include "ui_dialog_1500_extraction_criteria.h"
+#include "ui_dialog_2000_search_path.h"
+#include "ui_dialog_2010_directory_progress.h"
+#include "ui_dialog_2100_card_layout_options.h"
+#include "ui_dialog_2110_layout_requirements.h"
+#include "ui_dialog_5001_cardfile_execution.h"
+#include "ui_dialog_5010_cardfile_limit.h"
+#include "ui_dialog_5020_empty_cardfile.h"
+#include "ui_dialog_7900_about.h"
+
+// Each setup builds the widgets of its .ui file into the dialog; the Ui
+// record only names them for the sizes that depend on the font.
+namespace {
+
+void setup_1010(QDialog* dialog) {
+    Ui::Dialog1010 ui;
+    ui.setupUi(dialog);
+}
+
+void setup_1101(QDialog* dialog) {
+    Ui::Dialog1101 ui;
+    ui.setupUi(dialog);
+    fit_label_minimum(ui.number_label, 8);
+}
+
+void setup_1410(QDialog* dialog) {
+    Ui::Dialog1410 ui;
+    ui.setupUi(dialog);
+    indent_under_indicator(ui.criteria_indent, ui.remove_matching_check);
+}
+
+void setup_1430(QDialog* dialog) {
+    Ui::Dialog1430 ui;
+    ui.setupUi(dialog);
+    fit_edit_width(ui.delimiter_edit, 6);
+}
+
+void setup_1440(QDialog* dialog) {
+    Ui::Dialog1440 ui;
+    ui.setupUi(dialog);
+    indent_under_indicator(ui.choice_indent, ui.name_radio);
+}
+
+void setup_1450(QDialog* dialog) {
+    Ui::Dialog1450 ui;
+    ui.setupUi(dialog);
+}
+
+void setup_1500(QDialog* dialog) {
+    Ui::Dialog1500 ui;
+    ui.setupUi(dialog);
+    fit_edit_minimum(ui.title_string_edit, 32);
+    fit_edit_minimum(ui.text_string_edit, 32);
+}
+
+void setup_2000(QDialog* dialog) {
+    Ui::Dialog2000 ui;
+    ui.setupUi(dialog);
+    fit_edit_minimum(ui.path_edit, 40);
+}
+
+void setup_2010(QDialog* dialog) {
+    Ui::Dialog2010 ui;
+    ui.setupUi(dialog);
+    fit_edit_minimum(ui.directory_edit, 48);
+}
+
+void setup_2100(QDialog* dialog) {
+    Ui::Dialog2100 ui;
+    ui.setupUi(dialog);
+}
+
+void setup_2110(QDialog* dialog) {
+    Ui::Dialog2110 ui;
+    ui.setupUi(dialog);
+    show_message_icon(ui.icon_label, message_icon::warning);
+    fit_label_minimum(ui.requirements_label, 48);
+}
+
+void setup_5001(QDialog* dialog) {
+    Ui::Dialog5001 ui;
+    ui.setupUi(dialog);
+    show_message_icon(ui.icon_label, message_icon::question);
+}
+
+void setup_5010(QDialog* dialog) {
+    Ui::Dialog5010 ui;
+    ui.setupUi(dialog);
+    show_message_icon(ui.icon_label, message_icon::question);
+}
+
+void setup_5020(QDialog* dialog) {
+    Ui::Dialog5020 ui;
+    ui.setupUi(dialog);
+    show_message_icon(ui.icon_label, message_icon::warning);
+}
+
+void setup_7900(QDialog* dialog) {
+    Ui::Dialog7900 ui;
+    ui.setupUi(dialog);
+    QFont font = ui.name_label->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    ui.name_label->setFont(font);
+}
+
+constexpr RESOURCE_DIALOG dialog_table[] = {
+    {1010, "conversion_type", setup_1010},
+    {1101, "conversion_progress", setup_1101},
+    {1410, "merge_options", setup_1410},
+    {1430, "text_options", setup_1430},
+    {1440, "phonebook_options", setup_1440},
+    {1450, "dbf_options", setup_1450},
+    {1500, "extraction_criteria", setup_1500},
+    {2000, "search_path", setup_2000},
+    {2010, "directory_progress", setup_2010},
+    {2100, "card_layout_options", setup_2100},
+    {2110, "layout_requirements", setup_2110},
+    {5001, "cardfile_execution", setup_5001},
+    {5010, "cardfile_limit", setup_5010},
+    {5020, "empty_cardfile", setup_5020},
+    {7900, "about", setup_7900},
+};
+
+}  // namespace
+
+std::span<const RESOURCE_DIALOG> resource_dialogs() { return dialog_table; }
