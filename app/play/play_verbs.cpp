@@ -13,16 +13,25 @@
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QEventLoop>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
 #include "app/cardfile_dialogs.h"
 #include "app/play/cardfile_bytes.h"
+#include "app/task_window.h"
 #include "cards/card_list.h"
 #include "platform/profile.h"
 #include "platform/profile_store.h"
@@ -126,6 +135,19 @@ void post_program_call(program_calls* calls, std::function<void()> call)
     });
 }
 
+// Lets a program call that a verb started run to its end, as the user would
+// wait for a command to finish before looking at what it did.
+bool settle(program_calls* calls, std::string* failure)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (calls->running && std::chrono::steady_clock::now() < deadline)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!calls->running)
+        return true;
+    *failure = "the program is still busy with the last cards step";
+    return false;
+}
+
 QAction* find_menu_item(const args_t& path, std::string* failure)
 {
     QMainWindow* task = xvt_task_widget();
@@ -155,6 +177,35 @@ QAction* find_menu_item(const args_t& path, std::string* failure)
     return found;
 }
 
+// "$HOME" in an expected value stands for the user's home directory.
+std::string with_home(std::string text)
+{
+    const char* home = std::getenv("HOME");
+    for (size_t at = text.find("$HOME"); at != std::string::npos && home != nullptr; at = text.find("$HOME", at))
+        text.replace(at, 5, home);
+    return text;
+}
+
+bool make_socket(const std::string& path)
+{
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    bool made = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return made;
+}
+
+int16_t select_none(CARD*)
+{
+    return 0;
+}
+
 // The argument line that the test viewer recorded: its argument count, then
 // each argument on a line of its own.
 std::string viewer_record_path()
@@ -178,11 +229,11 @@ void add_program_verbs(script_player* player)
         std::vector<char> value(4096);
         GetProfileString("tavrin", args[0].c_str(), absent, value.data(), int(value.size()));
         std::string found = value.data();
-        std::string expected = args[1] == "absent" ? std::string(absent) : args[1];
+        std::string expected = args[1] == "absent" ? std::string(absent) : with_home(args[1]);
         if (found == expected)
             return true;
         *failure = "profile key " + args[0] + " is " + (found == absent ? "absent" : shown(found)) + ", not " +
-                   (args[1] == "absent" ? "absent" : shown(args[1]));
+                   (args[1] == "absent" ? "absent" : shown(expected));
         return false;
     });
 
@@ -251,7 +302,9 @@ void add_program_verbs(script_player* player)
         return true;
     });
 
-    player->add_verb("cards add", [](const args_t& args, std::string* failure) {
+    player->add_verb("cards add", [calls](const args_t& args, std::string* failure) {
+        if (!settle(calls.get(), failure))
+            return false;
         play_cards cards;
         if (!card_pairs(args, 0, &cards, failure))
             return false;
@@ -260,7 +313,9 @@ void add_program_verbs(script_player* player)
         return true;
     });
 
-    player->add_verb("cards fill", [](const args_t& args, std::string* failure) {
+    player->add_verb("cards fill", [calls](const args_t& args, std::string* failure) {
+        if (!settle(calls.get(), failure))
+            return false;
         long count = 0;
         if (args.size() != 1 || !parse_int(args[0], &count) || count < 0) {
             *failure = "needs a number of cards";
@@ -275,7 +330,9 @@ void add_program_verbs(script_player* player)
         return true;
     });
 
-    player->add_verb("cards clear", [](const args_t&, std::string*) {
+    player->add_verb("cards clear", [calls](const args_t&, std::string* failure) {
+        if (!settle(calls.get(), failure))
+            return false;
         CLEAR_CARDS();
         return true;
     });
@@ -286,6 +343,8 @@ void add_program_verbs(script_player* player)
             *failure = "takes no arguments";
             return false;
         }
+        if (!settle(calls.get(), failure))
+            return false;
         post_program_call(calls.get(), [] {
             SAVE_CARDS(1);
             CLEAR_CARDS();
@@ -299,6 +358,8 @@ void add_program_verbs(script_player* player)
             *failure = "needs the INSERT_CARD flags and the prompt";
             return false;
         }
+        if (!settle(calls.get(), failure))
+            return false;
         calls->load_done = false;
         std::string prompt = args[1];
         program_calls* state = calls.get();
@@ -315,6 +376,8 @@ void add_program_verbs(script_player* player)
             *failure = "needs the result";
             return false;
         }
+        if (!settle(calls.get(), failure))
+            return false;
         if (!calls->load_done) {
             *failure = "the load has not ended";
             return false;
@@ -325,7 +388,9 @@ void add_program_verbs(script_player* player)
         return false;
     });
 
-    player->add_verb("expect card-list", [](const args_t& args, std::string* failure) {
+    player->add_verb("expect card-list", [calls](const args_t& args, std::string* failure) {
+        if (!settle(calls.get(), failure))
+            return false;
         play_cards expected;
         if (!card_pairs(args, 0, &expected, failure))
             return false;
@@ -337,6 +402,95 @@ void add_program_verbs(script_player* player)
         *failure = "the card list holds " + std::to_string(found.size()) + " cards:";
         for (const auto& [title, text] : found)
             *failure += " " + shown(title) + " " + shown(text);
+        return false;
+    });
+
+    player->add_verb("cards unselect", [calls](const args_t&, std::string* failure) {
+        if (!settle(calls.get(), failure))
+            return false;
+        MARK_CARDS(select_none);
+        return true;
+    });
+
+    // An event straight to the task window's handler, for the events that
+    // no user action on this platform sends (a quit request).
+    player->add_verb("task-event", [](const args_t& args, std::string* failure) {
+        long kind = 0, word = 0;
+        if (args.size() != 2 || !parse_int(args[0], &kind) || !parse_int(args[1], &word)) {
+            *failure = "needs the event's kind and word";
+            return false;
+        }
+        S_EVENT event{int16_t(kind), int16_t(word)};
+        TASK_EH(GET_VALUE(0, ATTR_TASK_WINDOW), &event);
+        return true;
+    });
+
+    // The user closes the task window from its frame.
+    player->add_verb("close-task", [](const args_t&, std::string* failure) {
+        QMainWindow* task = xvt_task_widget();
+        if (task == nullptr) {
+            *failure = "there is no task window";
+            return false;
+        }
+        task->close();
+        return true;
+    });
+
+    player->add_verb("expect task-open", [](const args_t& args, std::string* failure) {
+        long flag = 0;
+        if (args.size() != 1 || !parse_int(args[0], &flag)) {
+            *failure = "needs 0 or 1";
+            return false;
+        }
+        QMainWindow* task = xvt_task_widget();
+        bool open = task != nullptr && task->isVisible();
+        if (open == (flag != 0))
+            return true;
+        *failure = open ? "the task window is still open" : "the task window is closed";
+        return false;
+    });
+
+    // Every pixel of the task window's client area has the colour RRGGBB.
+    player->add_verb("expect task-color", [](const args_t& args, std::string* failure) {
+        QMainWindow* task = xvt_task_widget();
+        if (args.size() != 1 || task == nullptr || task->centralWidget() == nullptr) {
+            *failure = args.size() != 1 ? "needs a colour RRGGBB" : "there is no task window";
+            return false;
+        }
+        QRgb expected = QRgb(std::strtoul(args[0].c_str(), nullptr, 16)) | 0xFF000000u;
+        QImage image = task->centralWidget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull()) {
+            *failure = "the client area shows nothing";
+            return false;
+        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != expected) {
+                    char found[16];
+                    std::snprintf(found, sizeof found, "%06X", image.pixel(x, y) & 0xFFFFFFu);
+                    *failure = "the client area has " + std::string(found) + " at " + std::to_string(x) + "," +
+                               std::to_string(y);
+                    return false;
+                }
+        return true;
+    });
+
+    player->add_verb("symlink", [player](const args_t& args, std::string* failure) {
+        std::error_code error;
+        if (args.size() == 2) {
+            std::filesystem::create_symlink(args[1], player->resolve(args[0]), error);
+            if (!error)
+                return true;
+        }
+        *failure = args.size() == 2 ? "cannot make the link " + args[0] : "needs a path and its target";
+        return false;
+    });
+
+    // A name that exists but that no one can open as a file.
+    player->add_verb("socket", [player](const args_t& args, std::string* failure) {
+        if (args.size() == 1 && make_socket(player->resolve(args[0])))
+            return true;
+        *failure = args.size() == 1 ? "cannot make the socket " + args[0] : "needs a path";
         return false;
     });
 
@@ -394,7 +548,9 @@ void add_program_verbs(script_player* player)
 
     // The test viewer runs apart from the program: give it a moment to
     // write what it was started with.
-    player->add_verb("expect viewer", [](const args_t& args, std::string* failure) {
+    player->add_verb("expect viewer", [player, calls](const args_t& args, std::string* failure) {
+        if (!settle(calls.get(), failure))
+            return false;
         std::string record = viewer_record_path();
         if (record.empty()) {
             *failure = "TAVRIN_VIEWER_RECORD names no file";
@@ -412,8 +568,12 @@ void add_program_verbs(script_player* player)
             *failure = "the viewer was started: " + shown(found);
             return false;
         }
-        std::string expected = std::to_string(args.size()) + "\n";
-        for (const std::string& arg : args)
+        // "file PATH": the one argument is the full path of that file.
+        args_t wanted = args;
+        if (args.size() == 2 && args[0] == "file")
+            wanted = {std::filesystem::weakly_canonical(player->resolve(args[1])).string()};
+        std::string expected = std::to_string(wanted.size()) + "\n";
+        for (const std::string& arg : wanted)
             expected += arg + "\n";
         std::filesystem::remove(record);
         if (found == expected)

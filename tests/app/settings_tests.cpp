@@ -1,0 +1,347 @@
+// SETTINGS against a profile of the test's own: defaults, the encodings as
+// they read and as they save back, and the lists' 255-character limit.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "platform/profile.h"
+#include "platform/profile_store.h"
+#include "quarn/quarn.h"
+
+namespace {
+
+class settings_test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string message;
+        ASSERT_TRUE(quarn_bind(&message)) << message;
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-settings-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        folder = name.data();
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        setenv("HOME", "/home/tester", 1);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    // The user's own edit of the profile file.
+    void write_profile(const std::string& text)
+    {
+        std::filesystem::create_directories(folder + "/tavrin");
+        std::ofstream(folder + "/tavrin/win.ini", std::ios::binary) << text;
+    }
+    std::string stored(const char* key)
+    {
+        char value[1024];
+        GetProfileString("tavrin", key, "(absent)", value, sizeof value);
+        return value;
+    }
+    std::vector<std::string> stored_keys()
+    {
+        std::ifstream in(folder + "/tavrin/win.ini", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return profile_text(bytes).key_names("tavrin");
+    }
+
+    std::string folder;
+};
+
+std::vector<std::string> items(SLIST list)
+{
+    std::vector<std::string> out;
+    for (SLIST_ELT e = SLIST_FIRST(list); e != nullptr; e = SLIST_NEXT(list, e))
+        out.push_back(SLIST_GET(list, e, nullptr));
+    return out;
+}
+
+using strings = std::vector<std::string>;
+
+TEST_F(settings_test, no_section_gives_every_default)
+{
+    SETTINGS s;
+    EXPECT_TRUE(std::equal(std::begin(s.dir_card_format), std::end(s.dir_card_format), default_card_format));
+    EXPECT_STREQ(s.dir_path, "/home/tester/");
+    EXPECT_EQ(s.dir_subdir, 1);
+    EXPECT_EQ(items(s.dir_include), strings({"*.*"}));
+    EXPECT_EQ(items(s.dir_exclude), strings({"*.exe", "*.com", "*.obj", "*.sym"}));
+    EXPECT_EQ(s.merge_no_dup, 1);
+    EXPECT_EQ(s.merge_criteria, 0);
+    EXPECT_EQ(s.merge_no_case, 1);
+    EXPECT_EQ(s.extract_title_not, 0);
+    EXPECT_EQ(s.extract_title_mode, 0);
+    EXPECT_EQ(s.extract_text_not, 0);
+    EXPECT_EQ(s.extract_text_mode, 0);
+    EXPECT_EQ(s.extract_no_case, 1);
+    EXPECT_STREQ(s.extract_title, "");
+    EXPECT_STREQ(s.extract_text, "");
+    EXPECT_EQ(items(s.dbf_fields), strings({""}));
+    EXPECT_EQ(s.text_delimiter, 9);
+    EXPECT_EQ(s.convert_type, 0);
+    EXPECT_EQ(s.pbk_format, 0);
+}
+
+TEST_F(settings_test, save_of_the_defaults_writes_all_fifteen_keys_in_order)
+{
+    SETTINGS s;
+    s.SAVE();
+    EXPECT_EQ(stored_keys(), strings({"DirCardFormat", "DirPath", "DirSubdir", "DirInclude", "DirExclude",
+                                      "MergeNoDup", "MergeCriteria", "MergeNoCase", "ExtractFlags", "ExtractTitle",
+                                      "ExtractText", "TextDelimiter", "DBFFields", "PbkFormat", "ConvertType"}));
+    EXPECT_EQ(stored("DirCardFormat"), "001000110000000111");
+    EXPECT_EQ(stored("DirPath"), "/home/tester/");
+    EXPECT_EQ(stored("DirSubdir"), "1");
+    EXPECT_EQ(stored("DirInclude"), "*.*");
+    EXPECT_EQ(stored("DirExclude"), "*.exe,*.com,*.obj,*.sym");
+    EXPECT_EQ(stored("MergeNoDup"), "1");
+    EXPECT_EQ(stored("MergeCriteria"), "0");
+    EXPECT_EQ(stored("MergeNoCase"), "1");
+    EXPECT_EQ(stored("ExtractFlags"), "00001");
+    EXPECT_EQ(stored("ExtractTitle"), "");
+    EXPECT_EQ(stored("ExtractText"), "");
+    EXPECT_EQ(stored("TextDelimiter"), "9");
+    EXPECT_EQ(stored("DBFFields"), "");
+    EXPECT_EQ(stored("PbkFormat"), "0");
+    EXPECT_EQ(stored("ConvertType"), "0");
+}
+
+TEST_F(settings_test, every_field_reads_back_what_a_save_wrote)
+{
+    {
+        SETTINGS s;
+        for (int i = 0; i < CARD_FORMAT_FLAGS; ++i)
+            s.dir_card_format[i] = int16_t(i % 3 == 0);
+        std::snprintf(s.dir_path, sizeof s.dir_path, "/srv/cards/");
+        s.dir_subdir = 0;
+        s.merge_no_dup = 0;
+        s.merge_criteria = 2;
+        s.merge_no_case = 0;
+        s.extract_title_not = 1;
+        s.extract_title_mode = 2;
+        s.extract_text_not = 1;
+        s.extract_text_mode = 1;
+        s.extract_no_case = 0;
+        std::snprintf(s.extract_title, sizeof s.extract_title, " Smith ");
+        std::snprintf(s.extract_text, sizeof s.extract_text, "Tel");
+        SLIST_ADD(s.dbf_fields, nullptr, "NAME", 0);
+        s.text_delimiter = 44;
+        s.convert_type = 2;
+        s.pbk_format = 1;
+        s.SAVE();
+    }
+    EXPECT_EQ(stored("DirCardFormat"), "100100100100100100");
+    EXPECT_EQ(stored("ExtractFlags"), "12110");
+    SETTINGS r;
+    for (int i = 0; i < CARD_FORMAT_FLAGS; ++i)
+        EXPECT_EQ(r.dir_card_format[i], int16_t(i % 3 == 0)) << "flag " << i;
+    EXPECT_STREQ(r.dir_path, "/srv/cards/");
+    EXPECT_EQ(r.dir_subdir, 0);
+    EXPECT_EQ(r.merge_no_dup, 0);
+    EXPECT_EQ(r.merge_criteria, 2);
+    EXPECT_EQ(r.merge_no_case, 0);
+    EXPECT_EQ(r.extract_title_not, 1);
+    EXPECT_EQ(r.extract_title_mode, 2);
+    EXPECT_EQ(r.extract_text_not, 1);
+    EXPECT_EQ(r.extract_text_mode, 1);
+    EXPECT_EQ(r.extract_no_case, 0);
+    EXPECT_STREQ(r.extract_title, " Smith ");
+    EXPECT_STREQ(r.extract_text, "Tel");
+    EXPECT_EQ(items(r.dbf_fields), strings({"", "NAME"}));
+    EXPECT_EQ(r.text_delimiter, 44);
+    EXPECT_EQ(r.convert_type, 2);
+    EXPECT_EQ(r.pbk_format, 1);
+}
+
+struct card_format_case {
+    const char* stored;
+    const char* flags;  // the 18 flags as read
+    const char* saved;
+};
+
+class card_format_text : public settings_test, public testing::WithParamInterface<card_format_case> {};
+
+TEST_P(card_format_text, reads_and_saves_as_flag_text)
+{
+    const card_format_case& c = GetParam();
+    write_profile(std::string("[tavrin]\nDirCardFormat=") + c.stored + "\n");
+    SETTINGS s;
+    std::string flags;
+    for (int16_t f : s.dir_card_format)
+        flags += char('0' + f);
+    EXPECT_EQ(flags, c.flags);
+    s.SAVE();
+    EXPECT_EQ(stored("DirCardFormat"), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, card_format_text,
+    testing::Values(
+        // Only "0" clears; a position past the end counts as set.
+        card_format_case{"1", "111111111111111111", "111111111111111111"},
+        card_format_case{"x", "111111111111111111", "111111111111111111"},
+        card_format_case{"0", "011111111111111111", "011111111111111111"},
+        card_format_case{"0x0 0", "010101111111111111", "010101111111111111"},
+        card_format_case{"00100011000000011", "001000110000000111", "001000110000000111"},
+        // At most 18 characters are read.
+        card_format_case{"0000000000000000000000", "000000000000000000", "000000000000000000"}));
+
+struct list_case {
+    const char* stored;
+    std::vector<std::string> items;
+};
+
+class list_text : public settings_test, public testing::WithParamInterface<list_case> {};
+
+TEST_P(list_text, splits_at_every_comma_and_saves_the_same_text)
+{
+    const list_case& c = GetParam();
+    write_profile(std::string("[tavrin]\nDirInclude=") + c.stored + "\nDirExclude=" + c.stored + "\nDBFFields=" +
+                  c.stored + "\n");
+    SETTINGS s;
+    EXPECT_EQ(items(s.dir_include), c.items);
+    EXPECT_EQ(items(s.dir_exclude), c.items);
+    EXPECT_EQ(items(s.dbf_fields), c.items);
+    s.SAVE();
+    EXPECT_EQ(stored("DirInclude"), c.stored);
+    EXPECT_EQ(stored("DirExclude"), c.stored);
+    EXPECT_EQ(stored("DBFFields"), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, list_text,
+                         testing::Values(list_case{"a,,b", {"a", "", "b"}}, list_case{"a,", {"a", ""}},
+                                         list_case{",a", {"", "a"}}, list_case{",", {"", ""}},
+                                         list_case{"", {""}}, list_case{"*.crd", {"*.crd"}}));
+
+TEST_F(settings_test, a_list_is_stored_up_to_its_last_whole_item_within_255_characters)
+{
+    const std::string nine = "abcdefghi";
+    SETTINGS s;
+    SLIST list = SLIST_NEW();
+    // 25 items of nine take 249 characters with their commas; the 26th
+    // would make 259.
+    for (int i = 0; i < 26; ++i)
+        SLIST_ADD(list, nullptr, nine.c_str(), 0);
+    s.SAVE_LIST(list, "DirInclude");
+    std::string expected = nine;
+    for (int i = 1; i < 25; ++i)
+        expected += "," + nine;
+    EXPECT_EQ(stored("DirInclude"), expected);
+    EXPECT_EQ(SLIST_COUNT(list), 26) << "the list in memory keeps every item";
+
+    // Exactly 255 characters fit.
+    SLIST exact = SLIST_NEW();
+    SLIST_ADD(exact, nullptr, std::string(250, 'x').c_str(), 0);
+    SLIST_ADD(exact, nullptr, "1234", 0);
+    SLIST_ADD(exact, nullptr, "", 0);
+    s.SAVE_LIST(exact, "DirExclude");
+    EXPECT_EQ(stored("DirExclude"), std::string(250, 'x') + ",1234");
+
+    // An item too long on its own stores nothing, not a part of it.
+    SLIST long_item = SLIST_NEW();
+    SLIST_ADD(long_item, nullptr, std::string(256, 'y').c_str(), 0);
+    SLIST_ADD(long_item, nullptr, "z", 0);
+    s.SAVE_LIST(long_item, "DBFFields");
+    EXPECT_EQ(stored("DBFFields"), "");
+    SLIST_DISPOSE(list);
+    SLIST_DISPOSE(exact);
+    SLIST_DISPOSE(long_item);
+}
+
+TEST_F(settings_test, an_emptied_list_is_stored_empty_and_reads_back_as_one_empty_item)
+{
+    {
+        SETTINGS s;
+        SLIST_DISPOSE(s.dir_include);
+        s.dir_include = SLIST_NEW();
+        s.SAVE();
+    }
+    EXPECT_EQ(stored("DirInclude"), "");
+    SETTINGS r;
+    EXPECT_EQ(items(r.dir_include), strings({""}));
+}
+
+TEST_F(settings_test, texts_read_at_most_their_size_less_one)
+{
+    const std::string long_title(300, 't');
+    const std::string long_path(100, 'p');
+    write_profile("[tavrin]\nExtractTitle=" + long_title + "\nExtractText=" + long_title + "\nDirPath=" + long_path +
+                  "\n");
+    SETTINGS s;
+    EXPECT_EQ(std::string(s.extract_title), long_title.substr(0, 255));
+    EXPECT_EQ(std::string(s.extract_text), long_title.substr(0, 255));
+    EXPECT_EQ(std::string(s.dir_path), long_path.substr(0, 79));
+    s.SAVE();
+    EXPECT_EQ(stored("ExtractTitle"), long_title.substr(0, 255));
+    EXPECT_EQ(stored("DirPath"), long_path.substr(0, 79));
+}
+
+struct extract_flags_case {
+    const char* stored;
+    int16_t fields[5];  // title_not, title_mode, text_not, text_mode, no_case
+    const char* saved;
+};
+
+class extract_flags_text : public settings_test, public testing::WithParamInterface<extract_flags_case> {};
+
+TEST_P(extract_flags_text, reads_one_digit_per_field)
+{
+    const extract_flags_case& c = GetParam();
+    write_profile(std::string("[tavrin]\nExtractFlags=") + c.stored + "\n");
+    SETTINGS s;
+    const int16_t found[5] = {s.extract_title_not, s.extract_title_mode, s.extract_text_not, s.extract_text_mode,
+                              s.extract_no_case};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(found[i], c.fields[i]) << "digit " << i + 1;
+    s.SAVE();
+    EXPECT_EQ(stored("ExtractFlags"), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, extract_flags_text,
+    testing::Values(extract_flags_case{"00001", {0, 0, 0, 0, 1}, "00001"},
+                    extract_flags_case{"12120", {1, 2, 1, 2, 0}, "12120"},
+                    extract_flags_case{"1112099", {1, 1, 1, 2, 0}, "11120"},  // at most five are read
+                    // Digits missing or out of their field's range keep the
+                    // field's default, so the extraction never sees them.
+                    extract_flags_case{"1", {1, 0, 0, 0, 1}, "10001"},
+                    extract_flags_case{"", {0, 0, 0, 0, 1}, "00001"},
+                    extract_flags_case{"23x9-", {0, 0, 0, 0, 1}, "00001"}));
+
+TEST_F(settings_test, integers_read_as_stored)
+{
+    write_profile("[tavrin]\nDirSubdir=0\nMergeNoDup=0\nMergeCriteria=1\nMergeNoCase=0\n"
+                  "TextDelimiter=59\nConvertType=1\nPbkFormat=1\n");
+    SETTINGS s;
+    EXPECT_EQ(s.dir_subdir, 0);
+    EXPECT_EQ(s.merge_no_dup, 0);
+    EXPECT_EQ(s.merge_criteria, 1);
+    EXPECT_EQ(s.merge_no_case, 0);
+    EXPECT_EQ(s.text_delimiter, 59);
+    EXPECT_EQ(s.convert_type, 1);
+    EXPECT_EQ(s.pbk_format, 1);
+}
+
+TEST_F(settings_test, other_sections_and_keys_survive_a_save)
+{
+    write_profile("[windows]\nload=\n[tavrin]\nMine=kept\nMergeCriteria=2\n");
+    SETTINGS s;
+    s.SAVE();
+    char value[64];
+    GetProfileString("windows", "load", "(absent)", value, sizeof value);
+    EXPECT_STREQ(value, "");
+    EXPECT_EQ(stored("Mine"), "kept");
+    EXPECT_EQ(stored("MergeCriteria"), "2");
+}
+
+}  // namespace
