@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 namespace {
@@ -104,14 +106,30 @@ private:
 std::unique_ptr<byte_stream> open_reading(const char* path) {
     FILE* f = fopen(path, "rb");
     if (!f) return nullptr;
+    // A folder opens on this system but holds no bytes to read: it is a file
+    // that cannot be opened, not a damaged one.
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        fclose(f);
+        return nullptr;
+    }
     return std::make_unique<reading_file_stream>(f);
 }
 
-// The permissions a file newly made by fopen would get.
-mode_t new_file_mode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+// A new file beside the target, under a name of its own. Created with mode
+// 0666 like any file fopen makes, so the user's umask applies to it.
+int create_temporary(const std::string& folder, std::string& name) {
+    static std::mt19937 random(std::random_device{}());
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof suffix, ".tavrin-%ld-%u-%08x.tmp", static_cast<long>(getpid()),
+                      ++serial, static_cast<unsigned>(random()));
+        name = folder + suffix;
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 std::unique_ptr<byte_stream> open_replacing(const char* path) {
@@ -126,23 +144,19 @@ std::unique_ptr<byte_stream> open_replacing(const char* path) {
             free(real);
         }
     }
-    mode_t mode = new_file_mode();
     const bool exists = stat(target.c_str(), &st) == 0;
-    if (exists) {
-        // What could not have been opened for writing is not replaced either.
-        if (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0) return nullptr;
-        mode = st.st_mode & 07777;
-    }
+    // What could not have been opened for writing is not replaced either.
+    if (exists && (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0)) return nullptr;
 
     const size_t slash = target.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                       ".tavrin-XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    const int fd = create_temporary(slash == std::string::npos ? std::string() : target.substr(0, slash + 1), temp);
     if (fd < 0) return nullptr;
-    fchmod(fd, mode);
-    if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
-        // Only a privileged writer can hand the file back to another owner;
-        // otherwise the replacement belongs to whoever wrote it.
+    if (exists) {
+        // The replacement keeps the permissions of the file it replaces and,
+        // where the writer may hand it over, its owner.
+        if (fchmod(fd, st.st_mode & 07777) != 0 || fchown(fd, st.st_uid, st.st_gid) != 0) {
+        }
     }
     FILE* f = fdopen(fd, "wb");
     if (!f) {

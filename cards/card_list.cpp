@@ -80,11 +80,11 @@ void link_after(CARD* card, CARD* tail) {
 }  // namespace
 
 int LINE_COMPARE(const char* a, const char* b) {
-    return compare_lines(a, b, signed_byte, false);
+    return compare_lines(a ? a : "", b ? b : "", signed_byte, false);
 }
 
 int LINE_COMPARE_NO_CASE(const char* a, const char* b) {
-    return compare_lines(a, b, folded_byte, false);
+    return compare_lines(a ? a : "", b ? b : "", folded_byte, false);
 }
 
 CARD* NEW_CARD() { return new (std::nothrow) CARD; }

@@ -238,6 +238,14 @@ TEST_F(Cardfile, SuccessfulWriteReplacesTheFileAndKeepsItsPermissions) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(entries(dir_), std::vector<std::string>{"out.crd"});
 
+    // A new file gets the permissions that the user's umask gives.
+    const mode_t old_mask = umask(027);
+    EXPECT_EQ(write_file(at("new.crd")), 0);
+    umask(old_mask);
+    ASSERT_EQ(stat(at("new.crd").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    fs::remove(at("new.crd"));
+
     // Through a link: the file it names is replaced and the link stays.
     fs::create_symlink("out.crd", at("link.crd"));
     ADD_CARD("C", "D");
@@ -275,6 +283,22 @@ TEST_F(Cardfile, FixturesReadAsTheFormatSays) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(read_file(fs::path(TAVRIN_CARD_FIXTURES) / c.file, c.flags), c.result);
         EXPECT_EQ(listed_cards(), c.cards);
+        CLEAR_CARDS();
+    }
+}
+
+TEST_F(Cardfile, TextsReadBackUpTo440Bytes) {
+    const std::pair<size_t, size_t> lengths[] = {{439, 439}, {440, 440}, {441, 440}, {500, 440}, {32767, 440}};
+    for (const auto& [written, read] : lengths) {
+        SCOPED_TRACE(written);
+        std::string text(written, 'x');
+        for (size_t k = 0; k < written; ++k) text[k] = static_cast<char>('a' + k % 26);
+        ADD_CARD("Long", text.c_str());
+        ADD_CARD("Next", "still here");
+        ASSERT_EQ(write_file(at("long.crd")), 0);
+        CLEAR_CARDS();
+        EXPECT_EQ(read_file(at("long.crd"), 0), 0);
+        EXPECT_EQ(listed_cards(), (card_texts{{"Long", text.substr(0, read)}, {"Next", "still here"}}));
         CLEAR_CARDS();
     }
 }
@@ -377,12 +401,16 @@ TEST_F(Cardfile, DamagedBytesNeverUpsetTheReader) {
 }
 
 TEST_F(Cardfile, FileThatDoesNotOpenReadsNothing) {
-    CARDFILE* file = OPEN_CARDFILE(at("missing.crd").c_str(), 0);
-    EXPECT_EQ(file->status, -1);
-    EXPECT_EQ(file->stream, nullptr);
-    EXPECT_EQ(READ_CARDFILE(file, 0), -1);
-    CLOSE_CARDFILE(file);
-    EXPECT_EQ(first_card, nullptr);
+    fs::create_directory(at("folder.crd"));
+    for (const char* name : {"missing.crd", "folder.crd"}) {
+        SCOPED_TRACE(name);
+        CARDFILE* file = OPEN_CARDFILE(at(name).c_str(), 0);
+        EXPECT_EQ(file->status, -1);
+        EXPECT_EQ(file->stream, nullptr);
+        EXPECT_EQ(READ_CARDFILE(file, 0), -1);
+        CLOSE_CARDFILE(file);
+        EXPECT_EQ(first_card, nullptr);
+    }
 }
 
 // ---- Writes that fail --------------------------------------------------------
