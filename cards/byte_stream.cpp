@@ -154,9 +154,10 @@ std::unique_ptr<byte_stream> open_replacing(const char* path) {
     if (fd < 0) return nullptr;
     if (exists) {
         // The replacement keeps the permissions of the file it replaces and,
-        // where the writer may hand it over, its owner.
-        if (fchmod(fd, st.st_mode & 07777) != 0 || fchown(fd, st.st_uid, st.st_gid) != 0) {
-        }
+        // where the writer may hand it over, its owner; failing either still
+        // leaves a sound file.
+        [[maybe_unused]] const bool kept =
+            fchmod(fd, st.st_mode & 07777) == 0 && fchown(fd, st.st_uid, st.st_gid) == 0;
     }
     FILE* f = fdopen(fd, "wb");
     if (!f) {
