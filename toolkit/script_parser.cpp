@@ -1,0 +1,360 @@
+// Reads a script into steps: one step a line, dialog blocks indented under
+// their header, texts in double quotes with C escapes.
+#include "toolkit/script_steps.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+namespace script {
+namespace {
+
+struct token {
+    std::string text;
+    bool quoted = false;
+};
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool read_quoted(const std::string& line, std::size_t* pos, std::string* out, std::string* error) {
+    std::size_t i = *pos + 1;  // past the opening quote
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == '"') {
+            *pos = i + 1;
+            return true;
+        }
+        if (c != '\\') {
+            out->push_back(c);
+            ++i;
+            continue;
+        }
+        if (i + 1 >= line.size()) break;
+        char e = line[i + 1];
+        i += 2;
+        switch (e) {
+        case 't': out->push_back('\t'); break;
+        case 'r': out->push_back('\r'); break;
+        case 'n': out->push_back('\n'); break;
+        case '0': out->push_back('\0'); break;
+        case '\\': out->push_back('\\'); break;
+        case '"': out->push_back('"'); break;
+        case 'x': {
+            int value = 0;
+            int digits = 0;
+            while (digits < 2 && i < line.size() && hex_value(line[i]) >= 0) {
+                value = value * 16 + hex_value(line[i]);
+                ++i;
+                ++digits;
+            }
+            if (digits == 0) {
+                *error = "\\x without hex digits";
+                return false;
+            }
+            out->push_back(static_cast<char>(value));
+            break;
+        }
+        default:
+            *error = std::string("unknown escape \\") + e;
+            return false;
+        }
+    }
+    *error = "text without its closing quote";
+    return false;
+}
+
+bool tokenize(const std::string& line, std::vector<token>* tokens, std::string* error) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+            continue;
+        }
+        token t;
+        if (line[i] == '"') {
+            t.quoted = true;
+            if (!read_quoted(line, &i, &t.text, error)) return false;
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) t.text.push_back(line[i++]);
+        }
+        tokens->push_back(t);
+    }
+    return true;
+}
+
+bool to_int(const token& t, int* value) {
+    if (t.quoted || t.text.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(t.text.c_str(), &end, 10);
+    if (*end != '\0' || v < -32768 || v > 65535) return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+bool to_flag(const token& t, int* value) { return to_int(t, value) && (*value == 0 || *value == 1); }
+
+std::string trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return std::string();
+    std::size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// The steps inside a dialog block.
+bool parse_dialog_step(const std::vector<token>& t, step* s, std::string* why) {
+    const std::string& v = t[0].text;
+    int n = 0;
+    if ((v == "press" || v == "click") && t.size() == 2 && to_int(t[1], &s->control)) {
+        s->kind = v == "press" ? verb::press : verb::click;
+        return true;
+    }
+    if (v == "type" && t.size() == 3 && to_int(t[1], &s->control) && t[2].quoted) {
+        s->kind = verb::type;
+        s->texts = {t[2].text};
+        return true;
+    }
+    if (v == "select" && t.size() == 3 && to_int(t[1], &s->control) && to_int(t[2], &s->number)) {
+        s->kind = verb::select;
+        return true;
+    }
+    if (v == "close" && t.size() == 1) {
+        s->kind = verb::close;
+        return true;
+    }
+    if (v == "expect" && t.size() >= 3 && to_int(t[1], &s->control)) {
+        const std::string& what = t[2].text;
+        if (what == "text" && t.size() == 4 && t[3].quoted) {
+            s->kind = verb::expect_text;
+            s->texts = {t[3].text};
+            return true;
+        }
+        if ((what == "checked" || what == "enabled") && t.size() == 4 && to_flag(t[3], &n)) {
+            s->kind = what == "checked" ? verb::expect_checked : verb::expect_enabled;
+            s->number = n;
+            return true;
+        }
+        if (what == "items") {
+            s->kind = verb::expect_items;
+            for (std::size_t i = 3; i < t.size(); ++i) {
+                if (!t[i].quoted) break;
+                s->texts.push_back(t[i].text);
+            }
+            if (s->texts.size() == t.size() - 3) return true;
+        }
+    }
+    *why = "not a dialog step (press N, click N, type N \"TEXT\", select N K, close, expect N text|checked|enabled|items ...)";
+    return false;
+}
+
+bool all_quoted(const std::vector<token>& t, std::size_t from) {
+    for (std::size_t i = from; i < t.size(); ++i)
+        if (!t[i].quoted) return false;
+    return true;
+}
+
+bool parse_top_step(const std::vector<token>& t, step* s, std::string* why) {
+    const std::string& v = t[0].text;
+    int n = 0;
+    if (v == "dialog" && t.size() == 2 && to_int(t[1], &n)) {
+        s->kind = verb::dialog;
+        s->dialog = static_cast<int16_t>(n);
+        return true;
+    }
+    if (v == "command" && t.size() == 2 && to_int(t[1], &n)) {
+        s->kind = verb::command;
+        s->number = n;
+        return true;
+    }
+    if (v == "menu" && t.size() >= 2 && all_quoted(t, 1)) {
+        s->kind = verb::menu;
+        for (std::size_t i = 1; i < t.size(); ++i) s->texts.push_back(t[i].text);
+        return true;
+    }
+    if (v == "key" && t.size() == 2 && t[1].quoted) {
+        s->kind = verb::key;
+        s->texts = {t[1].text};
+        return true;
+    }
+    if ((v == "open" || v == "save") && t.size() == 3 && t[1].quoted) {
+        s->kind = v == "open" ? verb::open_file : verb::save_file;
+        s->texts = {t[1].text};
+        s->cancel = !t[2].quoted && t[2].text == "cancel";
+        if (!s->cancel) s->path = t[2].text;
+        return true;
+    }
+    if (v == "confirm" && t.size() == 3 && t[1].quoted && (t[2].text == "yes" || t[2].text == "no")) {
+        s->kind = verb::confirm;
+        s->texts = {t[1].text};
+        s->flag = t[2].text == "yes";
+        return true;
+    }
+    if (v == "prompt" && t.size() >= 3 && t[1].quoted) {
+        s->kind = verb::prompt;
+        s->texts = {t[1].text};
+        if (t.size() == 3 && !t[2].quoted && t[2].text == "cancel") return true;
+        if (t.size() == 4 && t[2].text == "answer" && t[3].quoted) {
+            s->flag = true;
+            s->texts.push_back(t[3].text);
+            return true;
+        }
+    }
+    if (v == "error" && t.size() == 2 && t[1].quoted) {
+        s->kind = verb::error;
+        s->texts = {t[1].text};
+        return true;
+    }
+    if (v == "clipboard" && t.size() == 3 && t[2].quoted && (t[1].text == "set" || t[1].text == "expect")) {
+        s->kind = t[1].text == "set" ? verb::clipboard_set : verb::clipboard_expect;
+        s->texts = {t[2].text};
+        return true;
+    }
+    if (v == "expect" && t.size() >= 4 && t[1].text == "file") {
+        s->path = t[2].text;
+        if (t[3].text == "missing" && t.size() == 4) {
+            s->kind = verb::expect_file_missing;
+            return true;
+        }
+        if (t[3].text == "same-as" && t.size() == 5) {
+            s->kind = verb::expect_file_same;
+            s->texts = {t[4].text};
+            return true;
+        }
+        if (t[3].text == "bytes") {
+            std::string hex;
+            for (std::size_t i = 4; i < t.size(); ++i) hex += t[i].text;
+            if (hex.size() % 2 != 0) {
+                *why = "odd number of hex digits";
+                return false;
+            }
+            std::string bytes;
+            for (std::size_t i = 0; i < hex.size(); i += 2) {
+                int hi = hex_value(hex[i]), lo = hex_value(hex[i + 1]);
+                if (hi < 0 || lo < 0) {
+                    *why = "not a hex digit in the bytes";
+                    return false;
+                }
+                bytes.push_back(static_cast<char>(hi * 16 + lo));
+            }
+            s->kind = verb::expect_file_bytes;
+            s->texts = {bytes};
+            return true;
+        }
+    }
+    // expect menu "MENU" "ITEM" ... enabled 0|1
+    if (v == "expect" && t.size() >= 5 && t[1].text == "menu" && t[t.size() - 2].text == "enabled" &&
+        to_flag(t.back(), &n)) {
+        s->kind = verb::expect_menu_enabled;
+        s->number = n;
+        for (std::size_t i = 2; i + 2 < t.size(); ++i) {
+            if (!t[i].quoted) {
+                *why = "menu texts must be quoted";
+                return false;
+            }
+            s->texts.push_back(t[i].text);
+        }
+        return true;
+    }
+    if (v == "snapshot" && t.size() == 2) {
+        s->kind = verb::snapshot;
+        s->path = t[1].text;
+        return true;
+    }
+    *why = "unknown step";
+    return false;
+}
+
+// The longest custom verb whose words begin the line.
+bool match_custom(const std::vector<token>& t, const std::vector<std::string>& custom_verbs, step* s) {
+    std::size_t best_words = 0;
+    for (const std::string& words : custom_verbs) {
+        std::istringstream in(words);
+        std::vector<std::string> parts;
+        for (std::string w; in >> w;) parts.push_back(w);
+        if (parts.empty() || parts.size() > t.size() || parts.size() <= best_words) continue;
+        bool match = true;
+        for (std::size_t i = 0; i < parts.size() && match; ++i) match = !t[i].quoted && t[i].text == parts[i];
+        if (!match) continue;
+        best_words = parts.size();
+        s->custom = words;
+    }
+    if (best_words == 0) return false;
+    s->kind = verb::custom;
+    s->texts.clear();
+    for (std::size_t i = best_words; i < t.size(); ++i) s->texts.push_back(t[i].text);
+    return true;
+}
+
+}  // namespace
+
+bool needs_window(verb kind) {
+    switch (kind) {
+    case verb::dialog: case verb::press: case verb::click: case verb::type: case verb::select:
+    case verb::close: case verb::expect_text: case verb::expect_checked: case verb::expect_enabled:
+    case verb::expect_items: case verb::open_file: case verb::save_file: case verb::confirm:
+    case verb::prompt: case verb::error:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool may_change_windows(verb kind) {
+    switch (kind) {
+    case verb::press: case verb::click: case verb::close: case verb::open_file: case verb::save_file:
+    case verb::confirm: case verb::prompt: case verb::error: case verb::command: case verb::menu:
+    case verb::key: case verb::custom:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool parse_script(const std::string& text, const std::vector<std::string>& custom_verbs,
+                  std::vector<step>* steps, std::string* error) {
+    std::istringstream in(text);
+    std::string raw;
+    int line_number = 0;
+    int16_t block = 0;
+    bool in_block = false;
+    while (std::getline(in, raw)) {
+        ++line_number;
+        std::string line = trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        bool indented = raw[0] == ' ' || raw[0] == '\t';
+        std::vector<token> tokens;
+        std::string why;
+        if (!tokenize(line, &tokens, &why)) {
+            *error = "line " + std::to_string(line_number) + ": " + why;
+            return false;
+        }
+        step s;
+        s.line = line_number;
+        s.source = line;
+        bool ok = false;
+        if (indented) {
+            if (!in_block) {
+                *error = "line " + std::to_string(line_number) + ": an indented step outside a dialog block";
+                return false;
+            }
+            s.dialog = block;
+            ok = parse_dialog_step(tokens, &s, &why);
+        } else {
+            ok = match_custom(tokens, custom_verbs, &s) || parse_top_step(tokens, &s, &why);
+            in_block = ok && s.kind == verb::dialog;
+            if (in_block) block = s.dialog;
+        }
+        if (!ok) {
+            *error = "line " + std::to_string(line_number) + ": " + why + ": " + line;
+            return false;
+        }
+        steps->push_back(s);
+    }
+    return true;
+}
+
+}  // namespace script
