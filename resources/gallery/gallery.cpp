@@ -257,6 +257,10 @@ int main(int argc, char** argv) {
     }
 
     qInstallMessageHandler(quiet_platform);
+    // The gallery's own application, which the toolkit then runs on, ends
+    // with main and takes Qt's font caches with it.
+    int qt_argc = 1;
+    QApplication app(qt_argc, argv);
     register_resources();
     xvt_hooks hooks;
     hooks.run_started = [](QMainWindow* task) {
@@ -270,7 +274,6 @@ int main(int argc, char** argv) {
 
     char name[] = "Tavrin";
     XVT_CONFIG config{MENU_BAR_RID, 0, name, name, name};
-    static int qt_argc = 1;
     REAL_XVT_SYSTEM(&config, task_eh, 0, qt_argc, argv);
     xvt_set_hooks(xvt_hooks{});
     return failures == 0 ? 0 : 1;
