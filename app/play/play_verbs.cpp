@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,20 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
-
-#include <QAction>
 #include <QApplication>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QEventLoop>
 #include <QImage>
-#include <QTimer>
+#include <QMainWindow>
 #include <QWidget>
 
 #include "app/cardfile_dialogs.h"
@@ -43,9 +37,8 @@ namespace {
 
 using args_t = std::vector<std::string>;
 
-// What the program's calls that verbs start have done so far.
+// What the last "cards load" gave.
 struct program_calls {
-    bool running = false;
     int load_result = 0;
     bool load_done = false;
 };
@@ -124,59 +117,6 @@ bool card_pairs(const args_t& args, size_t from, play_cards* cards, std::string*
     return true;
 }
 
-// Calls of the program that open dialogs run from the event loop, as a menu
-// command does, so that the scripted user can answer those dialogs.
-void post_program_call(program_calls* calls, std::function<void()> call)
-{
-    calls->running = true;
-    QTimer::singleShot(0, qApp, [calls, call] {
-        call();
-        calls->running = false;
-    });
-}
-
-// Lets a program call that a verb started run to its end, as the user would
-// wait for a command to finish before looking at what it did.
-bool settle(program_calls* calls, std::string* failure)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (calls->running && std::chrono::steady_clock::now() < deadline)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!calls->running)
-        return true;
-    *failure = "the program is still busy with the last cards step";
-    return false;
-}
-
-QAction* find_menu_item(const args_t& path, std::string* failure)
-{
-    QMainWindow* task = xvt_task_widget();
-    if (task == nullptr) {
-        *failure = "there is no task window";
-        return nullptr;
-    }
-    QList<QAction*> actions = task->menuBar()->actions();
-    QAction* found = nullptr;
-    for (size_t i = 0; i < path.size(); ++i) {
-        found = nullptr;
-        for (QAction* action : actions)
-            if (!action->isSeparator() && action->text() == xvt_text(path[i]))
-                found = action;
-        if (found == nullptr) {
-            *failure = "no menu item " + shown(path[i]);
-            return nullptr;
-        }
-        if (i + 1 < path.size()) {
-            if (found->menu() == nullptr) {
-                *failure = shown(path[i]) + " opens no menu";
-                return nullptr;
-            }
-            actions = found->menu()->actions();
-        }
-    }
-    return found;
-}
-
 // "$HOME" in an expected value stands for the user's home directory.
 std::string with_home(std::string text)
 {
@@ -186,19 +126,29 @@ std::string with_home(std::string text)
     return text;
 }
 
-bool make_socket(const std::string& path)
+// A regular file that cannot be opened for reading. Permissions stop an
+// ordinary user; the superuser passes them, so for it the name becomes a
+// link to one of the kernel's write-only attribute files instead.
+bool make_unreadable(const std::string& path)
 {
-    sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path)
+    if (!write_file(path, "MGC") || chmod(path.c_str(), 0) != 0)
         return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    bool made = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return made;
+    auto unreadable = [&path] {
+        int fd = open(path.c_str(), O_RDONLY);
+        if (fd >= 0)
+            close(fd);
+        return fd < 0;
+    };
+    if (unreadable())
+        return true;
+    for (const char* target : {"/sys/bus/pci/rescan", "/sys/bus/platform/drivers_probe", "/sys/bus/cpu/uevent"}) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        std::filesystem::create_symlink(target, path, error);
+        if (!error && std::filesystem::is_regular_file(path, error) && unreadable())
+            return true;
+    }
+    return false;
 }
 
 int16_t select_none(CARD*)
@@ -270,21 +220,6 @@ void add_program_verbs(script_player* player)
         return false;
     });
 
-    player->add_verb("expect menu", [](const args_t& args, std::string* failure) {
-        long flag = 0;
-        if (args.size() < 3 || args[args.size() - 2] != "enabled" || !parse_int(args.back(), &flag)) {
-            *failure = "needs a menu path, then enabled 0|1";
-            return false;
-        }
-        QAction* item = find_menu_item(args_t(args.begin(), args.end() - 2), failure);
-        if (item == nullptr)
-            return false;
-        if (item->isEnabled() == (flag != 0))
-            return true;
-        *failure = "menu item " + shown(args[args.size() - 3]) + (item->isEnabled() ? " is" : " is not") + " enabled";
-        return false;
-    });
-
     // The task window loses the focus to another window and gets it back.
     player->add_verb("activate", [](const args_t&, std::string* failure) {
         QMainWindow* task = xvt_task_widget();
@@ -302,9 +237,7 @@ void add_program_verbs(script_player* player)
         return true;
     });
 
-    player->add_verb("cards add", [calls](const args_t& args, std::string* failure) {
-        if (!settle(calls.get(), failure))
-            return false;
+    player->add_verb("cards add", [](const args_t& args, std::string* failure) {
         play_cards cards;
         if (!card_pairs(args, 0, &cards, failure))
             return false;
@@ -313,9 +246,7 @@ void add_program_verbs(script_player* player)
         return true;
     });
 
-    player->add_verb("cards fill", [calls](const args_t& args, std::string* failure) {
-        if (!settle(calls.get(), failure))
-            return false;
+    player->add_verb("cards fill", [](const args_t& args, std::string* failure) {
         long count = 0;
         if (args.size() != 1 || !parse_int(args[0], &count) || count < 0) {
             *failure = "needs a number of cards";
@@ -330,9 +261,7 @@ void add_program_verbs(script_player* player)
         return true;
     });
 
-    player->add_verb("cards clear", [calls](const args_t&, std::string* failure) {
-        if (!settle(calls.get(), failure))
-            return false;
+    player->add_verb("cards clear", [](const args_t&, std::string*) {
         CLEAR_CARDS();
         return true;
     });
@@ -343,12 +272,7 @@ void add_program_verbs(script_player* player)
             *failure = "takes no arguments";
             return false;
         }
-        if (!settle(calls.get(), failure))
-            return false;
-        post_program_call(calls.get(), [] {
-            SAVE_CARDS(1);
-            CLEAR_CARDS();
-        });
+        SAVE_CARDS(1);
         return true;
     });
 
@@ -358,15 +282,8 @@ void add_program_verbs(script_player* player)
             *failure = "needs the INSERT_CARD flags and the prompt";
             return false;
         }
-        if (!settle(calls.get(), failure))
-            return false;
-        calls->load_done = false;
-        std::string prompt = args[1];
-        program_calls* state = calls.get();
-        post_program_call(state, [state, flags, prompt] {
-            state->load_result = LOAD_CARDFILE_DLG(int16_t(flags), prompt.c_str());
-            state->load_done = true;
-        });
+        calls->load_result = LOAD_CARDFILE_DLG(int16_t(flags), args[1].c_str());
+        calls->load_done = true;
         return true;
     });
 
@@ -376,10 +293,8 @@ void add_program_verbs(script_player* player)
             *failure = "needs the result";
             return false;
         }
-        if (!settle(calls.get(), failure))
-            return false;
         if (!calls->load_done) {
-            *failure = "the load has not ended";
+            *failure = "no load has run";
             return false;
         }
         if (calls->load_result == expected)
@@ -388,9 +303,7 @@ void add_program_verbs(script_player* player)
         return false;
     });
 
-    player->add_verb("expect card-list", [calls](const args_t& args, std::string* failure) {
-        if (!settle(calls.get(), failure))
-            return false;
+    player->add_verb("expect card-list", [](const args_t& args, std::string* failure) {
         play_cards expected;
         if (!card_pairs(args, 0, &expected, failure))
             return false;
@@ -405,9 +318,7 @@ void add_program_verbs(script_player* player)
         return false;
     });
 
-    player->add_verb("cards unselect", [calls](const args_t&, std::string* failure) {
-        if (!settle(calls.get(), failure))
-            return false;
+    player->add_verb("cards unselect", [](const args_t&, std::string*) {
         MARK_CARDS(select_none);
         return true;
     });
@@ -486,11 +397,10 @@ void add_program_verbs(script_player* player)
         return false;
     });
 
-    // A name that exists but that no one can open as a file.
-    player->add_verb("socket", [player](const args_t& args, std::string* failure) {
-        if (args.size() == 1 && make_socket(player->resolve(args[0])))
+    player->add_verb("unreadable", [player](const args_t& args, std::string* failure) {
+        if (args.size() == 1 && make_unreadable(player->resolve(args[0])))
             return true;
-        *failure = args.size() == 1 ? "cannot make the socket " + args[0] : "needs a path";
+        *failure = args.size() == 1 ? "cannot make a file that cannot be opened at " + args[0] : "needs a path";
         return false;
     });
 
@@ -548,9 +458,7 @@ void add_program_verbs(script_player* player)
 
     // The test viewer runs apart from the program: give it a moment to
     // write what it was started with.
-    player->add_verb("expect viewer", [player, calls](const args_t& args, std::string* failure) {
-        if (!settle(calls.get(), failure))
-            return false;
+    player->add_verb("expect viewer", [player](const args_t& args, std::string* failure) {
         std::string record = viewer_record_path();
         if (record.empty()) {
             *failure = "TAVRIN_VIEWER_RECORD names no file";

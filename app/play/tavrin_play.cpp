@@ -13,6 +13,7 @@
 
 #include "app/play/play_verbs.h"
 #include "app/tavrin_main.h"
+#include "cards/card_list.h"
 #include "toolkit/script_player.h"
 
 namespace {
@@ -54,19 +55,22 @@ int play(const std::string& profile, const std::string& script)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("XDG_CONFIG_HOME", profile.c_str(), 1);
 
+    // The program's verbs first: the script is parsed knowing them.
     script_player player;
+    add_program_verbs(&player);
     std::string error;
     if (!player.load_file(script, &error)) {
         std::fprintf(stderr, "tavrin-play: %s\n", error.c_str());
         return exit_usage;
     }
-    add_program_verbs(&player);
     player.set_echo(&std::cout);
     player.install();
     char program[] = "tavrin";
     char* argv[] = {program, nullptr};
     int status = tavrin_main(1, argv);
     player.uninstall();
+    // What a script left in the card list goes with the run.
+    CLEAR_CARDS();
     std::cout.flush();
 
     if (status != 0) {
