@@ -1,0 +1,210 @@
+// The open and save steps under faults that no script can make on its own:
+// a write that fails half-way through a file, a file that cannot be opened,
+// and where exactly each file is opened. The byte-stream seam of the card
+// store hands out the failing streams.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/play/play_verbs.h"
+#include "app/tavrin_main.h"
+#include "cards/byte_stream.h"
+#include "cards/card_list.h"
+#include "toolkit/script_player.h"
+
+namespace {
+
+// What the opener was asked for, and how it is to fail.
+struct opener_plan {
+    int fail_write_open = 0;           // the Nth stream opened for writing fails (0: none)
+    size_t fail_after = 0;             // ... after this many bytes
+    bool refuse_reads = false;         // every stream for reading fails to open
+    std::vector<std::string> opened;   // "path in cwd" of each open
+    int write_opens = 0;
+};
+opener_plan plan;
+
+class failing_stream final : public byte_stream {
+public:
+    failing_stream(std::unique_ptr<byte_stream> inner, size_t left) : inner_(std::move(inner)), left_(left) {}
+    size_t read(void* buffer, size_t size) override { return inner_->read(buffer, size); }
+    size_t write(const void* data, size_t size) override
+    {
+        size_t taken = size < left_ ? size : left_;
+        left_ -= taken;
+        return taken == 0 ? 0 : inner_->write(data, taken);
+    }
+    bool seek(uint64_t offset) override { return inner_->seek(offset); }
+    uint64_t tell() override { return inner_->tell(); }
+    bool commit() override { return left_ > 0 && inner_->commit(); }
+    void discard() override { inner_->discard(); }
+
+private:
+    std::unique_ptr<byte_stream> inner_;
+    size_t left_;
+};
+
+std::string current_dir()
+{
+    std::vector<char> buffer(4096);
+    return getcwd(buffer.data(), buffer.size()) != nullptr ? buffer.data() : "";
+}
+
+std::unique_ptr<byte_stream> planned_opener(const char* path, int16_t mode)
+{
+    plan.opened.push_back(std::string(path) + " in " + current_dir());
+    if (mode == BYTE_STREAM_READ && plan.refuse_reads)
+        return nullptr;
+    std::unique_ptr<byte_stream> stream = open_file_stream(path, mode);
+    if (mode == BYTE_STREAM_WRITE && ++plan.write_opens == plan.fail_write_open && stream)
+        return std::make_unique<failing_stream>(std::move(stream), plan.fail_after);
+    return stream;
+}
+
+class save_faults : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        plan = opener_plan{};
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-faults-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        folder = std::filesystem::canonical(name.data()).string();
+        std::filesystem::create_directories(folder + "/config");
+        std::filesystem::create_directories(folder + "/sub");
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        setenv("TAVRIN_VIEWER_RECORD", (folder + "/viewer.log").c_str(), 1);
+        start_dir = current_dir();
+        previous = set_byte_stream_opener(planned_opener);
+    }
+    void TearDown() override
+    {
+        set_byte_stream_opener(previous);
+        CLEAR_CARDS();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    // Plays the script on a whole run of the program; the failure, or "".
+    std::string play(const std::string& script)
+    {
+        script_player player;
+        add_program_verbs(&player);
+        player.add_verb("expect cwd-restored", [this](const std::vector<std::string>&, std::string* failure) {
+            if (current_dir() == start_dir)
+                return true;
+            *failure = "the current directory is " + current_dir();
+            return false;
+        });
+        std::ostringstream log;
+        player.set_echo(&log);
+        std::string error;
+        if (!player.load_text(script, folder, &error))
+            return error;
+        player.install();
+        char program[] = "tavrin";
+        char* argv[] = {program, nullptr};
+        tavrin_main(1, argv);
+        player.uninstall();
+        return player.passed() ? "" : player.failure() + "\n" + log.str();
+    }
+
+    std::string folder;
+    std::string start_dir;
+    byte_stream_opener previous = nullptr;
+};
+
+TEST_F(save_faults, a_write_failing_in_the_second_file_keeps_the_first_whole_and_offers_nothing)
+{
+    plan.fail_write_open = 2;
+    plan.fail_after = 1000;
+    EXPECT_EQ(play(R"play(
+cards fill 1300
+file second.crd "an older file"
+cards save
+save "Output Cardfile" first.crd
+dialog 5010
+    press 2
+save "Output Cardfile (Continued)" second.crd
+confirm "second.crd already exists.\nDo you want to replace it?" yes
+error "Error writing Cardfile"
+expect cardfile first.crd fill 1 1260
+expect file second.crd bytes 616E206F6C6465722066696C65
+expect viewer none
+expect cwd-restored
+)play"),
+              "");
+    EXPECT_EQ(plan.write_opens, 2);
+}
+
+TEST_F(save_faults, a_write_failing_in_the_first_file_ends_the_save_at_once)
+{
+    plan.fail_write_open = 1;
+    plan.fail_after = 5;
+    EXPECT_EQ(play(R"play(
+cards fill 1300
+cards save
+save "Output Cardfile" first.crd
+error "Error writing Cardfile"
+expect file first.crd missing
+expect viewer none
+expect cwd-restored
+)play"),
+              "");
+    EXPECT_EQ(plan.write_opens, 1);
+}
+
+TEST_F(save_faults, a_cardfile_that_cannot_be_opened_leaves_the_card_list_as_it_was)
+{
+    plan.refuse_reads = true;
+    EXPECT_EQ(play(R"play(
+cardfile in.crd "Smith" "Tel 1"
+cards add "Kept" "card"
+cards load 0 "Source Cardfile"
+open "Source Cardfile" in.crd
+error "Unable to open Cardfile"
+expect loaded -1
+expect card-list "Kept" "card"
+expect cwd-restored
+)play"),
+              "");
+}
+
+// Each file goes by its bare name with its own directory current, and the
+// directory the program had comes back after every step.
+TEST_F(save_faults, files_are_opened_by_name_in_the_chosen_directory)
+{
+    EXPECT_EQ(play(R"play(
+cardfile sub/in.crd "Smith" "Tel 1"
+cards load 0 "Source Cardfile"
+open "Source Cardfile" sub/in.crd
+expect loaded 0
+expect cwd-restored
+cards fill 1261
+cards save
+save "Output Cardfile" sub/first.crd
+dialog 5010
+    press 2
+save "Output Cardfile (Continued)" second.crd
+dialog 5001
+    press 3
+expect cwd-restored
+)play"),
+              "");
+    const std::vector<std::string> expected = {
+        "in.crd in " + folder + "/sub",
+        "first.crd in " + folder + "/sub",
+        "second.crd in " + folder,
+    };
+    EXPECT_EQ(plan.opened, expected);
+}
+
+}  // namespace
