@@ -711,7 +711,7 @@ struct script_player::impl {
         std::size_t at = 0;
         while (at < have.size() && at < want.size() && have[at] == want[at]) ++at;
         *problem = path + " differs at byte " + std::to_string(at) + " (" + std::to_string(have.size()) + " bytes, expected " +
-                   std::to_string(want.size()) + "): " + hex_of(have.substr(at, 32));
+                   std::to_string(want.size()) + " bytes): " + hex_of(have.substr(at, 32));
         return false;
     }
 

@@ -1,0 +1,83 @@
+// The open and save dialogs, answered by the scripted user: a file chosen,
+// cancelled, and the question before a file is replaced.
+#include "test_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace test_ui;
+
+namespace {
+
+class FileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/xvt-files-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = std::filesystem::canonical(pattern).string();
+        std::filesystem::create_directories(dir + "/data");
+        FILE* f = std::fopen((dir + "/data/a.crd").c_str(), "wb");
+        std::fputs("MGC", f);
+        std::fclose(f);
+        events.clear();
+        commands.clear();
+        commands[2] = [](WINDOW) { pick(false, "Pick"); };
+        commands[3] = [](WINDOW) { pick(true, "Store"); };
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    static void pick(bool save, const char* prompt) {
+        S_FILESPEC spec;
+        spec.type = "crd";
+        GET_DEFAULT_DIR(&spec.dir);
+        int16_t result = save ? SAVE_FILE_DLG(&spec, prompt) : OPEN_FILE_DLG(&spec, prompt);
+        events.push_back(std::to_string(result) + (result == 2 ? " " + spec.dir.path + " " + spec.name : ""));
+    }
+
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(FileDialogTest, ChosenAndCancelled) {
+    std::string failure;
+    EXPECT_TRUE(run_script("command 2\nopen \"Pick\" data/a.crd\ncommand 2\nopen \"Pick\" cancel\n"
+                           "command 3\nsave \"Store\" data/new.crd\ncommand 3\nsave \"Store\" cancel\n",
+                           &failure, dir))
+        << failure;
+    std::vector<std::string> results;
+    for (const std::string& e : events)
+        if (e[0] == '1' || e[0] == '2') results.push_back(e);
+    EXPECT_EQ(results, (std::vector<std::string>{"2 " + dir + "/data a.crd", "1", "2 " + dir + "/data new.crd", "1"}));
+}
+
+TEST_F(FileDialogTest, ReplaceIsAskedFirst) {
+    std::string failure;
+    EXPECT_TRUE(run_script("command 3\n"
+                           "save \"Store\" data/a.crd\n"
+                           "confirm \"a.crd already exists.\\nDo you want to replace it?\" no\n"
+                           "save \"Store\" data/a.crd\n"
+                           "confirm \"a.crd already exists.\\nDo you want to replace it?\" yes\n",
+                           &failure, dir))
+        << failure;
+    EXPECT_TRUE(contains("2 " + dir + "/data a.crd"));
+}
+
+TEST_F(FileDialogTest, OpenOfAMissingFileFails) {
+    std::string failure;
+    EXPECT_FALSE(run_script("command 2\nopen \"Pick\" data/none.crd\n", &failure, dir));
+    EXPECT_EQ(failure, "line 2: open \"Pick\" data/none.crd: there is no file " + dir + "/data/none.crd");
+    EXPECT_TRUE(contains("1"));  // the dialog was closed for the program, as a cancel
+}
+
+TEST_F(FileDialogTest, UnansweredQuestionFails) {
+    std::string failure;
+    EXPECT_FALSE(run_script("command 3\nsave \"Store\" data/a.crd\n", &failure, dir));
+    EXPECT_EQ(failure,
+              "after the last step: the question \"a.crd already exists.\\nDo you want to replace it?\" appeared, which "
+              "the script does not expect");
+}

@@ -1,0 +1,183 @@
+// The scripted user against a small task window handler: runs that pass,
+// and runs that fail with the message naming the step.
+#include "test_dialogs.h"
+
+#include "toolkit/script_player.h"
+#include "toolkit/xvt_qt.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+using namespace test_ui;
+
+namespace {
+
+class ScriptedRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        events.clear();
+        refuse_close = false;
+        commands.clear();
+        commands[1] = [](WINDOW) {
+            events.push_back("100 opening");
+            CREATE_RES_DIALOG(WD_MODAL, main_dialog, -1, main_dialog_eh, 0);
+            events.push_back("100 returned");
+        };
+        commands[5] = [](WINDOW) { XVT_ERROR("Bad \x93news\x94"); };
+        commands[6] = [](WINDOW) {
+            char buffer[8] = "*.*";
+            char* answer = GET_STR_RESPONSE("File to include", buffer, 8);
+            events.push_back(answer != nullptr ? std::string("answer ") + answer : "cancelled");
+        };
+        commands[7] = [](WINDOW) { CLOSE_WINDOW(GET_VALUE(0, ATTR_TASK_WINDOW)); };
+    }
+};
+
+}  // namespace
+
+TEST_F(ScriptedRun, ModalFromModalHandler) {
+    std::string failure;
+    bool passed = run_script(R"(
+# the nested dialog opens from the outer one's handler
+command 1
+dialog 100
+    type 10 "abc"
+    click 11
+    press 4
+dialog 200
+    press 2
+dialog 100
+    expect 10 text "abc"
+    expect 11 checked 1
+    press 2
+)", &failure);
+    EXPECT_TRUE(passed) << failure;
+    // The inner dialog's CREATE_RES_DIALOG returned only after it closed, and
+    // the outer dialog went on after that.
+    int inner_closed = index_of("200 15 2");
+    int inner_returned = index_of("200 returned");
+    int outer_ok = index_of("100 15 2");
+    ASSERT_GE(inner_closed, 0);
+    EXPECT_LT(inner_closed, inner_returned);
+    EXPECT_LT(inner_returned, outer_ok);
+    EXPECT_LT(outer_ok, index_of("100 returned"));
+    EXPECT_LT(index_of("100 returned"), index_of("task 1 0"));  // destroy after the script
+}
+
+TEST_F(ScriptedRun, PromptErrorAndEcho) {
+    script_player player;
+    std::ostringstream echo;
+    player.set_echo(&echo);
+    std::string error;
+    ASSERT_TRUE(player.load_text("command 5\nerror \"Bad \\x93news\\x94\"\ncommand 6\nprompt \"File to include\" answer "
+                                 "\"abcdefghij\"\ncommand 6\nprompt \"File to include\" cancel\n",
+                                 ".", &error))
+        << error;
+    register_all();
+    player.install();
+    static char name[] = "T";
+    XVT_CONFIG config{menu_bar, 0, name, name, name};
+    REAL_XVT_SYSTEM(&config, task_eh, 0, 0, nullptr);
+    player.uninstall();
+    EXPECT_TRUE(player.passed()) << player.failure();
+    EXPECT_TRUE(contains("answer abcdefg"));  // cut to the 8-byte buffer
+    EXPECT_TRUE(contains("cancelled"));
+    EXPECT_NE(echo.str().find("line 4: prompt \"File to include\" answer \"abcdefghij\""), std::string::npos) << echo.str();
+}
+
+TEST_F(ScriptedRun, FailuresNameTheStep) {
+    struct row {
+        const char* script;
+        const char* failure;
+    };
+    const row rows[] = {
+        {"command 1\ndialog 100\n    type 10 \"abc\"\n    expect 10 text \"abd\"\n",
+         "line 4: dialog 100: expect 10 text \"abd\": control 10 reads \"abc\""},
+        {"command 1\n", "after the last step: dialog 100 appeared, which the script does not expect"},
+        {"command 99\ndialog 100\n    press 2\n", "line 2: dialog 100: expected dialog 100, which never came"},
+        {"command 1\ndialog 200\n", "line 2: dialog 200: expected dialog 200, but dialog 100 is open"},
+        {"command 1\ndialog 100\n    press 4\ndialog 100\n    press 2\n",
+         "line 4: dialog 100: expected dialog 100, but dialog 200 is open"},
+        {"command 1\ndialog 100\n    press 77\n", "line 3: dialog 100: press 77: the dialog has no control 77"},
+        {"command 5\nerror \"Good news\"\n",
+         "line 2: error \"Good news\": expected the error box \"Good news\", but the error box \"Bad \\x93news\\x94\" is open"},
+        {"command 7\ncommand 1\n", "line 2: command 1: not played: the program ended first"},
+        {"command 6\ncommand 1\n", "line 2: command 1: the prompt \"File to include\" is open, which the script does not expect"},
+        {"menu \"&Edit\" \"&Nothing\"\n", "line 1: menu \"&Edit\" \"&Nothing\": no menu item \"&Nothing\""},
+    };
+    for (const row& r : rows) {
+        events.clear();
+        std::string failure;
+        EXPECT_FALSE(run_script(r.script, &failure)) << r.script;
+        EXPECT_EQ(failure, r.failure) << r.script;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_F(ScriptedRun, ParseErrorsNameTheLine) {
+    struct row {
+        const char* script;
+        const char* error;
+    };
+    const row rows[] = {
+        {"    press 2\n", "line 1: an indented step outside a dialog block"},
+        {"command 1\nfly away\n", "line 2: unknown step: fly away"},
+        {"clipboard set \"abc\n", "line 1: text without its closing quote"},
+        {"dialog 5\n    type 2 \"\\q\"\n", "line 2: unknown escape \\q"},
+        {"expect file a bytes 0G\n", "line 1: not a hex digit in the bytes: expect file a bytes 0G"},
+    };
+    for (const row& r : rows) {
+        script_player player;
+        std::string error;
+        EXPECT_FALSE(player.load_text(r.script, ".", &error));
+        EXPECT_EQ(error, r.error);
+    }
+}
+
+TEST_F(ScriptedRun, ProgramVerbs) {
+    script_player player;
+    std::vector<std::string> seen;
+    player.add_verb("expect profile", [&](const std::vector<std::string>& args, std::string* why) {
+        seen = args;
+        if (args.size() == 2 && args[1] == "x\ty") return true;
+        *why = "no such value";
+        return false;
+    });
+    std::string error;
+    ASSERT_TRUE(player.load_text("expect profile Key \"x\\ty\"\n", ".", &error)) << error;
+    register_all();
+    player.install();
+    static char name[] = "T";
+    XVT_CONFIG config{menu_bar, 0, name, name, name};
+    REAL_XVT_SYSTEM(&config, task_eh, 0, 0, nullptr);
+    player.uninstall();
+    EXPECT_TRUE(player.passed()) << player.failure();
+    EXPECT_EQ(seen, (std::vector<std::string>{"Key", "x\ty"}));
+}
+
+TEST_F(ScriptedRun, ClipboardAndFileChecks) {
+    char pattern[] = "/tmp/xvt-script-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string dir = pattern;
+    FILE* f = std::fopen((dir + "/a.bin").c_str(), "wb");
+    std::fwrite("MGC\x01", 1, 4, f);
+    std::fclose(f);
+    std::string failure;
+    EXPECT_TRUE(run_script("clipboard set \"caf\\xE9\\r\\n\"\nclipboard expect \"caf\\xE9\\r\\n\"\n"
+                           "expect file a.bin bytes 4D 47 43 01\nexpect file a.bin same-as a.bin\n"
+                           "expect file b.bin missing\nsnapshot task.png\n",
+                           &failure, dir))
+        << failure;
+    EXPECT_EQ(::access((dir + "/task.png").c_str(), R_OK), 0);
+    EXPECT_FALSE(run_script("expect file a.bin bytes 4D4743\n", &failure, dir));
+    EXPECT_EQ(failure, "line 1: expect file a.bin bytes 4D4743: " + dir + "/a.bin differs at byte 3 (4 bytes, expected 3 bytes): 01");
+    std::filesystem::remove_all(dir);
+}
