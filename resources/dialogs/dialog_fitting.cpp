@@ -1,5 +1,7 @@
 #include "resources/dialogs/dialog_fitting.h"
 
+#include <QBoxLayout>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,4 +49,18 @@ void show_message_icon(QLabel* label, message_icon icon) {
     label->setPixmap(style->standardIcon(pixmap, nullptr, label).pixmap(size, size));
     label->setAlignment(Qt::AlignTop);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void keep_caption_whole(QDialog* dialog) {
+    auto* layout = qobject_cast<QBoxLayout*>(dialog->layout());
+    if (layout == nullptr) return;
+    // Window frames draw the caption in a bold face of about the dialog's
+    // size; the frame's icon and buttons take some eight lines' height.
+    QFont caption_font = dialog->font();
+    caption_font.setBold(true);
+    const QFontMetrics metrics(caption_font);
+    const int width = metrics.horizontalAdvance(dialog->windowTitle()) + 8 * metrics.height();
+    // An empty item that only asks for width, so that it works under every
+    // size constraint of the layout, a fixed size included.
+    layout->addSpacerItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
 }

@@ -3,6 +3,7 @@
 // control under the text of a check box, the style's message icons.
 #pragma once
 
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QSpacerItem;
@@ -21,3 +22,6 @@ void fit_label_minimum(QLabel* label, int columns);
 void indent_under_indicator(QSpacerItem* spacer, const QWidget* check_box);
 // The label shows the style's icon of a question or a warning.
 void show_message_icon(QLabel* label, message_icon icon);
+// The dialog is wide enough for the window frame to show its caption whole,
+// beside the frame's icon and buttons.
+void keep_caption_whole(QDialog* dialog);

@@ -26,35 +26,41 @@ namespace {
 void setup_1010(QDialog* dialog) {
     Ui::Dialog1010 ui;
     ui.setupUi(dialog);
+    keep_caption_whole(dialog);
 }
 
 void setup_1101(QDialog* dialog) {
     Ui::Dialog1101 ui;
     ui.setupUi(dialog);
     fit_label_minimum(ui.number_label, 8);
+    keep_caption_whole(dialog);
 }
 
 void setup_1410(QDialog* dialog) {
     Ui::Dialog1410 ui;
     ui.setupUi(dialog);
     indent_under_indicator(ui.criteria_indent, ui.remove_matching_check);
+    keep_caption_whole(dialog);
 }
 
 void setup_1430(QDialog* dialog) {
     Ui::Dialog1430 ui;
     ui.setupUi(dialog);
     fit_edit_width(ui.delimiter_edit, 6);
+    keep_caption_whole(dialog);
 }
 
 void setup_1440(QDialog* dialog) {
     Ui::Dialog1440 ui;
     ui.setupUi(dialog);
     indent_under_indicator(ui.choice_indent, ui.name_radio);
+    keep_caption_whole(dialog);
 }
 
 void setup_1450(QDialog* dialog) {
     Ui::Dialog1450 ui;
     ui.setupUi(dialog);
+    keep_caption_whole(dialog);
 }
 
 void setup_1500(QDialog* dialog) {
@@ -62,23 +68,27 @@ void setup_1500(QDialog* dialog) {
     ui.setupUi(dialog);
     fit_edit_minimum(ui.title_string_edit, 32);
     fit_edit_minimum(ui.text_string_edit, 32);
+    keep_caption_whole(dialog);
 }
 
 void setup_2000(QDialog* dialog) {
     Ui::Dialog2000 ui;
     ui.setupUi(dialog);
     fit_edit_minimum(ui.path_edit, 40);
+    keep_caption_whole(dialog);
 }
 
 void setup_2010(QDialog* dialog) {
     Ui::Dialog2010 ui;
     ui.setupUi(dialog);
     fit_edit_minimum(ui.directory_edit, 48);
+    keep_caption_whole(dialog);
 }
 
 void setup_2100(QDialog* dialog) {
     Ui::Dialog2100 ui;
     ui.setupUi(dialog);
+    keep_caption_whole(dialog);
 }
 
 void setup_2110(QDialog* dialog) {
@@ -86,24 +96,28 @@ void setup_2110(QDialog* dialog) {
     ui.setupUi(dialog);
     show_message_icon(ui.icon_label, message_icon::warning);
     fit_label_minimum(ui.requirements_label, 48);
+    keep_caption_whole(dialog);
 }
 
 void setup_5001(QDialog* dialog) {
     Ui::Dialog5001 ui;
     ui.setupUi(dialog);
     show_message_icon(ui.icon_label, message_icon::question);
+    keep_caption_whole(dialog);
 }
 
 void setup_5010(QDialog* dialog) {
     Ui::Dialog5010 ui;
     ui.setupUi(dialog);
     show_message_icon(ui.icon_label, message_icon::question);
+    keep_caption_whole(dialog);
 }
 
 void setup_5020(QDialog* dialog) {
     Ui::Dialog5020 ui;
     ui.setupUi(dialog);
     show_message_icon(ui.icon_label, message_icon::warning);
+    keep_caption_whole(dialog);
 }
 
 void setup_7900(QDialog* dialog) {
@@ -112,6 +126,7 @@ void setup_7900(QDialog* dialog) {
     QFont font = ui.name_label->font();
     font.setPointSizeF(font.pointSizeF() * 1.6);
     ui.name_label->setFont(font);
+    keep_caption_whole(dialog);
 }
 
 constexpr RESOURCE_DIALOG dialog_table[] = {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -257,6 +258,28 @@ TEST_P(dialog_resource, enter_presses_its_default_button) {
     }
 }
 
+// Enter, pressed as the dialog opens, gives the default button's answer, and
+// nothing in a dialog without a default button.
+TEST_P(dialog_resource, enter_as_it_opens_gives_the_default_answer) {
+    const dialog_table& table = GetParam();
+    auto dialog = build(table.rid);
+    std::vector<int> clicked;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        QObject::connect(button, &QPushButton::clicked, [&clicked, button] { clicked.push_back(id_of(button)); });
+    }
+    dialog->show();
+    dialog->activateWindow();
+    QApplication::processEvents();
+    QWidget* target = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog.get();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    const std::vector<int> expected =
+        table.default_button == 0 ? std::vector<int>{} : std::vector<int>{table.default_button};
+    EXPECT_EQ(clicked, expected) << "dialog " << table.rid << ", focus on control " << id_of(target);
+}
+
 TEST_P(dialog_resource, tab_goes_through_the_controls_in_reading_order) {
     const dialog_table& table = GetParam();
     auto dialog = build(table.rid);
@@ -286,13 +309,26 @@ std::vector<QWidget*> shown_parts(QDialog* dialog) {
     return parts;
 }
 
+// The font is the application's, set before the dialog is built, as a user's
+// desktop settings would set it.
 void expect_fits(const dialog_table& table, const QFont& font, const char* font_name) {
+    struct font_restorer {
+        QFont before = QApplication::font();
+        ~font_restorer() { QApplication::setFont(before); }
+    } restore;
+    QApplication::setFont(font);
     auto dialog = build(table.rid);
-    dialog->setFont(font);
     dialog->show();
     dialog->adjustSize();
     QApplication::processEvents();
     ASSERT_NE(dialog->layout(), nullptr) << "dialog " << table.rid;
+
+    // The window frame has room for the caption beside its icon and buttons.
+    QFont caption_font = font;
+    caption_font.setBold(true);
+    const QFontMetrics caption_metrics(caption_font);
+    EXPECT_GE(dialog->width(), caption_metrics.horizontalAdvance(dialog->windowTitle()) + 4 * caption_metrics.height())
+        << "dialog " << table.rid << " at " << font_name << " font: the caption is cut";
 
     const std::vector<QWidget*> parts = shown_parts(dialog.get());
     const QRect inside = dialog->rect();
