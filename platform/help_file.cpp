@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -47,9 +45,27 @@ std::string executable_directory() {
     return slash == 0 ? std::string("/") : buffer.substr(0, slash);
 }
 
+// The text without its HTML comments, so that a tag written inside one
+// (as the file's own description of its form) is not taken for a topic.
+std::string without_comments(const std::string& html) {
+    std::string out;
+    size_t pos = 0;
+    for (;;) {
+        size_t open = html.find("<!--", pos);
+        if (open == std::string::npos) break;
+        out.append(html, pos, open - pos);
+        size_t close = html.find("-->", open + 4);
+        if (close == std::string::npos) return out;
+        pos = close + 3;
+    }
+    out.append(html, pos, std::string::npos);
+    return out;
+}
+
 }  // namespace
 
-bool parse_help_file(const std::string& text, help_file* out) {
+bool parse_help_file(const std::string& html, help_file* out) {
+    const std::string text = without_comments(html);
     out->style.clear();
     out->topics.clear();
 

@@ -21,8 +21,36 @@
 
 #include "platform/help_file.h"
 #include "toolkit/xvt.h"
+#include "toolkit/xvt_qt.h"
 
 namespace {
+
+// The viewer tells the toolkit when it comes up and when it goes, as every
+// window that waits for the user does, so that a scripted user sees it.
+class help_window : public QWidget {
+public:
+    help_window() : QWidget(nullptr, Qt::Window) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        xvt_announce_opened(announcement());
+    }
+    void hideEvent(QHideEvent* event) override {
+        QWidget::hideEvent(event);
+        xvt_announce_closed(announcement());
+    }
+
+private:
+    xvt_modal announcement() {
+        xvt_modal info;
+        info.kind = xvt_modal_kind::other;
+        info.widget = this;
+        info.modal = false;
+        info.title = windowTitle();
+        return info;
+    }
+};
 
 struct help_viewer {
     QPointer<QWidget> window;
@@ -78,7 +106,7 @@ bool load_file(const std::string& path) {
 
 void make_window() {
     if (viewer.window) return;
-    auto* window = new QWidget(nullptr, Qt::Window);
+    auto* window = new help_window;
     window->setObjectName("tavrin_help");
     window->setWindowTitle(QStringLiteral("Tavrin Help"));
     auto* contents = new QPushButton(QStringLiteral("&Contents"), window);

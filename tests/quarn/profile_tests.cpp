@@ -1,0 +1,415 @@
+// The profile services and INITFILE on a configuration folder of the test's
+// own: what is written reads back exactly, everything else in the file
+// survives, and no write by two processes, no crash and no damaged file
+// loses a key.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/profile.h"
+#include "platform/profile_testing.h"
+#include "quarn/quarn.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string get(const char* section, const char* key, const char* dflt = "<absent>") {
+    char buffer[1024];
+    int n = GetProfileString(section, key, dflt, buffer, sizeof buffer);
+    return std::string(buffer, static_cast<size_t>(n));
+}
+
+class Profile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quarn-profile-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        if (old != nullptr) saved_config = old;
+        had_config = old != nullptr;
+        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+        ASSERT_TRUE(quarn_bind(nullptr));
+    }
+    void TearDown() override {
+        profile_set_write_hook(nullptr);
+        if (had_config)
+            setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        std::error_code ignored;
+        fs::permissions(win_ini(), fs::perms::owner_all, ignored);
+        fs::remove_all(root, ignored);
+    }
+    fs::path win_ini() const { return root / "tavrin" / "win.ini"; }
+
+    fs::path root;
+    std::string saved_config;
+    bool had_config = false;
+};
+
+TEST_F(Profile, MainProfileIsWinIniInTheConfigurationFolder) {
+    EXPECT_EQ(profile_directory(), (root / "tavrin").string());
+    ASSERT_NE(WriteProfileString("tavrin", "DirSubdir", "1"), 0);
+    EXPECT_EQ(read_bytes(win_ini()), "[tavrin]\nDirSubdir=1\n");
+
+    // Without XDG_CONFIG_HOME the folder is under the home directory.
+    std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", root.c_str(), 1);
+    EXPECT_EQ(profile_directory(), (root / ".config" / "tavrin").string());
+    setenv("HOME", home.c_str(), 1);
+}
+
+TEST_F(Profile, ValuesReadBackExactly) {
+    const std::string values[] = {
+        "plain",
+        "",
+        "  blanks at both ends  ",
+        "\tleading tab",
+        "trailing tab\t",
+        " ",
+        "\"quoted\"",
+        "\"",
+        "a\"b",
+        "back\\slash",
+        "C:\\",
+        "\\x41 stays as typed",
+        "semi;colon # hash",
+        "equals=sign",
+        "line\r\nbreak",
+        "\n[windows]\nload=evil",
+        "bytes \x80\xE9\xFF",
+        "control \x01\x1F\x7F",
+        std::string(255, 'z'),
+        " " + std::string(253, 'y') + " ",
+    };
+    int i = 0;
+    for (const std::string& value : values) {
+        std::string key = "Key" + std::to_string(i++);
+        ASSERT_NE(WriteProfileString("tavrin", key.c_str(), value.c_str()), 0) << key;
+        char buffer[300];
+        int n = GetProfileString("tavrin", key.c_str(), "<absent>", buffer, sizeof buffer);
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), value) << key;
+        EXPECT_EQ(std::string(buffer), value) << key;
+    }
+    // Written one after another, each is still there.
+    i = 0;
+    for (const std::string& value : values) {
+        std::string key = "Key" + std::to_string(i++);
+        EXPECT_EQ(get("tavrin", key.c_str()), value) << key;
+    }
+}
+
+TEST_F(Profile, SectionsAndKeysIgnoreCase) {
+    ASSERT_NE(WriteProfileString("tavrin", "DirPath", "one"), 0);
+    EXPECT_EQ(get("TAVRIN", "dirpath"), "one");
+    ASSERT_NE(WriteProfileString("Tavrin", "DIRPATH", "two"), 0);
+    EXPECT_EQ(get("tavrin", "DirPath"), "two");
+    // One section, one key line, keeping the spelling it was first given.
+    EXPECT_EQ(read_bytes(win_ini()), "[tavrin]\nDirPath=two\n");
+}
+
+TEST_F(Profile, EverythingElseInTheFileSurvives) {
+    write_bytes(win_ini(),
+                "; my profile\n"
+                "[windows]\n"
+                "load=\n"
+                "\n"
+                "[tavrin]\n"
+                "DirPath=C:\\\n"
+                "; keep me\n"
+                "MergeNoDup=1\n"
+                "\n"
+                "[other]\n"
+                "x = y\n"
+                "not a key line\n");
+    ASSERT_NE(WriteProfileString("tavrin", "MergeNoDup", "0"), 0);
+    ASSERT_NE(WriteProfileString("tavrin", "NewKey", "v"), 0);
+    ASSERT_NE(WriteProfileString("fresh", "k", "v"), 0);
+    EXPECT_EQ(read_bytes(win_ini()),
+              "; my profile\n"
+              "[windows]\n"
+              "load=\n"
+              "\n"
+              "[tavrin]\n"
+              "DirPath=C:\\\n"
+              "; keep me\n"
+              "MergeNoDup=0\n"
+              "NewKey=v\n"
+              "\n"
+              "[other]\n"
+              "x = y\n"
+              "not a key line\n"
+              "\n"
+              "[fresh]\n"
+              "k=v\n");
+    EXPECT_EQ(get("other", "x"), "y");
+}
+
+TEST_F(Profile, CrLfFilesKeepTheirLineEnds) {
+    write_bytes(win_ini(), "[tavrin]\r\nA=1\r\nB=2");
+    ASSERT_NE(WriteProfileString("tavrin", "A", "3"), 0);
+    ASSERT_NE(WriteProfileString("tavrin", "C", "4"), 0);
+    EXPECT_EQ(read_bytes(win_ini()), "[tavrin]\r\nA=3\r\nB=2\r\nC=4\r\n");
+    EXPECT_EQ(get("tavrin", "B"), "2");
+}
+
+TEST_F(Profile, ALineBreakCannotInjectAKeyOrASection) {
+    ASSERT_NE(WriteProfileString("tavrin", "Title", "1\n[windows]\nload=evil\r\nTitle=2"), 0);
+    EXPECT_EQ(get("windows", "load"), "<absent>");
+    EXPECT_EQ(get("tavrin", "Title"), "1\n[windows]\nload=evil\r\nTitle=2");
+    char names[256];
+    int n = GetProfileString(nullptr, nullptr, "", names, sizeof names);
+    EXPECT_EQ(std::string(names, static_cast<size_t>(n)), std::string("tavrin\0", 7));
+
+    // Names that would start a line of their own are refused, and the file
+    // stays as it was.
+    std::string before = read_bytes(win_ini());
+    EXPECT_EQ(WriteProfileString("tavrin", "a\nb", "1"), 0);
+    EXPECT_EQ(WriteProfileString("tavrin", "a=b", "1"), 0);
+    EXPECT_EQ(WriteProfileString("tavrin", "[x]", "1"), 0);
+    EXPECT_EQ(WriteProfileString("tav]rin", "k", "1"), 0);
+    EXPECT_EQ(WriteProfileString("tav\nrin", "k", "1"), 0);
+    EXPECT_EQ(read_bytes(win_ini()), before);
+}
+
+TEST_F(Profile, HandWrittenValues) {
+    write_bytes(win_ini(),
+                "[tavrin]\n"
+                "Spaced =  around the value  \n"
+                "Quoted=\"C:\\dir\"\n"
+                "Number=12abc\n"
+                "Negative=-5\n"
+                "Word=x\n"
+                "Empty=\n");
+    EXPECT_EQ(get("tavrin", "Spaced"), "around the value");
+    EXPECT_EQ(get("tavrin", "Quoted"), "\"C:\\dir\"");  // not what the writer makes: kept as it stands
+    EXPECT_EQ(GetProfileInt("tavrin", "Number", 7), 12);
+    EXPECT_EQ(GetProfileInt("tavrin", "Negative", 7), -5);
+    EXPECT_EQ(GetProfileInt("tavrin", "Word", 7), 0);
+    EXPECT_EQ(GetProfileInt("tavrin", "Empty", 7), 0);
+    EXPECT_EQ(GetProfileInt("tavrin", "Absent", 7), 7);
+    EXPECT_EQ(GetProfileInt("nosection", "Number", 7), 7);
+}
+
+TEST_F(Profile, ADamagedProfileReadsAsMissingAndIsNeverReplaced) {
+    const std::string damaged = std::string("[tavrin]\nDirPath=x\n\0\x01\x02", 22);
+    write_bytes(win_ini(), damaged);
+    EXPECT_EQ(get("tavrin", "DirPath"), "<absent>");
+    EXPECT_EQ(GetProfileInt("tavrin", "DirPath", 3), 3);
+    EXPECT_EQ(WriteProfileString("tavrin", "DirPath", "new"), 0);
+    EXPECT_EQ(read_bytes(win_ini()), damaged);
+}
+
+TEST_F(Profile, AProfileThatIsNotAFileIsLeftAlone) {
+    fs::create_directories(win_ini());
+    EXPECT_EQ(get("tavrin", "DirPath"), "<absent>");
+    EXPECT_EQ(WriteProfileString("tavrin", "DirPath", "new"), 0);
+    EXPECT_TRUE(fs::is_directory(win_ini()));
+}
+
+TEST_F(Profile, AnUnreadableProfileIsLeftAlone) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    write_bytes(win_ini(), "[tavrin]\nDirPath=x\n");
+    fs::permissions(win_ini(), fs::perms::none);
+    EXPECT_EQ(get("tavrin", "DirPath"), "<absent>");
+    EXPECT_EQ(WriteProfileString("tavrin", "Other", "y"), 0);
+    fs::permissions(win_ini(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read_bytes(win_ini()), "[tavrin]\nDirPath=x\n");
+}
+
+TEST_F(Profile, NullValueRemovesTheKeyAndNullKeyTheSection) {
+    write_bytes(win_ini(), "[a]\nk=1\nj=2\n\n[b]\nk=3\n");
+    ASSERT_NE(WriteProfileString("a", "k", nullptr), 0);
+    EXPECT_EQ(read_bytes(win_ini()), "[a]\nj=2\n\n[b]\nk=3\n");
+    ASSERT_NE(WriteProfileString("a", nullptr, nullptr), 0);
+    EXPECT_EQ(read_bytes(win_ini()), "[b]\nk=3\n");
+}
+
+TEST_F(Profile, TwoProcessesWritingAtOnceKeepEachOthersKeys) {
+    constexpr int writers = 4;
+    constexpr int keys = 40;
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(gate[1]);
+            char go;
+            if (read(gate[0], &go, 1) < 0) _exit(2);  // all start together
+            for (int k = 0; k < keys; ++k) {
+                std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
+                if (WriteProfileString("tavrin", key.c_str(), key.c_str()) == 0) _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);  // opens the gate
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int w = 0; w < writers; ++w)
+        for (int k = 0; k < keys; ++k) {
+            std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
+            EXPECT_EQ(get("tavrin", key.c_str()), key);
+        }
+}
+
+const char* kill_stage = nullptr;
+
+void kill_at_stage(const char* stage) {
+    if (std::string(stage) == kill_stage) raise(SIGKILL);
+}
+
+TEST_F(Profile, AWriterKilledMidWriteLeavesTheOldFileWhole) {
+    for (const char* stage : {"half-written", "written"}) {
+        ASSERT_NE(WriteProfileString("tavrin", "Kept", std::string(800, 'k').c_str()), 0);
+        const std::string before = read_bytes(win_ini());
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            kill_stage = stage;
+            profile_set_write_hook(kill_at_stage);
+            WriteProfileString("tavrin", "New", std::string(800, 'n').c_str());
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << stage;
+        EXPECT_EQ(read_bytes(win_ini()), before) << stage;
+        // The dead writer's lock went with it: the next write goes through.
+        ASSERT_NE(WriteProfileString("tavrin", "After", "1"), 0) << stage;
+        EXPECT_EQ(get("tavrin", "After"), "1");
+        EXPECT_EQ(get("tavrin", "Kept"), std::string(800, 'k'));
+    }
+}
+
+TEST_F(Profile, PrivateProfilesLiveInTheSameFolder) {
+    ASSERT_NE(WritePrivateProfileString("sec", "k", "v", "other.ini"), 0);
+    EXPECT_EQ(read_bytes(root / "tavrin" / "other.ini"), "[sec]\nk=v\n");
+    EXPECT_FALSE(fs::exists(win_ini()));
+    char buffer[16];
+    EXPECT_EQ(GetPrivateProfileString("SEC", "K", "", buffer, sizeof buffer, "other.ini"), 1);
+    EXPECT_STREQ(buffer, "v");
+    EXPECT_EQ(GetPrivateProfileInt("sec", "k", 5, "other.ini"), 0);
+    ASSERT_NE(WritePrivateProfileString("sec", "k", "v", "sub\\deeper.ini"), 0);
+    EXPECT_TRUE(fs::exists(root / "tavrin" / "sub" / "deeper.ini"));
+}
+
+// ---- INITFILE, as the program uses it ---------------------------------------
+
+TEST_F(Profile, InitfileGetintAndPutint) {
+    INITFILE ini("tavrin");
+    EXPECT_EQ(ini.GETINT("MergeNoDup", 1), 1);
+    EXPECT_NE(ini.PUTINT("MergeNoDup", 9), 0);
+    EXPECT_EQ(ini.GETINT("MergeNoDup", 1), 9);
+}
+
+TEST_F(Profile, PutintWritesPlainDecimal) {
+    struct {
+        int16_t value;
+        const char* text;
+    } cases[] = {{-5, "-5"}, {32767, "32767"}, {-32768, "-32768"}, {0, "0"}, {9, "9"}, {100, "100"}};
+    INITFILE ini("tavrin");
+    for (const auto& c : cases) {
+        ASSERT_NE(ini.PUTINT("Value", c.value), 0);
+        EXPECT_EQ(read_bytes(win_ini()), std::string("[tavrin]\nValue=") + c.text + "\n");
+        EXPECT_EQ(ini.GETINT("Value", 1), c.value);
+    }
+}
+
+TEST_F(Profile, GetstringCutsToTheBuffer) {
+    INITFILE ini("tavrin");
+    ASSERT_NE(ini.PUTSTRING("Long", "abcdefgh"), 0);
+    struct {
+        const char* key;
+        const char* dflt;
+        int16_t size;
+        const char* expected;
+    } cases[] = {
+        {"Long", "", 6, "abcde"},
+        {"Long", "", 9, "abcdefgh"},
+        {"Long", "", 100, "abcdefgh"},
+        {"Long", "", 1, ""},
+        {"Absent", "defaultvalue", 4, "def"},
+        {"Absent", "dflt", 80, "dflt"},
+    };
+    for (const auto& c : cases) {
+        char buffer[128];
+        std::memset(buffer, 'X', sizeof buffer);
+        int16_t n = ini.GETSTRING(c.key, buffer, c.dflt, c.size);
+        EXPECT_STREQ(buffer, c.expected) << c.key << " size " << c.size;
+        EXPECT_EQ(n, static_cast<int16_t>(std::strlen(c.expected)));
+        EXPECT_EQ(buffer[c.size], 'X') << "written past the buffer";
+    }
+}
+
+TEST_F(Profile, InitfileValuesRoundTrip) {
+    INITFILE ini("tavrin");
+    for (std::string value : {std::string("  a b  "), std::string(""), std::string(255, 'q')}) {
+        ASSERT_NE(ini.PUTSTRING("ExtractTitle", value.c_str()), 0);
+        char buffer[256];
+        ini.GETSTRING("ExtractTitle", buffer, "<absent>", sizeof buffer);
+        EXPECT_EQ(std::string(buffer), value);
+    }
+}
+
+TEST_F(Profile, TwoArgumentFormWithoutFileIsWinIni) {
+    INITFILE one("tavrin");
+    INITFILE two("tavrin", nullptr);
+    ASSERT_NE(two.PUTSTRING("Key", "v"), 0);
+    char buffer[8];
+    one.GETSTRING("Key", buffer, "", sizeof buffer);
+    EXPECT_STREQ(buffer, "v");
+    EXPECT_EQ(read_bytes(win_ini()), "[tavrin]\nKey=v\n");
+
+    INITFILE priv("tavrin", "private.ini");
+    ASSERT_NE(priv.PUTSTRING("Key", "p"), 0);
+    priv.GETSTRING("Key", buffer, "", sizeof buffer);
+    EXPECT_STREQ(buffer, "p");
+    one.GETSTRING("Key", buffer, "", sizeof buffer);
+    EXPECT_STREQ(buffer, "v");
+}
+
+TEST_F(Profile, EveryReadSeesTheLastWrite) {
+    INITFILE writer("tavrin");
+    INITFILE reader("TAVRIN");
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NE(writer.PUTINT("Count", static_cast<int16_t>(i)), 0);
+        EXPECT_EQ(reader.GETINT("Count", -1), i);
+    }
+}
+
+}  // namespace
