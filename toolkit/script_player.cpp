@@ -195,6 +195,7 @@ struct script_player::impl {
     bool run_over = false;
     bool failed = false;
     bool done = false;  // the task window has been closed by the player
+    bool deferred = false;  // checks left for after the run
     std::string failure;
 
     std::vector<open_window> open;
@@ -236,8 +237,40 @@ struct script_player::impl {
         loop_running = false;
         run_over = true;
         watchdog.reset();
-        if (!failed && cursor < steps.size()) fail_at(steps[cursor], "not played: the program ended first");
         open.clear();
+        if (failed || cursor >= steps.size()) return;
+        for (std::size_t i = cursor; i < steps.size(); ++i) {
+            if (!plays_after_run(steps[i].kind)) {
+                fail_at(steps[i], "not played: the program ended first");
+                return;
+            }
+        }
+        // Only checks are left: finish_after_run plays them once destroy is over.
+        deferred = true;
+        failure = "line " + std::to_string(steps[cursor].line) + ": " + steps[cursor].source +
+                  ": not played: the run was not finished";
+    }
+
+    static bool plays_after_run(verb kind) {
+        switch (kind) {
+        case verb::clipboard_set: case verb::clipboard_expect: case verb::expect_file_bytes:
+        case verb::expect_file_same: case verb::expect_file_missing: case verb::custom:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void finish_after_run() {
+        if (!deferred) return;
+        deferred = false;
+        failure.clear();
+        while (cursor < steps.size() && !failed) {
+            const step& s = steps[cursor++];
+            if (echo != nullptr) *echo << "line " << s.line << ": " << s.source << std::endl;
+            std::string problem;
+            if (!play(s, 0, &problem)) fail_at(s, problem);
+        }
     }
 
     void schedule_pump() {
@@ -322,10 +355,16 @@ struct script_player::impl {
 
     decision judge(const step& s, std::size_t* target, std::string* why) {
         if (script::needs_window(s.kind)) {
-            if (!open.empty() && matches(s, open.back().info)) {
-                if (open.size() - 1 < floor()) return decision::wait;  // its own action still runs
-                *target = open.size() - 1;
-                return decision::play;
+            // The user can reach the windows down to the topmost modal one: a
+            // modeless window (progress, help) may stand above it.
+            for (std::size_t i = open.size(); i > 0; --i) {
+                const open_window& w = open[i - 1];
+                if (w.widget && matches(s, w.info)) {
+                    if (i - 1 < floor()) return decision::wait;  // its own action still runs
+                    *target = i - 1;
+                    return decision::play;
+                }
+                if (w.info.modal && w.widget) break;
             }
             if (const open_window* other = new_modal()) {
                 *why = "expected " + describe_expected(s) + ", but " + describe(other->info) + " is open";
@@ -808,5 +847,7 @@ void script_player::uninstall() {
 bool script_player::passed() const { return !d->failed && d->cursor >= d->steps.size() && d->run_over; }
 
 const std::string& script_player::failure() const { return d->failure; }
+
+void script_player::finish_after_run() { d->finish_after_run(); }
 
 std::string script_player::resolve(const std::string& path) const { return d->resolve(path); }

@@ -2,24 +2,41 @@
 // real dialogs of a program running on the toolkit. Test support, linked by
 // the tests and by tavrin-play, never by the program itself.
 //
-// A script is line by line; '#' starts a comment line. Texts are in double
-// quotes with C escapes (\t \r \n \\ \" \xNN) so that any byte can be written;
-// paths are relative to the script's folder. Top-level steps:
+// A script is line by line; blank lines and lines whose first non-blank is
+// '#' are skipped. Texts are in double quotes with C escapes (\t \r \n \0
+// \\ \" \xN or \xNN) so that any byte can be written; paths are relative to
+// the script's folder unless they begin with '/'. Top-level steps:
 //   command ID                    send a menu command to the task window
-//   menu "MENU" "ITEM" ...        pick a menu item by its path of texts
-//   key "Shift+Ins"               press an accelerator of the task window
+//   menu "MENU" "ITEM" ...        pick a menu item by its path of texts ('&' included);
+//                                 a greyed-out item fails the step
+//   key "Shift+Ins"               press keys on the task window (Qt's portable
+//                                 key text), through Qt's shortcut machinery
 //   open "PROMPT" PATH|cancel     answer the open-file dialog with that title
+//                                 (the file must exist)
 //   save "PROMPT" PATH|cancel     answer the save-file dialog with that title
-//   confirm "TEXT" yes|no         answer the toolkit's question (replace a file)
-//   dialog ID                     a resource dialog, then its steps, indented:
+//   confirm "TEXT" yes|no         answer the toolkit's question, as before a file
+//                                 is replaced: "NAME already exists.\nDo you want to replace it?"
+//   dialog ID                     a resource dialog on top, then its steps, indented:
 //       press N | click N | type N "TEXT" | select N K | close
 //       expect N text "TEXT" | expect N checked 0|1 | expect N enabled 0|1
 //       expect N items "A" "B" ...
+//     (press and click need the control enabled; close is the frame's close
+//     button; the same header may come again after a nested dialog closed)
 //   prompt "PROMPT" answer "TEXT" | prompt "PROMPT" cancel
 //   error "TEXT"                  the error box shows TEXT; OK is pressed
 //   clipboard set "TEXT" | clipboard expect "TEXT"
-//   expect file PATH bytes HEX | expect file PATH same-as PATH | expect file PATH missing
-//   snapshot FILE.png             render the active window
+//   expect file PATH bytes HEX... | expect file PATH same-as PATH | expect file PATH missing
+//   expect menu "MENU" "ITEM" ... enabled 0|1
+//   snapshot FILE.png             render the topmost window
+//
+// Playing: each step waits for its window to be on top (windows are
+// followed as the toolkit announces them; a modeless window may stand above
+// the modal one). A modal window the script does not expect, a step whose
+// window never comes (the action that could open it has returned), a text
+// or state that differs, or steps left when the program ends fail the run:
+// the first failure is kept, every open modal window is closed (done()),
+// and the task window is closed. When every step is played and nothing is
+// open, the player closes the task window.
 // Programs add their own top-level verbs with add_verb.
 #pragma once
 
@@ -52,6 +69,13 @@ public:
     // player is installed at a time.
     void install();
     void uninstall();
+
+    // Call once REAL_XVT_SYSTEM has returned: when the program ended with
+    // only checks left (clipboard, expect file, the program's own verbs),
+    // they are played now, after the program's destroy event, so that a
+    // script can check what the program wrote as it ended. Any other step
+    // left over has already failed the run.
+    void finish_after_run();
 
     bool passed() const;
     // The first step that did not go as scripted: "line 12: dialog 5010: ...".

@@ -69,8 +69,9 @@ int WIN_LIST_GET_SEL_INDEX(WINDOW win) {
 void WIN_LIST_SET_SEL(WINDOW win, int index, int flag) {
     QListWidget* list = list_of(win);
     if (list == nullptr || index < 0 || index >= list->count()) return;
+    bool single = list->selectionMode() == QAbstractItemView::SingleSelection;
     if (flag != 0)
-        list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        list->setCurrentRow(index, single ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select);
     else
         list->item(index)->setSelected(false);
 }

@@ -9,7 +9,11 @@
 class QDialog;
 
 // Builds the dialog's widgets into an empty QDialog. Every control that the
-// program addresses carries its id in the dynamic property "ctlId".
+// program addresses carries its id in the dynamic property "ctlId" (a
+// number). An edit field that holds a file-system path also carries
+// "xvtPath" = true: its text then keeps the file system's encoding instead
+// of Windows-1252. Push button 2 becomes the default button. The dialog's
+// caption is its windowTitle.
 using XVT_DIALOG_SETUP = void (*)(QDialog* dialog);
 XVT_API void xvt_register_dialog(int16_t rid, XVT_DIALOG_SETUP setup);
 XVT_API bool xvt_has_dialog(int16_t rid);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -180,4 +181,64 @@ TEST_F(ScriptedRun, ClipboardAndFileChecks) {
     EXPECT_FALSE(run_script("expect file a.bin bytes 4D4743\n", &failure, dir));
     EXPECT_EQ(failure, "line 1: expect file a.bin bytes 4D4743: " + dir + "/a.bin differs at byte 3 (4 bytes, expected 3 bytes): 01");
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScriptedRun, ModelessWindowAboveAModalDialog) {
+    // A platform window (as the help viewer) announced above the modal
+    // dialog that opened it does not hide that dialog from the user.
+    static std::unique_ptr<QWidget> viewer;
+    commands[1] = [](WINDOW) {
+        auto eh = [](WINDOW win, S_EVENT* ep) -> int32_t {
+            if (ep->type == E_CONTROL && ep->word == 4) {
+                viewer = std::make_unique<QWidget>();
+                viewer->setWindowTitle("Help");
+                viewer->show();
+                xvt_modal info;
+                info.widget = viewer.get();
+                info.modal = false;
+                info.title = "Help";
+                xvt_announce_opened(info);
+            }
+            if (ep->type == E_CONTROL && ep->word == 2) CLOSE_WINDOW(win);
+            return 0;
+        };
+        CREATE_RES_DIALOG(WD_MODAL, main_dialog, -1, eh, 0);
+    };
+    std::string failure;
+    EXPECT_TRUE(run_script("command 1\ndialog 100\n    press 4\n    expect 10 text \"\"\n    press 2\n", &failure)) << failure;
+    viewer.reset();
+}
+
+TEST_F(ScriptedRun, UnannouncedModalIsClosedNotWaitedFor) {
+    commands[8] = [](WINDOW) {
+        QMessageBox box(QMessageBox::Information, "Surprise", "Nobody said", QMessageBox::Ok);
+        box.exec();
+        events.push_back("surprise over");
+    };
+    std::string failure;
+    EXPECT_FALSE(run_script("command 8\n", &failure));
+    EXPECT_EQ(failure, "after the last step: the window \"Surprise\" appeared, which the script does not expect");
+    EXPECT_TRUE(contains("surprise over"));
+}
+
+TEST_F(ScriptedRun, ChecksAfterTheProgramEndedRunAfterDestroy) {
+    script_player player;
+    bool destroyed_first = false;
+    player.add_verb("expect destroyed", [&](const std::vector<std::string>&, std::string*) {
+        destroyed_first = contains("task 1 0");
+        return true;
+    });
+    std::string error;
+    ASSERT_TRUE(player.load_text("command 7\nexpect destroyed\nexpect file /nonexistent/x missing\n", ".", &error)) << error;
+    register_all();
+    player.install();
+    static char name[] = "T";
+    XVT_CONFIG config{menu_bar, 0, name, name, name};
+    REAL_XVT_SYSTEM(&config, task_eh, 0, 0, nullptr);
+    EXPECT_FALSE(player.passed());
+    EXPECT_EQ(player.failure(), "line 2: expect destroyed: not played: the run was not finished");
+    player.finish_after_run();
+    player.uninstall();
+    EXPECT_TRUE(player.passed()) << player.failure();
+    EXPECT_TRUE(destroyed_first);
 }

@@ -126,6 +126,7 @@ bool run_script(const std::string& script, std::string* failure, const std::stri
     static char name[] = "Toolkit Test";
     XVT_CONFIG config{menu_bar, 0, name, name, name};
     REAL_XVT_SYSTEM(&config, task_eh, 0, 0, nullptr);
+    player.finish_after_run();
     player.uninstall();
     *failure = player.failure();
     return player.passed();
