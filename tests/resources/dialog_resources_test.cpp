@@ -90,7 +90,7 @@ const std::vector<dialog_table>& dialog_tables() {
         {1450, "DBF Conversion Options",
          {text("DBF File Fields"), list(101), push(111, "Add"), push(112, "Del"), list(21), list(22),
           push(2, "OK"), push(3, "Cancel"), push(9, "Help")},
-         2, {101, 111, 112, 21, 22, 9, 2, 3}},
+         2, {101, 111, 112, 22, 9, 2, 3}},
         {1500, "Extraction Criteria",
          {text("Title string"), edit(30), text("Titles which"), radio(10, "Do"), radio(11, "Do Not"),
           radio(15, "Match string"), radio(16, "Start with string"), radio(17, "Contain string"),
@@ -112,7 +112,7 @@ const std::vector<dialog_table>& dialog_tables() {
           push(2, "OK"), push(3, "Cancel"), push(9, "Help")},
          2,
          {101, 111, 112, 102, 113, 114, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
-          21, 22, 9, 2, 3}},
+          9, 2, 3}},
         {2110, "Directory Options Requirements",
          {text("The current card layout options will create a Cardfile which can not be used later with the "
                "directory update feature."),
@@ -203,6 +203,8 @@ TEST_P(dialog_resource, has_its_caption_and_every_control_of_its_table) {
         EXPECT_EQ(text_of(widget).toStdString(), c.text) << "dialog " << table.rid << ": control " << c.id;
         if (auto* box = qobject_cast<QListWidget*>(widget)) {
             EXPECT_EQ(box->count(), 0);
+            // Items stay in the order in which the program adds them.
+            EXPECT_FALSE(box->isSortingEnabled()) << "dialog " << table.rid << ": list " << c.id;
         }
     }
     // Nothing addressed that the table does not have.
