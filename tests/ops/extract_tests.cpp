@@ -31,6 +31,11 @@ struct extract_case {
     fixture_cards result;      // empty: nothing passes, dialog 5020
 };
 
+void PrintTo(const extract_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class extract_criteria : public testing::TestWithParam<extract_case> {};
 
 TEST_P(extract_criteria, saves_the_cards_that_pass)

@@ -50,6 +50,11 @@ std::string expect_cards_step(const fixture_cards& cards)
     return step + "\n";
 }
 
+void PrintTo(const merge_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class merge_criteria : public testing::TestWithParam<merge_case> {};
 
 TEST_P(merge_criteria, result_holds_the_cards_that_the_criterion_keeps)
@@ -166,8 +171,8 @@ TEST(merge_options, cancel_and_frame_close_leave_the_settings)
     EXPECT_TRUE(run.play(R"(
 command 21503
 dialog 1410
-  click 11
   click 21
+  click 11
   press 3
 command 21503
 dialog 1410

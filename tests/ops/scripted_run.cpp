@@ -49,11 +49,6 @@ bool scripted_run::play(const std::string& script)
     script_player player;
     std::ostringstream log;
     player.set_echo(&log);
-    std::string error;
-    if (!player.load_text(script, folder, &error)) {
-        failure_text = error;
-        return false;
-    }
     player.add_verb("cardfile", [&](const std::vector<std::string>& args, std::string* failure) {
         fixture_cards cards;
         if (!card_list_args(args, &cards, failure))
@@ -111,6 +106,12 @@ bool scripted_run::play(const std::string& script)
         }
         return true;
     });
+    // The verbs come first: the script is checked against them as it loads.
+    std::string error;
+    if (!player.load_text(script, folder, &error)) {
+        failure_text = error;
+        return false;
+    }
     player.install();
     char program[] = "tavrin";
     char* argv[] = {program, nullptr};
