@@ -56,7 +56,8 @@ public:
     bool load_text(const std::string& text, const std::string& base_dir, std::string* error);
 
     // A top-level verb of the program's own, matched by its leading words
-    // ("expect profile"). The handler gets the remaining arguments, quoted
+    // ("expect profile"); the longest match wins, before the built-in verbs.
+    // Add verbs before loading the script, which checks every line. The handler gets the remaining arguments, quoted
     // texts already unescaped to bytes, and returns false with a failure text.
     using verb_handler = std::function<bool(const std::vector<std::string>& args, std::string* failure)>;
     void add_verb(const std::string& words, verb_handler handler);
