@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <QApplication>
+
 #include "app/play/play_verbs.h"
 #include "app/tavrin_main.h"
 #include "cards/card_list.h"
@@ -54,6 +56,13 @@ int play(const std::string& profile, const std::string& script)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("XDG_CONFIG_HOME", profile.c_str(), 1);
+
+    // The run's own application, which the toolkit then runs on: it ends
+    // with the run and takes Qt's font caches with it.
+    int qt_argc = 1;
+    char qt_name[] = "tavrin-play";
+    char* qt_argv[] = {qt_name, nullptr};
+    QApplication application(qt_argc, qt_argv);
 
     // The program's verbs first: the script is parsed knowing them.
     script_player player;

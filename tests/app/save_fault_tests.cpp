@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include <QApplication>
+
 #include "app/play/play_verbs.h"
 #include "app/tavrin_main.h"
 #include "cards/byte_stream.h"
@@ -208,3 +210,12 @@ expect cwd-restored
 }
 
 }  // namespace
+
+// The tests' own application, which every run of the program uses: it ends
+// with main and takes Qt's font caches with it.
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -163,11 +164,24 @@ TEST_F(settings_test, every_field_reads_back_what_a_save_wrote)
     EXPECT_EQ(r.pbk_format, 1);
 }
 
+// Test names from the cases' own, so that they say what each one holds.
+template <typename Case>
+std::string case_name(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
 struct card_format_case {
+    const char* name;
     const char* stored;
     const char* flags;  // the 18 flags as read
     const char* saved;
 };
+
+void PrintTo(const card_format_case& c, std::ostream* out)
+{
+    *out << '"' << c.stored << '"';
+}
 
 class card_format_text : public settings_test, public testing::WithParamInterface<card_format_case> {};
 
@@ -188,18 +202,25 @@ INSTANTIATE_TEST_SUITE_P(
     cases, card_format_text,
     testing::Values(
         // Only "0" clears; a position past the end counts as set.
-        card_format_case{"1", "111111111111111111", "111111111111111111"},
-        card_format_case{"x", "111111111111111111", "111111111111111111"},
-        card_format_case{"0", "011111111111111111", "011111111111111111"},
-        card_format_case{"0x0 0", "010101111111111111", "010101111111111111"},
-        card_format_case{"00100011000000011", "001000110000000111", "001000110000000111"},
+        card_format_case{"one", "1", "111111111111111111", "111111111111111111"},
+        card_format_case{"letter", "x", "111111111111111111", "111111111111111111"},
+        card_format_case{"zero", "0", "011111111111111111", "011111111111111111"},
+        card_format_case{"mixed", "0x0 0", "010101111111111111", "010101111111111111"},
+        card_format_case{"default_17", "00100011000000011", "001000110000000111", "001000110000000111"},
         // At most 18 characters are read.
-        card_format_case{"0000000000000000000000", "000000000000000000", "000000000000000000"}));
+        card_format_case{"longer_than_18", "0000000000000000000000", "000000000000000000", "000000000000000000"}),
+    case_name<card_format_case>);
 
 struct list_case {
+    const char* name;
     const char* stored;
     std::vector<std::string> items;
 };
+
+void PrintTo(const list_case& c, std::ostream* out)
+{
+    *out << '"' << c.stored << '"';
+}
 
 class list_text : public settings_test, public testing::WithParamInterface<list_case> {};
 
@@ -219,9 +240,12 @@ TEST_P(list_text, splits_at_every_comma_and_saves_the_same_text)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, list_text,
-                         testing::Values(list_case{"a,,b", {"a", "", "b"}}, list_case{"a,", {"a", ""}},
-                                         list_case{",a", {"", "a"}}, list_case{",", {"", ""}},
-                                         list_case{"", {""}}, list_case{"*.crd", {"*.crd"}}));
+                         testing::Values(list_case{"empty_middle", "a,,b", {"a", "", "b"}},
+                                         list_case{"final_comma", "a,", {"a", ""}},
+                                         list_case{"leading_comma", ",a", {"", "a"}},
+                                         list_case{"only_comma", ",", {"", ""}}, list_case{"empty", "", {""}},
+                                         list_case{"one_item", "*.crd", {"*.crd"}}),
+                         case_name<list_case>);
 
 TEST_F(settings_test, a_list_is_stored_up_to_its_last_whole_item_within_255_characters)
 {
@@ -287,10 +311,16 @@ TEST_F(settings_test, texts_read_at_most_their_size_less_one)
 }
 
 struct extract_flags_case {
+    const char* name;
     const char* stored;
     int16_t fields[5];  // title_not, title_mode, text_not, text_mode, no_case
     const char* saved;
 };
+
+void PrintTo(const extract_flags_case& c, std::ostream* out)
+{
+    *out << '"' << c.stored << '"';
+}
 
 class extract_flags_text : public settings_test, public testing::WithParamInterface<extract_flags_case> {};
 
@@ -309,14 +339,15 @@ TEST_P(extract_flags_text, reads_one_digit_per_field)
 
 INSTANTIATE_TEST_SUITE_P(
     cases, extract_flags_text,
-    testing::Values(extract_flags_case{"00001", {0, 0, 0, 0, 1}, "00001"},
-                    extract_flags_case{"12120", {1, 2, 1, 2, 0}, "12120"},
-                    extract_flags_case{"1112099", {1, 1, 1, 2, 0}, "11120"},  // at most five are read
+    testing::Values(extract_flags_case{"default", "00001", {0, 0, 0, 0, 1}, "00001"},
+                    extract_flags_case{"highest", "12120", {1, 2, 1, 2, 0}, "12120"},
+                    extract_flags_case{"longer_than_5", "1112099", {1, 1, 1, 2, 0}, "11120"},
                     // Digits missing or out of their field's range keep the
                     // field's default, so the extraction never sees them.
-                    extract_flags_case{"1", {1, 0, 0, 0, 1}, "10001"},
-                    extract_flags_case{"", {0, 0, 0, 0, 1}, "00001"},
-                    extract_flags_case{"23x9-", {0, 0, 0, 0, 1}, "00001"}));
+                    extract_flags_case{"short", "1", {1, 0, 0, 0, 1}, "10001"},
+                    extract_flags_case{"empty", "", {0, 0, 0, 0, 1}, "00001"},
+                    extract_flags_case{"out_of_range", "23x9-", {0, 0, 0, 0, 1}, "00001"}),
+    case_name<extract_flags_case>);
 
 TEST_F(settings_test, integers_read_as_stored)
 {
