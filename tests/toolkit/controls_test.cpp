@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,10 @@ TEST_F(DialogTest, CreateComesBeforeShowAndCarriesAppData) {
     EXPECT_EQ(GET_APP_DATA(dialog), 42);
     EXPECT_TRUE(xvt_widget(dialog)->isVisible());
     EXPECT_EQ(title(dialog), "Main Test");
+    auto* ok = qobject_cast<QPushButton*>(xvt_widget(ctl(2)));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_FALSE(qobject_cast<QPushButton*>(xvt_widget(ctl(3)))->isDefault());
 }
 
 TEST_F(DialogTest, EditFieldKeepsAllByteValues) {

@@ -2,6 +2,10 @@
 // cancelled, and the question before a file is replaced.
 #include "test_dialogs.h"
 
+#include "toolkit/xvt_qt.h"
+
+#include <QFileDialog>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -80,4 +84,28 @@ TEST_F(FileDialogTest, UnansweredQuestionFails) {
     EXPECT_EQ(failure,
               "after the last step: the question \"a.crd already exists.\\nDo you want to replace it?\" appeared, which "
               "the script does not expect");
+}
+
+TEST_F(FileDialogTest, PromptIsTheTitleAndTheTypeAFilter) {
+    QString title;
+    QStringList filters;
+    QString directory;
+    xvt_hooks hooks;
+    hooks.opened = [&](const xvt_modal& info) {
+        auto* dialog = qobject_cast<QFileDialog*>(info.widget);
+        if (dialog == nullptr) return;
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        directory = dialog->directory().absolutePath();
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    };
+    xvt_set_hooks(hooks);
+    S_FILESPEC spec;
+    spec.type = "crd";
+    spec.dir.path = dir + "/data";
+    EXPECT_EQ(OPEN_FILE_DLG(&spec, "First \x93" "Cardfile\x94"), 1);
+    xvt_set_hooks(xvt_hooks{});
+    EXPECT_EQ(title, QString::fromUtf8("First \u201CCardfile\u201D"));
+    EXPECT_EQ(filters, (QStringList{"CRD files (*.crd *.CRD)", "All files (*)"}));
+    EXPECT_EQ(directory, QString::fromStdString(dir + "/data"));
 }
