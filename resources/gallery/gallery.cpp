@@ -2,7 +2,7 @@
 // anyone can see every dialog and menu at once. It runs the real toolkit:
 // the task window comes from REAL_XVT_SYSTEM with the program's menu bar,
 // and every dialog from CREATE_RES_DIALOG, filled with what the program
-// shows in it on a first start.
+// shows in it on a first start. overview.png holds them all on one sheet.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <vector>
@@ -26,6 +27,7 @@ namespace {
 
 QString out_dir;
 int failures = 0;
+std::vector<QPixmap> pictures;  // every picture saved, for the overview
 
 void settle() {
     for (int round = 0; round < 3; ++round) QApplication::processEvents();
@@ -39,6 +41,33 @@ void save(const QPixmap& picture, const QString& name) {
         return;
     }
     std::printf("%s\n", qUtf8Printable(path));
+    pictures.push_back(picture);
+}
+
+// All pictures on one sheet, in rows, in the order in which they were made.
+void save_overview() {
+    constexpr int gap = 16;
+    constexpr int sheet_width = 1800;
+    std::vector<QRect> places;
+    QPoint next(gap, gap);
+    int row_height = 0;
+    int width = 0;
+    for (const QPixmap& picture : pictures) {
+        if (next.x() > gap && next.x() + picture.width() > sheet_width) {
+            next = QPoint(gap, next.y() + row_height + gap);
+            row_height = 0;
+        }
+        places.emplace_back(next, picture.size());
+        width = std::max(width, next.x() + picture.width() + gap);
+        row_height = std::max(row_height, picture.height());
+        next.rx() += picture.width() + gap;
+    }
+    QPixmap sheet(width, next.y() + row_height + gap);
+    sheet.fill(QColor(0xc8, 0xcb, 0xd0));
+    QPainter painter(&sheet);
+    for (std::size_t i = 0; i < pictures.size(); ++i) painter.drawPixmap(places[i].topLeft(), pictures[i]);
+    painter.end();
+    save(sheet, QStringLiteral("overview.png"));
 }
 
 // A menu text as a file name: "&Merge/Extract" gives "merge_extract".
@@ -267,6 +296,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, task, [task] {
             render_task_window(task);
             render_dialogs();
+            save_overview();
             CLOSE_WINDOW(GET_VALUE(0, ATTR_TASK_WINDOW));
         });
     };
