@@ -59,6 +59,11 @@ int run_modal(QDialog* dialog, const xvt_modal& info);
 
 QString app_title();
 
+// The desktop session asks to end: quit with word 1 asks the program, which
+// consents with QUIT_OK; then quit with word 0 ends it. false when the
+// program did not consent and the session is to go on.
+bool session_ending();
+
 void announce_run_started(QMainWindow* task);
 void announce_run_ended();
 

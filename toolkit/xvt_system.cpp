@@ -179,6 +179,15 @@ QWidget* dialog_parent() {
 
 QString app_title() { return state().title; }
 
+bool session_ending() {
+    if (state().task == nullptr || state().ended) return true;
+    quit_consented = false;
+    send_event(state().task, E_QUIT, 1);
+    if (!quit_consented) return false;
+    send_event(state().task, E_QUIT, 0);
+    return true;
+}
+
 void end_wait_cursor() {
     if (!wait_cursor_shown) return;
     wait_cursor_shown = false;
@@ -217,13 +226,7 @@ void REAL_XVT_SYSTEM(XVT_CONFIG* config, EVENT_HANDLER task_eh, APPL_DATA app_da
     // 3. The desktop session asks before it ends: quit with word 1 asks the
     // program, which consents with QUIT_OK; then quit with word 0 ends it.
     QMetaObject::Connection session = QObject::connect(app, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
-        quit_consented = false;
-        send_event(state().task, E_QUIT, 1);
-        if (!quit_consented) {
-            manager.cancel();
-            return;
-        }
-        send_event(state().task, E_QUIT, 0);
+        if (!session_ending()) manager.cancel();
     });
 
     // 4. Create, show, run until the task window closes.

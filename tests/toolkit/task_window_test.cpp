@@ -3,6 +3,7 @@
 #include "test_dialogs.h"
 
 #include "toolkit/script_player.h"
+#include "toolkit/xvt_internal.h"
 #include "toolkit/xvt_qt.h"
 
 #include <QApplication>
@@ -196,4 +197,40 @@ TEST_F(TaskWindowTest, ProgressStyleModelessDuringACommand) {
     std::string failure;
     EXPECT_TRUE(run_script("command 40\ndialog 100\n    press 3\n", &failure)) << failure;
     EXPECT_TRUE(contains("cancelled"));
+}
+
+TEST_F(TaskWindowTest, SessionEndAsksTheProgram) {
+    // The handler as the program has it: word 1 consents, word 0 closes.
+    static bool consent = false;
+    static bool asked = false, refused = false;
+    asked = refused = false;
+    auto quitting_eh = [](WINDOW, S_EVENT* ep) -> int32_t {
+        events.push_back("task " + std::to_string(ep->type) + " " + std::to_string(ep->word));
+        if (ep->type == E_QUIT && ep->word != 0 && consent) QUIT_OK();
+        if (ep->type == E_QUIT && ep->word == 0) CLOSE_WINDOW(GET_VALUE(0, ATTR_TASK_WINDOW));
+        if (ep->type == E_COMMAND && ep->word == 40) {
+            consent = false;
+            refused = !xvt_detail::session_ending();
+            consent = true;
+            asked = xvt_detail::session_ending();
+        }
+        return 0;
+    };
+    register_all();
+    script_player player;
+    std::string error;
+    ASSERT_TRUE(player.load_text("command 40\n", ".", &error));
+    player.install();
+    static char name[] = "T";
+    XVT_CONFIG config{menu_bar, 0, name, name, name};
+    REAL_XVT_SYSTEM(&config, quitting_eh, 0, 0, nullptr);
+    player.uninstall();
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(asked);
+    // Refused: only the question. Consented: the question, then the quit itself.
+    std::vector<std::string> quits;
+    for (const std::string& e : events)
+        if (e.rfind("task 17", 0) == 0) quits.push_back(e);
+    EXPECT_EQ(quits, (std::vector<std::string>{"task 17 1", "task 17 1", "task 17 0"}));
+    EXPECT_EQ(events.back(), "task 1 0");
 }
