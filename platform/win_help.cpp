@@ -165,7 +165,9 @@ void show_topic(uint32_t topic, bool remember) {
 int WinHelp(intptr_t native_window, const char* file, uint16_t command, uint32_t data) {
     // The help window is a window of its own; it needs no owner.
     (void)native_window;
-    if (QApplication::instance() == nullptr) return 0;
+    // The help window needs a widget application; without one there is no
+    // screen to show help on.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return 0;
     if (command == HELP_QUIT) {
         if (viewer.window) viewer.window->hide();
         return 1;
