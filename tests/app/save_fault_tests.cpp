@@ -215,6 +215,8 @@ expect cwd-restored
 // with main and takes Qt's font caches with it.
 int main(int argc, char** argv)
 {
+    // Listing the tests at build time happens without a display too.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
