@@ -370,6 +370,25 @@ INSTANTIATE_TEST_SUITE_P(all, dialog_resource, testing::ValuesIn(dialog_tables()
                              return "dialog_" + std::to_string(info.param.rid);
                          });
 
+// An edit field takes no more than the program's buffer for it keeps, so
+// that nothing typed is dropped unseen.
+TEST(dialog_resources, edit_fields_take_as_much_as_the_program_keeps) {
+    struct limit {
+        int rid;
+        int id;
+        int characters;
+    };
+    const limit limits[] = {{1430, 10, 63}, {1500, 30, 255}, {1500, 31, 255}, {2000, 10, 79}};
+    for (const limit& expected : limits) {
+        auto dialog = build(expected.rid);
+        const auto controls = addressed(dialog.get());
+        ASSERT_EQ(controls.count(expected.id), 1u) << expected.rid;
+        auto* field = qobject_cast<QLineEdit*>(controls.find(expected.id)->second);
+        ASSERT_NE(field, nullptr) << expected.rid;
+        EXPECT_EQ(field->maxLength(), expected.characters) << "dialog " << expected.rid << ": edit " << expected.id;
+    }
+}
+
 TEST(dialog_resources, are_exactly_the_dialogs_of_the_tables) {
     std::vector<int> expected;
     for (const dialog_table& table : dialog_tables()) expected.push_back(table.rid);
