@@ -5,10 +5,12 @@
 // keep each other's keys and a crash leaves the old file whole.
 #include "platform/profile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -27,6 +29,10 @@ namespace {
 constexpr off_t max_profile_size = 4 * 1024 * 1024;
 
 profile_write_hook write_hook = nullptr;
+
+// The new text of a profile is written to its name followed by this and six
+// random characters, then renamed into place.
+constexpr const char* temp_suffix = ".new-";
 
 void run_hook(const char* stage) {
     if (write_hook != nullptr) write_hook(stage);
@@ -136,7 +142,7 @@ private:
 // Puts text in place of the file at path: written to a new file beside it,
 // flushed, then renamed over it. The old file stays whole until the rename.
 bool replace_file(const std::string& path, const std::string& text, mode_t mode) {
-    std::string temp = path + ".XXXXXX";
+    std::string temp = path + temp_suffix + "XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return false;
     bool ok = fchmod(fd, mode) == 0;
@@ -158,6 +164,26 @@ bool replace_file(const std::string& path, const std::string& text, mode_t mode)
         close(dir);
     }
     return true;
+}
+
+// The new text of a writer that died before its rename is left beside the
+// profile. Whoever holds the lock knows that no writer is at work, so every
+// such file it finds is a leftover.
+void remove_leftovers(const std::string& path) {
+    std::string dir = parent_of(path);
+    size_t slash = path.find_last_of('/');
+    std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + temp_suffix;
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return;
+    while (struct dirent* entry = readdir(d)) {
+        std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        bool temp_name = true;
+        for (size_t i = prefix.size(); i < name.size(); ++i)
+            if (!std::isalnum(static_cast<unsigned char>(name[i]))) temp_name = false;
+        if (temp_name) unlink((dir + "/" + name).c_str());
+    }
+    closedir(d);
 }
 
 std::string home_directory() {
@@ -270,6 +296,7 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
     if (!make_directories(parent_of(path))) return 0;
     file_lock lock(path + ".lock");
     if (!lock.held()) return 0;
+    remove_leftovers(path);
 
     profile_file current = read_profile(path);
     if (!current.usable) return 0;  // a damaged profile is left as it is

@@ -312,8 +312,20 @@ TEST_F(Profile, AWriterKilledMidWriteLeavesTheOldFileWhole) {
         // The dead writer's lock went with it: the next write goes through.
         ASSERT_NE(WriteProfileString("tavrin", "After", "1"), 0) << stage;
         EXPECT_EQ(get("tavrin", "After"), "1");
+        // ... and takes away what the dead one left beside the profile.
+        for (const auto& entry : fs::directory_iterator(win_ini().parent_path()))
+            EXPECT_TRUE(entry.path().filename() == "win.ini" || entry.path().filename() == "win.ini.lock")
+                << entry.path().filename();
         EXPECT_EQ(get("tavrin", "Kept"), std::string(800, 'k'));
     }
+}
+
+TEST_F(Profile, OtherFilesBesideTheProfileAreLeftAlone) {
+    write_bytes(root / "tavrin" / "win.ini.backup", "mine");
+    write_bytes(root / "tavrin" / "win.ini.new-abc", "mine too");
+    ASSERT_NE(WriteProfileString("tavrin", "Key", "v"), 0);
+    EXPECT_EQ(read_bytes(root / "tavrin" / "win.ini.backup"), "mine");
+    EXPECT_EQ(read_bytes(root / "tavrin" / "win.ini.new-abc"), "mine too");
 }
 
 TEST_F(Profile, PrivateProfilesLiveInTheSameFolder) {
