@@ -22,7 +22,8 @@ XVT_API XVT_DIALOG_SETUP xvt_find_dialog(int16_t rid);
 
 // A menu: items up to the terminator {0, nullptr, nullptr}. A top-level menu
 // or a submenu has children; a command item has its id; a separator is
-// {XVT_MENU_SEPARATOR, nullptr, nullptr}.
+// {XVT_MENU_SEPARATOR, nullptr, nullptr}; among the top-level menus, a
+// separator puts the menus after it at the right end of the bar.
 constexpr int16_t XVT_MENU_SEPARATOR = -1;
 struct XVT_MENU_ITEM {
     int16_t id;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSessionManager>
 #include <QShortcut>
 
@@ -81,6 +82,18 @@ void client_area::paintEvent(QPaintEvent*) {
     state().painter = outer;
 }
 
+// A separator among the menus puts the menus after it at the right end of
+// the bar, as "&Help" stands on the classic desktops; Qt's menu bar does so
+// when its style asks for menu bar separators.
+class menu_bar_style : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_DrawMenuBarSeparator) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
 bool is_terminator(const XVT_MENU_ITEM& item) {
     return item.id == 0 && item.text == nullptr && item.children == nullptr;
 }
@@ -109,7 +122,10 @@ void build_menu_bar(QMainWindow* task, int16_t rid) {
     const XVT_MENU_ITEM* menus = xvt_find_menubar(rid);
     if (menus == nullptr) return;
     for (; !is_terminator(*menus); ++menus) {
-        if (menus->id == XVT_MENU_SEPARATOR) continue;
+        if (menus->id == XVT_MENU_SEPARATOR) {
+            task->menuBar()->addSeparator();
+            continue;
+        }
         if (menus->children != nullptr)
             add_items(task->menuBar()->addMenu(xvt_text(menus->text)), menus->children);
         else
@@ -210,7 +226,10 @@ void REAL_XVT_SYSTEM(XVT_CONFIG* config, EVENT_HANDLER task_eh, APPL_DATA app_da
     run.title = xvt_text(config->taskwin_title);
 
     // 2. The task window with its menu bar, keys and client area.
+    // The style outlives the task window, whose menu bar uses it to the end.
+    auto bar_style = std::make_unique<menu_bar_style>();
     auto task = std::make_unique<task_main_window>();
+    task->menuBar()->setStyle(bar_style.get());
     run.task = task.get();
     task->setWindowTitle(run.title);
     task->setCentralWidget(new client_area(task.get()));

@@ -102,6 +102,7 @@ TEST_F(TaskWindowTest, MenuShowsItsKeyAndMnemonics) {
     QString shown;
     commands[40] = [&](WINDOW) {
         for (QAction* menu : xvt_task_widget()->menuBar()->actions()) {
+            if (menu->isSeparator()) continue;
             shown += menu->text() + ":";
             for (QAction* item : menu->menu()->actions())
                 shown += item->isSeparator() ? QString("-,") : item->text() + "[" + item->shortcut().toString() + "],";
@@ -233,4 +234,20 @@ TEST_F(TaskWindowTest, SessionEndAsksTheProgram) {
         if (e.rfind("task 17", 0) == 0) quits.push_back(e);
     EXPECT_EQ(quits, (std::vector<std::string>{"task 17 1", "task 17 1", "task 17 0"}));
     EXPECT_EQ(events.back(), "task 1 0");
+}
+
+TEST_F(TaskWindowTest, MenusAfterASeparatorStandAtTheRightEnd) {
+    int file_left = -1, edit_right = -1, bar_width = 0;
+    commands[40] = [&](WINDOW) {
+        QMenuBar* bar = xvt_task_widget()->menuBar();
+        bar_width = bar->width();
+        for (QAction* menu : bar->actions()) {
+            if (menu->text() == "&File") file_left = bar->actionGeometry(menu).left();
+            if (menu->text() == "&Edit") edit_right = bar->actionGeometry(menu).right();
+        }
+    };
+    std::string failure;
+    EXPECT_TRUE(run_script("command 40\n", &failure)) << failure;
+    EXPECT_LT(file_left, 10);
+    EXPECT_GT(edit_right, bar_width - 10);
 }

@@ -64,7 +64,8 @@ const XVT_MENU_ITEM file_items[] = {
 };
 const XVT_MENU_ITEM sub_items[] = {{21, "&Deep", nullptr}, {0, nullptr, nullptr}};
 const XVT_MENU_ITEM edit_items[] = {{20, "&Greyed", nullptr}, {0, "&More", sub_items}, {0, nullptr, nullptr}};
-const XVT_MENU_ITEM menus[] = {{0, "&File", file_items}, {0, "&Edit", edit_items}, {0, nullptr, nullptr}};
+const XVT_MENU_ITEM menus[] = {
+    {0, "&File", file_items}, {XVT_MENU_SEPARATOR, nullptr, nullptr}, {0, "&Edit", edit_items}, {0, nullptr, nullptr}};
 const XVT_ACCEL keys[] = {{"Ctrl+G", 20}, {"Shift+Ins", 30}, {"Ctrl+O", 1}, {nullptr, 0}};
 
 }  // namespace
