@@ -2,11 +2,17 @@
 // command reads the source with flags 1 and saves the cards that pass.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/profile.h"
-#include "tests/ops/cardfile_fixture.h"
 #include "tests/ops/scripted_run.h"
 
 namespace {
+
+using card_row = std::pair<std::string, std::string>;  // title, text
+using card_rows = std::vector<card_row>;
 
 // In title order, as Cardfiles are. The two Smith cards come out of the
 // flags-1 reading as one, holding the longer text.
@@ -14,8 +20,8 @@ const char* source = R"(
 cardfile source.crd "abc" "tel 555" "ABCD" "Tel 555\r\nMain St" "Smith" "short" "Smith" "the longer text" "XABC" "" "Zed" "Tel 555"
 )";
 
-const fixture_card abc{"abc", "tel 555"}, abcd{"ABCD", "Tel 555\r\nMain St"};
-const fixture_card smith{"Smith", "the longer text"}, xabc{"XABC", ""}, zed{"Zed", "Tel 555"};
+const card_row abc{"abc", "tel 555"}, abcd{"ABCD", "Tel 555\r\nMain St"};
+const card_row smith{"Smith", "the longer text"}, xabc{"XABC", ""}, zed{"Zed", "Tel 555"};
 
 std::string quoted(const std::string& s)
 {
@@ -28,7 +34,7 @@ std::string quoted(const std::string& s)
 struct extract_case {
     const char* name;
     const char* dialog_steps;  // played in dialog 1500 before OK
-    fixture_cards result;      // empty: nothing passes, dialog 5020
+    card_rows result;      // empty: nothing passes, dialog 5020
 };
 
 void PrintTo(const extract_case& c, std::ostream* os)

@@ -2,11 +2,17 @@
 // two Cardfiles and the file written holds exactly the merged cards.
 #include <gtest/gtest.h>
 
-#include "tests/ops/cardfile_fixture.h"
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/ops/scripted_run.h"
 #include "platform/profile.h"
 
 namespace {
+
+using card_row = std::pair<std::string, std::string>;  // title, text
+using card_rows = std::vector<card_row>;
 
 // The second file's cards each meet a first-file card of the same title
 // (ignoring case), built so that every criterion decides differently:
@@ -23,20 +29,20 @@ cardfile first.crd "Adams" "Tel 1\r\nx" "Baker" "Tel 1" "Clark" "Tel 1\r\nx" "Da
 cardfile second.crd "Adams" "Tel 2" "Baker" "Tel 1\r\ny" "CLARK" "Tel 1\r\nx" "Davis" "TEL 1" "Evans" "Tel 1\r\nsame"
 )";
 
-const fixture_card adams1{"Adams", "Tel 1\r\nx"}, adams2{"Adams", "Tel 2"};
-const fixture_card baker1{"Baker", "Tel 1"}, baker2{"Baker", "Tel 1\r\ny"};
-const fixture_card clark1{"Clark", "Tel 1\r\nx"}, clark2{"CLARK", "Tel 1\r\nx"};
-const fixture_card davis1{"Davis", "tel 1"}, davis2{"Davis", "TEL 1"};
-const fixture_card evans{"Evans", "Tel 1\r\nsame"};
-const fixture_card frank{"Frank", "x"};
+const card_row adams1{"Adams", "Tel 1\r\nx"}, adams2{"Adams", "Tel 2"};
+const card_row baker1{"Baker", "Tel 1"}, baker2{"Baker", "Tel 1\r\ny"};
+const card_row clark1{"Clark", "Tel 1\r\nx"}, clark2{"CLARK", "Tel 1\r\nx"};
+const card_row davis1{"Davis", "tel 1"}, davis2{"Davis", "TEL 1"};
+const card_row evans{"Evans", "Tel 1\r\nsame"};
+const card_row frank{"Frank", "x"};
 
 struct merge_case {
     const char* name;
     const char* dialog_steps;  // played in dialog 1410 before OK
-    fixture_cards result;
+    card_rows result;
 };
 
-std::string expect_cards_step(const fixture_cards& cards)
+std::string expect_cards_step(const card_rows& rows)
 {
     auto quoted = [](const std::string& s) {
         std::string out = "\"";
@@ -45,7 +51,7 @@ std::string expect_cards_step(const fixture_cards& cards)
         return out + "\"";
     };
     std::string step = "expect cards out.crd";
-    for (const auto& [title, text] : cards)
+    for (const auto& [title, text] : rows)
         step += " " + quoted(title) + " " + quoted(text);
     return step + "\n";
 }

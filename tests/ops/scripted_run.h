@@ -1,9 +1,6 @@
 // Runs the real program in this process with a scripted user, in a folder of
-// its own with a fresh profile, and gives the verbs the card tests share:
-//   cardfile PATH "TITLE" "TEXT" ...        write a fixture Cardfile
-//   file PATH "BYTES"                        write any other file
-//   expect cards PATH "TITLE" "TEXT" ...    the Cardfile holds exactly these
-//   expect profile KEY "VALUE"              section "tavrin" of the profile
+// its own with a fresh profile, with the verbs of tavrin-play (cardfile,
+// expect cards, expect profile ...).
 #pragma once
 
 #include <string>
@@ -18,8 +15,7 @@ struct scripted_run {
     // step went as scripted. failure() then says what did not.
     bool play(const std::string& script);
     const std::string& failure() const { return failure_text; }
-    std::string path(const std::string& name) const { return folder + "/" + name; }
 
-    std::string folder;  // the script's folder, also the configuration directory's parent
+    std::string folder;  // the script's folder; the profile lives in folder/config
     std::string failure_text;
 };
