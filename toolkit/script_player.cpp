@@ -50,6 +50,8 @@ namespace {
 // never end, and the process stops rather than hang.
 constexpr int forced_close_limit = 200;
 constexpr int watchdog_interval_ms = 200;
+constexpr int activation_wait_ms = 10;
+constexpr int activation_try_limit = 50;
 
 struct open_window {
     xvt_modal info;
@@ -201,6 +203,7 @@ struct script_player::impl {
     std::vector<open_window> open;
     std::vector<std::size_t> busy;  // open.size() when each running action began
     int forced_closes = 0;
+    int activation_tries = 0;
     bool pump_scheduled = false;
     std::unique_ptr<QObject> timer_context;
     std::unique_ptr<QTimer> watchdog;
@@ -404,6 +407,7 @@ struct script_player::impl {
                 wind_down();
                 return;
             }
+            if (acts_on_task_window(s.kind) && awaiting_activation()) return;
             // Past this step before it runs: a nested loop inside it plays on.
             ++cursor;
             if (echo != nullptr) *echo << "line " << s.line << ": " << s.source << std::endl;
@@ -426,6 +430,29 @@ struct script_player::impl {
                 return;
             }
         }
+    }
+
+    static bool acts_on_task_window(verb kind) {
+        return kind == verb::command || kind == verb::menu || kind == verb::key || kind == verb::custom;
+    }
+
+    // A user works in the task window once the desktop has given it the
+    // focus, as it does when the window appears and when a dialog over it
+    // closes; the program hears of it through its focus event first. The
+    // player asks for the focus and gives the window system a moment.
+    bool awaiting_activation() {
+        QMainWindow* task = xvt_task_widget();
+        if (task == nullptr || task->isActiveWindow() || QApplication::activeModalWidget() != nullptr) {
+            activation_tries = 0;
+            return false;
+        }
+        if (activation_tries >= activation_try_limit) {
+            activation_tries = 0;
+            return false;  // a platform that never activates: play on
+        }
+        if (activation_tries++ == 0) task->activateWindow();
+        QTimer::singleShot(activation_wait_ms, timer_context.get(), [this] { schedule_pump(); });
+        return true;
     }
 
     // Every step played: once nothing runs and nothing is open, the run ends.

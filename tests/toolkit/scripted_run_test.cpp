@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -71,6 +72,9 @@ dialog 100
     EXPECT_LT(inner_returned, outer_ok);
     EXPECT_LT(outer_ok, index_of("100 returned"));
     EXPECT_LT(index_of("100 returned"), index_of("task 1 0"));  // destroy after the script
+    // The task window had the focus before the command, lost it to the dialog.
+    EXPECT_LT(index_of("task 2 1"), index_of("task 13 1"));
+    EXPECT_GT(index_of("task 2 0"), index_of("task 13 1"));
 }
 
 TEST_F(ScriptedRun, PromptErrorAndEcho) {
@@ -241,4 +245,16 @@ TEST_F(ScriptedRun, ChecksAfterTheProgramEndedRunAfterDestroy) {
     player.uninstall();
     EXPECT_TRUE(player.passed()) << player.failure();
     EXPECT_TRUE(destroyed_first);
+}
+
+TEST_F(ScriptedRun, TaskWindowHasTheFocusBackForTheNextCommand) {
+    commands[40] = [](WINDOW) { events.push_back("command 40"); };
+    std::string failure;
+    EXPECT_TRUE(run_script("command 1\ndialog 100\n    press 2\ncommand 40\n", &failure)) << failure;
+    int closed = index_of("100 1 0");
+    int command = index_of("command 40");
+    ASSERT_GE(closed, 0);
+    auto regained = std::find(events.begin() + closed, events.end(), "task 2 1");
+    ASSERT_NE(regained, events.end());
+    EXPECT_LT(regained - events.begin(), command);
 }
