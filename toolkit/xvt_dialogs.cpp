@@ -24,6 +24,8 @@ public:
 protected:
     // Escape.
     void reject() override { send_event(this, E_CLOSE, 0); }
+    // Only the handler ends the dialog, whatever a form connects to accept.
+    void accept() override {}
 
     void closeEvent(QCloseEvent* event) override {
         handled_window* record = record_of(this);

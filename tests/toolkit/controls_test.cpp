@@ -136,6 +136,9 @@ TEST_F(DialogTest, EscapeAndFrameCloseOnlyAskTheHandler) {
     EXPECT_TRUE(contains("100 5 0"));
     EXPECT_TRUE(xvt_widget(dialog)->isVisible());
 
+    QMetaObject::invokeMethod(xvt_widget(dialog), "accept");  // as a form's button box would
+    EXPECT_TRUE(xvt_widget(dialog)->isVisible());
+
     refuse_close = false;
     QWidget* widget = xvt_widget(dialog);
     widget->close();
