@@ -77,6 +77,8 @@ int play(const std::string& profile, const std::string& script)
     char program[] = "tavrin";
     char* argv[] = {program, nullptr};
     int status = tavrin_main(1, argv);
+    // Checks scripted after the program ended play now, on what it left.
+    player.finish_after_run();
     player.uninstall();
     // What a script left in the card list goes with the run.
     CLEAR_CARDS();

@@ -115,6 +115,7 @@ protected:
         char program[] = "tavrin";
         char* argv[] = {program, nullptr};
         tavrin_main(1, argv);
+        player.finish_after_run();
         player.uninstall();
         return player.passed() ? "" : player.failure() + "\n" + log.str();
     }

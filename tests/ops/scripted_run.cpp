@@ -41,6 +41,7 @@ bool scripted_run::play(const std::string& script)
     char program[] = "tavrin";
     char* argv[] = {program, nullptr};
     tavrin_main(1, argv);
+    player.finish_after_run();
     player.uninstall();
     if (!player.passed())
         failure_text = player.failure() + "\n--- steps played:\n" + log.str();
