@@ -4,10 +4,8 @@
 // store hands out the failing streams.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,10 +13,9 @@
 
 #include <QApplication>
 
-#include "app/play/play_verbs.h"
-#include "app/tavrin_main.h"
 #include "cards/byte_stream.h"
 #include "cards/card_list.h"
+#include "tests/support/scripted_run.h"
 #include "toolkit/script_player.h"
 
 namespace {
@@ -75,15 +72,9 @@ protected:
     void SetUp() override
     {
         plan = opener_plan{};
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-faults-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        folder = std::filesystem::canonical(name.data()).string();
-        std::filesystem::create_directories(folder + "/config");
+        ASSERT_FALSE(run.folder.empty());
+        folder = run.folder;
         std::filesystem::create_directories(folder + "/sub");
-        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-        setenv("TAVRIN_VIEWER_RECORD", (folder + "/viewer.log").c_str(), 1);
         start_dir = current_dir();
         previous = set_byte_stream_opener(planned_opener);
     }
@@ -91,35 +82,23 @@ protected:
     {
         set_byte_stream_opener(previous);
         CLEAR_CARDS();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // Plays the script on a whole run of the program; the failure, or "".
     std::string play(const std::string& script)
     {
-        script_player player;
-        add_program_verbs(&player);
-        player.add_verb("expect cwd-restored", [this](const std::vector<std::string>&, std::string* failure) {
-            if (current_dir() == start_dir)
-                return true;
-            *failure = "the current directory is " + current_dir();
-            return false;
+        bool passed = run.play(script, [this](script_player& player) {
+            player.add_verb("expect cwd-restored", [this](const std::vector<std::string>&, std::string* failure) {
+                if (current_dir() == start_dir)
+                    return true;
+                *failure = "the current directory is " + current_dir();
+                return false;
+            });
         });
-        std::ostringstream log;
-        player.set_echo(&log);
-        std::string error;
-        if (!player.load_text(script, folder, &error))
-            return error;
-        player.install();
-        char program[] = "tavrin";
-        char* argv[] = {program, nullptr};
-        tavrin_main(1, argv);
-        player.finish_after_run();
-        player.uninstall();
-        return player.passed() ? "" : player.failure() + "\n" + log.str();
+        return passed ? "" : run.failure();
     }
 
+    scripted_run run;
     std::string folder;
     std::string start_dir;
     byte_stream_opener previous = nullptr;

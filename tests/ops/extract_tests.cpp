@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/profile.h"
-#include "tests/ops/scripted_run.h"
+#include "tests/support/scripted_run.h"
 
 namespace {
 

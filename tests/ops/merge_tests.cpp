@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/ops/scripted_run.h"
+#include "tests/support/scripted_run.h"
 #include "platform/profile.h"
 
 namespace {
