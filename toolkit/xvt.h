@@ -129,7 +129,7 @@ struct S_FILESPEC {
 };
 
 XVT_API void GET_DEFAULT_DIR(FILE_DIR* dir);
-// 2 when a file was chosen (the spec then holds its directory and name);
+// 2 when a file was chosen (the file-spec record then holds its directory and name);
 // 1 when the user cancelled; 0 when the dialog could not be shown.
 XVT_API int16_t OPEN_FILE_DLG(S_FILESPEC* spec, const char* prompt);
 XVT_API int16_t SAVE_FILE_DLG(S_FILESPEC* spec, const char* prompt);

@@ -72,7 +72,7 @@ int16_t run_file_dialog(S_FILESPEC* spec, const char* prompt, bool save) {
     filters << QObject::tr("All files (*)");
     dialog.setNameFilters(filters);
 
-    // 2. Start in the spec's directory, proposing its name.
+    // 2. Start in the record's directory, proposing its name.
     if (!spec->dir.path.empty()) dialog.setDirectory(xvt_path_text(spec->dir.path));
     if (!spec->name.empty()) dialog.selectFile(xvt_path_text(spec->name));
 
