@@ -57,6 +57,8 @@ TEST_P(extract_criteria, saves_the_cards_that_pass)
             script += " " + quoted(title) + " " + quoted(text);
         script += "\n";
     }
+    // Every way out of the command leaves the card list empty.
+    script += "expect card-list\n";
     scripted_run run;
     EXPECT_TRUE(run.play(script)) << run.failure();
 }
@@ -73,7 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
         extract_case{"title_starts_case", "  type 30 \"abc\"\n  click 16\n  click 40\n", {abc}},
         extract_case{"title_matches_no_case", "  type 30 \"ABC\"\n", {abc}},
         extract_case{"title_matches_case_nothing_passes", "  type 30 \"ABC\"\n  click 40\n", {}},
+        extract_case{"title_matches_do_not_no_case", "  type 30 \"ABC\"\n  click 11\n", {abcd, smith, xabc, zed}},
+        extract_case{"title_matches_do_not_case", "  type 30 \"ABC\"\n  click 11\n  click 40\n",
+                     {abc, abcd, smith, xabc, zed}},
+        extract_case{"title_starts_do_not_case", "  type 30 \"abc\"\n  click 16\n  click 11\n  click 40\n",
+                     {abcd, smith, xabc, zed}},
         extract_case{"title_contains", "  type 30 \"abc\"\n  click 17\n", {abc, abcd, xabc}},
+        extract_case{"title_contains_case", "  type 30 \"abc\"\n  click 17\n  click 40\n", {abc}},
+        extract_case{"title_contains_do_not", "  type 30 \"abc\"\n  click 17\n  click 11\n", {smith, zed}},
+        extract_case{"title_contains_do_not_case", "  type 30 \"abc\"\n  click 17\n  click 11\n  click 40\n",
+                     {abcd, smith, xabc, zed}},
         extract_case{"text_contains", "  type 31 \"555\"\n  click 27\n", {abc, abcd, zed}},
         extract_case{"text_does_not_contain_takes_empty_text", "  type 31 \"555\"\n  click 27\n  click 21\n",
                      {smith, xabc}},
@@ -152,6 +163,7 @@ TEST(extract, cancelled_source_saves_nothing)
 command 21502
 open "Source Cardfile" cancel
 expect file out.crd missing
+expect card-list
 )")) << run.failure();
 }
 

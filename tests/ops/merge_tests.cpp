@@ -78,7 +78,9 @@ TEST_P(merge_criteria, result_holds_the_cards_that_the_criterion_keeps)
                          "save \"Output Cardfile\" out.crd\n"
                          "dialog 5001\n"
                          "  press 3\n" +
-                         expect_cards_step(c.result);
+                         expect_cards_step(c.result) +
+                         // Every way out of the command leaves the card list empty.
+                         "expect card-list\n";
     EXPECT_TRUE(run.play(script)) << run.failure();
 }
 
@@ -112,6 +114,7 @@ command 21501
 open "First Cardfile" first.crd
 open "Second Cardfile" cancel
 expect file out.crd missing
+expect card-list
 )")) << run.failure();
 }
 
@@ -125,6 +128,7 @@ open "First Cardfile" first.crd
 open "Second Cardfile" notes.crd
 error "Error reading Cardfile"
 expect file out.crd missing
+expect card-list
 )")) << run.failure();
 }
 
