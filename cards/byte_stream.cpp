@@ -104,13 +104,22 @@ private:
 };
 
 std::unique_ptr<byte_stream> open_reading(const char* path) {
-    FILE* f = fopen(path, "rb");
-    if (!f) return nullptr;
-    // A folder opens on this system but holds no bytes to read: it is a file
-    // that cannot be opened, not a damaged one.
+    // Opened without blocking, so that a pipe with no writer cannot hold the
+    // program up before it has even been looked at.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    // Only a regular file holds a Cardfile. A folder opens on this system but
+    // has no bytes, and a pipe or a device would make the reader wait for
+    // bytes that may never come: each is a file that cannot be opened, not a
+    // damaged one.
     struct stat st {};
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        fclose(f);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
         return nullptr;
     }
     return std::make_unique<reading_file_stream>(f);

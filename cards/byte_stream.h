@@ -39,8 +39,9 @@ public:
 
 // A stream on the file at path: mode BYTE_STREAM_READ opens it for reading,
 // BYTE_STREAM_WRITE prepares to create or replace it. None when it cannot be
-// opened (for writing: the temporary file cannot be made, or an existing
-// file of that name is not a writable regular file).
+// opened (for reading: it is missing, unreadable or not a regular file; for
+// writing: the temporary file cannot be made, or an existing file of that
+// name is not a writable regular file).
 std::unique_ptr<byte_stream> open_file_stream(const char* path, int16_t mode);
 
 using byte_stream_opener = std::unique_ptr<byte_stream> (*)(const char* path, int16_t mode);
