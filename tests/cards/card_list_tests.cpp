@@ -224,7 +224,9 @@ TEST_F(CardList, DuplicateTestFollowsTheFlags) {
             EXPECT_EQ(incoming->linked, 1);
         } else {
             EXPECT_EQ(found, listed[c.duplicate_of]);
+            // Refused, yet made selected like every card offered to the list.
             EXPECT_EQ(incoming->linked, 0);
+            EXPECT_EQ(incoming->selected, 1);
             EXPECT_EQ(incoming->next, nullptr);
             EXPECT_EQ(incoming->prev, nullptr);
             DELETE_CARD(incoming);

@@ -342,7 +342,16 @@ TEST_F(Cardfile, HostileFilesAreReadSafely) {
         {"length past the end", one_card(1, 57, le16(0) + le16(300) + "short"), -1, {}},
         {"picture running past the end", one_card(1, 57, le16(0xFFFF) + "junk"), -1, {}},
         {"picture size cut short", one_card(1, 57, "\x01"), -1, {}},
+        // Taken as signed, 0xFFF8 would move one byte forward and find "B".
+        {"picture size is unsigned", one_card(1, 57, le16(0xFFF8) + "\x01" + le16(1) + "B"), -1, {}},
+        {"picture of 32,768 bytes", one_card(1, 57, le16(0x8000) + std::string(0x8000 + 9, '\x07') + le16(1) + "B"),
+         0, {{"Title", "B"}}},
+        {"text length cut short after the picture", one_card(1, 57, le16(1) + std::string(10, 'p') + "\x01"), -1, {}},
         {"text ends at its first zero byte", one_card(1, 57, le16(0) + le16(5) + std::string("ab\0cd", 5)), 0, {{"Title", "ab"}}},
+        {"title ends at its first zero byte",
+         "MGC" + le16(1) + std::string(6, '\0') + le32(57) + '\0' + std::string("Ti\0tle junk", 11) +
+             std::string(30, 'j') + le16(0) + le16(1) + "B",
+         0, {{"Ti", "B"}}},
         {"offset into the header", one_card(1, 1, ""), -1, {}},
         {"offset into the zeros of the title field", one_card(1, 52, ""), 0, {{"Title", ""}}},
     };
@@ -402,7 +411,9 @@ TEST_F(Cardfile, DamagedBytesNeverUpsetTheReader) {
 
 TEST_F(Cardfile, FileThatDoesNotOpenReadsNothing) {
     fs::create_directory(at("folder.crd"));
-    for (const char* name : {"missing.crd", "folder.crd"}) {
+    // A pipe with no writer: opening it must neither wait nor read.
+    ASSERT_EQ(mkfifo(at("pipe.crd").c_str(), 0600), 0);
+    for (const char* name : {"missing.crd", "folder.crd", "pipe.crd"}) {
         SCOPED_TRACE(name);
         CARDFILE* file = OPEN_CARDFILE(at(name).c_str(), 0);
         EXPECT_EQ(file->status, -1);
