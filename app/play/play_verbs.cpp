@@ -31,6 +31,7 @@
 #include "platform/profile_store.h"
 #include "platform/win_help.h"
 #include "toolkit/script_player.h"
+#include "toolkit/xvt.h"
 #include "toolkit/xvt_qt.h"
 
 namespace {
@@ -384,6 +385,51 @@ void add_program_verbs(script_player* player)
                     return false;
                 }
         return true;
+    });
+
+    // The client area takes another colour outside any update, as a part of
+    // the program could give it; the next update shows what the handler paints.
+    player->add_verb("task-background", [](const args_t& args, std::string* failure) {
+        WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
+        char* end = nullptr;
+        unsigned long color = args.size() == 1 ? std::strtoul(args[0].c_str(), &end, 16) : 0;
+        if (args.size() != 1 || args[0].empty() || *end != '\0' || color > 0xFFFFFFul) {
+            *failure = "needs a colour RRGGBB";
+            return false;
+        }
+        if (task == 0) {
+            *failure = "there is no task window";
+            return false;
+        }
+        CLEAR_WINDOW(task, COLOR(color));
+        return true;
+    });
+
+    player->add_verb("expect task-title", [](const args_t& args, std::string* failure) {
+        QMainWindow* task = xvt_task_widget();
+        if (args.size() != 1 || task == nullptr) {
+            *failure = args.size() != 1 ? "needs the title" : "there is no task window";
+            return false;
+        }
+        std::string found = task->windowTitle().toStdString();
+        if (found == args[0])
+            return true;
+        *failure = "the task window's title is " + shown(found);
+        return false;
+    });
+
+    // A toolkit attribute of window 0, as the program set it before the start.
+    player->add_verb("expect attribute", [](const args_t& args, std::string* failure) {
+        long attribute = 0, expected = 0;
+        if (args.size() != 2 || !parse_int(args[0], &attribute) || !parse_int(args[1], &expected)) {
+            *failure = "needs the attribute and its value";
+            return false;
+        }
+        int32_t found = GET_VALUE(0, int32_t(attribute));
+        if (found == expected)
+            return true;
+        *failure = "attribute " + args[0] + " is " + std::to_string(found);
+        return false;
     });
 
     player->add_verb("symlink", [player](const args_t& args, std::string* failure) {
