@@ -47,7 +47,9 @@ struct profile_file {
 
 profile_file read_profile(const std::string& path) {
     profile_file result;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a profile name that holds a pipe must not stop the
+    // program until someone writes into it. A regular file reads as usual.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         result.usable = (errno == ENOENT);
         return result;

@@ -234,6 +234,26 @@ TEST_F(Profile, AProfileThatIsNotAFileIsLeftAlone) {
     EXPECT_TRUE(fs::is_directory(win_ini()));
 }
 
+TEST_F(Profile, APipeInPlaceOfTheProfileNeitherBlocksNorIsReplaced) {
+    fs::create_directories(win_ini().parent_path());
+    ASSERT_EQ(mkfifo(win_ini().c_str(), 0600), 0);
+    // In a process of its own, so that a read that waits on the pipe ends
+    // in a failure here rather than in a test that never finishes.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(10);
+        bool ok = get("tavrin", "DirPath") == "<absent>" && GetProfileInt("tavrin", "DirSubdir", 7) == 7 &&
+                  WriteProfileString("tavrin", "DirPath", "new") == 0;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "the profile calls waited on the pipe";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_EQ(fs::status(win_ini()).type(), fs::file_type::fifo);
+}
+
 TEST_F(Profile, AnUnreadableProfileIsLeftAlone) {
     if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     write_bytes(win_ini(), "[tavrin]\nDirPath=x\n");
