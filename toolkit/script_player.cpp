@@ -119,14 +119,6 @@ bool matches(const step& s, const xvt_modal& info) {
     }
 }
 
-QWidget* control_of(QWidget* dialog, int id) {
-    for (QWidget* child : dialog->findChildren<QWidget*>()) {
-        QVariant value = child->property("ctlId");
-        if (value.isValid() && value.toInt() == id) return child;
-    }
-    return nullptr;
-}
-
 bool read_file(const std::string& path, std::string* bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -546,7 +538,7 @@ struct script_player::impl {
     }
 
     bool play_control(const step& s, QWidget* dialog, std::string* problem) {
-        QWidget* control = control_of(dialog, s.control);
+        QWidget* control = xvt_control(dialog, s.control);
         if (control == nullptr) {
             *problem = "the dialog has no control " + std::to_string(s.control);
             return false;

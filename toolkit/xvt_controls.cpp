@@ -64,14 +64,19 @@ void set_text_of(QWidget* widget, const QString& text) {
 
 using namespace xvt_detail;
 
-WINDOW GET_CTL_WINDOW(WINDOW dialog, int16_t control_id) {
-    QWidget* parent = lookup(dialog);
-    if (parent == nullptr) return 0;
-    for (QWidget* child : parent->findChildren<QWidget*>()) {
+QWidget* xvt_control(QWidget* dialog, int control_id) {
+    if (dialog == nullptr) return nullptr;
+    for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        // A dialog opened from this one's handler is its child window.
+        if (child->window() != dialog) continue;
         QVariant id = child->property("ctlId");
-        if (id.isValid() && id.toInt() == control_id) return register_window(child);
+        if (id.isValid() && id.toInt() == control_id) return child;
     }
-    return 0;
+    return nullptr;
+}
+
+WINDOW GET_CTL_WINDOW(WINDOW dialog, int16_t control_id) {
+    return register_window(xvt_control(lookup(dialog), control_id));
 }
 
 char* GET_TITLE(WINDOW win, char* buffer, int size) {

@@ -34,6 +34,10 @@ XVT_API QWidget* xvt_widget(WINDOW win);
 XVT_API WINDOW xvt_window_of(QWidget* widget);
 // The task window of the running REAL_XVT_SYSTEM, or null.
 XVT_API QMainWindow* xvt_task_widget();
+// The control with that id among the dialog's own widgets; the controls
+// of a dialog opened above it (a child window) are not the dialog's. Null
+// when there is none.
+XVT_API QWidget* xvt_control(QWidget* dialog, int control_id);
 // A command event with that id to the task window's handler, delivered at
 // once as a menu pick would deliver it. Returns when the handler returns.
 XVT_API void xvt_send_command(int16_t command_id);

@@ -6,16 +6,24 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+// QtGui's entry that sends a key through the shortcut map, as the
+// scripted user's keys go.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
 
 using namespace test_ui;
 
@@ -104,6 +112,44 @@ TEST_F(DialogTest, CheckBoxChangesOnlyThroughTheProgram) {
     EXPECT_EQ(GET_CHECKED_STATE(ctl(11)), 1);
 }
 
+// The keyboard reaches a check box through Space and through its mnemonic;
+// either way the program hears of it once and the mark stays as it was.
+TEST_F(DialogTest, KeyboardOnACheckBoxOnlyAsksTheProgram) {
+    CLOSE_WINDOW(dialog);
+    auto count_clicks = [](WINDOW win, S_EVENT* ep) -> int32_t {
+        if (ep->type == E_CONTROL) events.push_back("click " + std::to_string(ep->word));
+        if (ep->type == E_CLOSE) CLOSE_WINDOW(win);
+        return 0;
+    };
+    dialog = CREATE_RES_DIALOG(WD_MODELESS, main_dialog, -1, count_clicks, 0);
+    ASSERT_NE(dialog, 0);
+    events.clear();
+    QAbstractButton* box = button(11);
+    for (QAbstractButton* target : {box, button(21)}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+        QCoreApplication::sendEvent(target, &release);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"click 11", "click 21"}));
+    EXPECT_EQ(GET_CHECKED_STATE(ctl(11)), 0);
+    EXPECT_EQ(GET_CHECKED_STATE(ctl(21)), 0);
+
+    // Alt and the underlined letter, through Qt's shortcut map as a key
+    // from the window system goes.
+    events.clear();
+    SET_TITLE(ctl(11), "&Keep");
+    QWidget* window = xvt_widget(dialog);
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(qt_sendShortcutOverrideEvent(box, 0, Qt::Key_K, Qt::AltModifier, "k", false, 1));
+    QElapsedTimer waited;
+    waited.start();
+    while (events.empty() && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(events, (std::vector<std::string>{"click 11"}));
+    EXPECT_EQ(GET_CHECKED_STATE(ctl(11)), 0);
+}
+
 TEST_F(DialogTest, RadioGroupFollowsTheProgram) {
     button(21)->click();
     EXPECT_EQ(GET_CHECKED_STATE(ctl(20)), 0);
@@ -176,6 +222,17 @@ TEST_F(DialogTest, StaleValuesAreHarmless) {
         EXPECT_EQ(WIN_LIST_GET_SEL_INDEX(stale), -1);
         EXPECT_EQ(WIN_LIST_GET_ALL(stale), nullptr);
         EXPECT_EQ(GET_VALUE(stale, ATTR_NATIVE_WINDOW), 0);
+        WIN_CHECK_RADIO_BUTTON(stale, &stale, 1);
+        WIN_LIST_CLEAR(stale);
+        WIN_LIST_DELETE(stale, 0);
+        WIN_LIST_SET_SEL(stale, 0, 1);
+        EXPECT_EQ(WIN_LIST_GET_ELT(stale, 0, buffer, 8), nullptr);
+        SLIST items = SLIST_NEW();
+        SLIST_ADD(items, nullptr, "z", 0);
+        WIN_LIST_ADD(stale, -1, items);
+        SLIST_DISPOSE(items);
+        WIN_MENU_ENABLE(stale, 1, 0);
+        CLEAR_WINDOW(stale, COLOR_WHITE);
         CLOSE_WINDOW(stale);
     }
 }
@@ -219,6 +276,39 @@ TEST_F(DialogTest, ListBox) {
     ASSERT_NE(none, nullptr);  // an empty list, not none
     EXPECT_EQ(SLIST_FIRST(none), nullptr);
     SLIST_DISPOSE(none);
+}
+
+// A dialog opened from a modal dialog's handler is a child window of it;
+// its controls are not the outer dialog's, even where the outer has no
+// control of that id.
+TEST(ResourceDialog, ControlsOfADialogOpenedAboveAreNotItsOwn) {
+    register_all();
+    static WINDOW outer = 0;
+    static WINDOW outer_sees = -1;
+    static WINDOW inner_sees = 0;
+    static const EVENT_HANDLER inner_eh = [](WINDOW win, S_EVENT* ep) -> int32_t {
+        if (ep->type == E_CREATE) {
+            outer_sees = GET_CTL_WINDOW(outer, 50);
+            inner_sees = GET_CTL_WINDOW(win, 50);
+            CLOSE_WINDOW(win);
+        }
+        return 0;
+    };
+    auto outer_eh = [](WINDOW win, S_EVENT* ep) -> int32_t {
+        if (ep->type == E_CREATE) {
+            outer = win;
+            QTimer::singleShot(0, [win] {
+                CREATE_RES_DIALOG(WD_MODAL, nested_dialog, -1, inner_eh, 0);
+                CLOSE_WINDOW(win);
+            });
+        }
+        if (ep->type == E_CLOSE) CLOSE_WINDOW(win);
+        return 0;
+    };
+    CREATE_RES_DIALOG(WD_MODAL, main_dialog, -1, outer_eh, 0);
+    EXPECT_EQ(outer_sees, 0);
+    EXPECT_NE(inner_sees, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(ResourceDialog, UnknownResourceGivesNone) {

@@ -46,7 +46,7 @@ void setup_main(QDialog* dialog) {
 void setup_nested(QDialog* dialog) {
     dialog->setWindowTitle("Nested Test");
     new QVBoxLayout(dialog);
-    dialog->layout()->addWidget(new QLabel("Inside"));
+    add(dialog, 50, new QLabel("Inside"));
     add(dialog, 2, new QPushButton("OK"));
 }
 

@@ -16,7 +16,7 @@ namespace test_ui {
 // Its handler closes on 2 and 3, toggles 11 and sets the radio group itself,
 // and closes on a close event unless refuse_close is set.
 constexpr int16_t main_dialog = 100;
-// Dialog 200: a text and button 2 "OK", which closes it.
+// Dialog 200: text 50 and button 2 "OK", which closes it.
 constexpr int16_t nested_dialog = 200;
 constexpr int16_t menu_bar = 900;
 constexpr int16_t accelerators = 901;
