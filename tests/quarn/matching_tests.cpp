@@ -96,6 +96,15 @@ TEST(FilenameWildcardMatch, Table) {
         {"C:\\X\\*.TXT", "a.txt", 0},
         {"  *.TXT", "a.txt", 0},
         {"*.TXT", "   a.txt", 0},
+        {"*", "C:\\DIR.X\\README", 0},
+        {"*.X", "/home/dir.x/readme", -1},
+        {"c:*.TXT", "d:a.txt", 0},
+        {"A", "b:a", 0},
+        {"A", "1:A", -1},
+        // Case folds for A to Z only.
+        {"\xC4*.TXT", "\xE4x.txt", -1},
+        {"\xC4*.TXT", "\xC4x.txt", 0},
+        {"[.TXT", "{.txt", -1},
         // In the file name "*" and "?" are plain characters.
         {"A.TXT", "*.TXT", -1},
         {"*.TXT", "*.TXT", 0},
