@@ -1,17 +1,17 @@
-// FILESPEC_TO_STR: the full path of a toolkit file spec, its directory text,
-// a separator and its name, in a buffer of the caller's size.
+// FILESPEC_TO_STR: the full path of a toolkit file-spec record, its
+// directory text, a separator and its name, in a buffer of the caller's size.
 #include <cstring>
 
 #include "quarn/quarn_entries.h"
 
-char* FILESPEC_TO_STR(const S_FILESPEC* spec, char* buffer, int16_t size) {
-    if (spec == nullptr || buffer == nullptr || size <= 0) return nullptr;
+char* FILESPEC_TO_STR(const S_FILESPEC* file_spec, char* buffer, int16_t size) {
+    if (file_spec == nullptr || buffer == nullptr || size <= 0) return nullptr;
     const size_t capacity = static_cast<size_t>(size);
 
     // 1. The directory as text. A directory that does not fit leaves no
     // whole path to build: its text alone already fails the size.
     buffer[0] = '\0';
-    if (!DIR_TO_STR(&spec->dir, buffer, size)) {
+    if (!DIR_TO_STR(&file_spec->dir, buffer, size)) {
         buffer[capacity - 1] = '\0';
         return nullptr;
     }
@@ -23,7 +23,7 @@ char* FILESPEC_TO_STR(const S_FILESPEC* spec, char* buffer, int16_t size) {
 
     // 2. A separator unless the text is empty or already ends in one.
     bool separator = length > 0 && buffer[length - 1] != '/' && buffer[length - 1] != '\\';
-    size_t needed = length + (separator ? 1 : 0) + spec->name.size() + 1;
+    size_t needed = length + (separator ? 1 : 0) + file_spec->name.size() + 1;
 
     // 3. Too long: the directory text, with its separator where that fits.
     if (needed > capacity) {
@@ -36,6 +36,6 @@ char* FILESPEC_TO_STR(const S_FILESPEC* spec, char* buffer, int16_t size) {
 
     // 4. The whole path.
     if (separator) buffer[length++] = '/';
-    std::memcpy(buffer + length, spec->name.c_str(), spec->name.size() + 1);
+    std::memcpy(buffer + length, file_spec->name.c_str(), file_spec->name.size() + 1);
     return buffer;
 }

@@ -65,6 +65,6 @@ int16_t FILENAME_WILDCARD_MATCH(const char* pattern, const char* name);   // 23
 char* STRRTRIM(char* string);                                             // 17
 void UPDATE_RADIO_BUTTONS(WINDOW dialog, int16_t first, int16_t count, int16_t id);  // 22
 int16_t GET_RADIO_BUTTON(WINDOW dialog, int16_t first, int16_t count);    // 21
-char* FILESPEC_TO_STR(const S_FILESPEC* spec, char* buffer, int16_t size);  // 19
+char* FILESPEC_TO_STR(const S_FILESPEC* file_spec, char* buffer, int16_t size);  // 19
 int16_t RUN_TASK(const char* command_line, int16_t show_mode);            // 20
 int16_t WEP(int16_t exit_kind);                                           // 1

@@ -233,8 +233,8 @@ int16_t GET_RADIO_BUTTON(WINDOW dialog, int16_t first, int16_t count) {
     return ready() ? bound.get_radio_button(dialog, first, count) : -1;
 }
 
-char* FILESPEC_TO_STR(const S_FILESPEC* spec, char* buffer, int16_t size) {
-    return ready() ? bound.filespec_to_str(spec, buffer, size) : nullptr;
+char* FILESPEC_TO_STR(const S_FILESPEC* file_spec, char* buffer, int16_t size) {
+    return ready() ? bound.filespec_to_str(file_spec, buffer, size) : nullptr;
 }
 
 int16_t RUN_TASK(const char* command_line, int16_t show_mode) {

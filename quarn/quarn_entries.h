@@ -45,7 +45,7 @@ QUARN_API int16_t STRING_MATCH(const char* pattern, const char* text, int16_t ty
 QUARN_API int16_t FILENAME_WILDCARD_MATCH(const char* pattern, const char* name);                 // 23
 
 // Dialog, path and task utilities
-QUARN_API char* FILESPEC_TO_STR(const S_FILESPEC* spec, char* buffer, int16_t size);             // 19
+QUARN_API char* FILESPEC_TO_STR(const S_FILESPEC* file_spec, char* buffer, int16_t size);             // 19
 QUARN_API int16_t RUN_TASK(const char* command_line, int16_t show_mode);                          // 20
 QUARN_API int16_t GET_RADIO_BUTTON(int32_t dialog, int16_t first, int16_t count);                 // 21
 QUARN_API void UPDATE_RADIO_BUTTONS(int32_t dialog, int16_t first, int16_t count, int16_t id);    // 22

@@ -1,4 +1,4 @@
-// Radio groups kept by the program, and full paths from file specs.
+// Radio groups kept by the program, and full paths from file-spec records.
 #include <gtest/gtest.h>
 
 #include <QRadioButton>
@@ -81,13 +81,13 @@ TEST(FilespecToStr, Table) {
         {"/cards", "a.crd", 1, nullptr, ""},
     };
     for (const auto& c : cases) {
-        S_FILESPEC spec;
-        spec.dir.path = c.dir;
-        spec.type = "crd";
-        spec.name = c.name;
+        S_FILESPEC file_spec;
+        file_spec.dir.path = c.dir;
+        file_spec.type = "crd";
+        file_spec.name = c.name;
         char buffer[200];
         std::memset(buffer, 0x55, sizeof buffer);
-        char* result = FILESPEC_TO_STR(&spec, buffer, c.size);
+        char* result = FILESPEC_TO_STR(&file_spec, buffer, c.size);
         if (c.result == nullptr) {
             EXPECT_EQ(result, nullptr) << c.dir.size() << " " << c.name;
         } else {
@@ -102,11 +102,11 @@ TEST(FilespecToStr, Table) {
 
 TEST(FilespecToStr, SeventyNineAndEightyCharacters) {
     for (size_t length : {79u, 80u}) {
-        S_FILESPEC spec;
-        spec.name = "a.crd";
-        spec.dir.path = "/" + std::string(length - 1 - 1 - spec.name.size(), 'p');
+        S_FILESPEC file_spec;
+        file_spec.name = "a.crd";
+        file_spec.dir.path = "/" + std::string(length - 1 - 1 - file_spec.name.size(), 'p');
         char buffer[80];
-        char* result = FILESPEC_TO_STR(&spec, buffer, sizeof buffer);
+        char* result = FILESPEC_TO_STR(&file_spec, buffer, sizeof buffer);
         if (length == 79) {
             ASSERT_EQ(result, buffer);
             EXPECT_EQ(std::strlen(buffer), 79u);
