@@ -137,6 +137,24 @@ std::string hex_of(const std::string& bytes, std::size_t limit = 64) {
     return out;
 }
 
+// A menu text as the user reads it: a single '&' marks the mnemonic and is
+// not shown, "&&" shows one '&'.
+QString without_mnemonics(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+// A script names an item by its text with its '&' marks, or by the text as
+// shown when it writes none.
+bool menu_text_matches(const QString& item, const QString& wanted) {
+    if (item == wanted) return true;
+    return !wanted.contains(QLatin1Char('&')) && without_mnemonics(item) == wanted;
+}
+
 QAction* find_menu_item(const std::vector<std::string>& path, std::string* problem) {
     QMainWindow* task = xvt_task_widget();
     if (task == nullptr) {
@@ -148,7 +166,7 @@ QAction* find_menu_item(const std::vector<std::string>& path, std::string* probl
     for (std::size_t i = 0; i < path.size(); ++i) {
         found = nullptr;
         for (QAction* action : actions)
-            if (!action->isSeparator() && action->text() == xvt_text(path[i])) found = action;
+            if (!action->isSeparator() && menu_text_matches(action->text(), xvt_text(path[i]))) found = action;
         if (found == nullptr) {
             *problem = "no menu item " + quote_text(path[i]);
             return nullptr;

@@ -7,7 +7,8 @@
 // \\ \" \xN or \xNN) so that any byte can be written; paths are relative to
 // the script's folder unless they begin with '/'. Top-level steps:
 //   command ID                    send a menu command to the task window
-//   menu "MENU" "ITEM" ...        pick a menu item by its path of texts ('&' included);
+//   menu "MENU" "ITEM" ...        pick a menu item by its path of texts ('&' included,
+//                                 or none at all: the text as shown);
 //                                 a greyed-out item fails the step
 //   key "Shift+Ins"               press keys on the task window (Qt's portable
 //                                 key text), through Qt's shortcut machinery
