@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# tavrin-play's own contract, from outside: its exit statuses, the profile
+# folder that --profile names, and the fresh one it makes without it and
+# removes afterwards.
+#   play_cli.sh TAVRIN_PLAY SCRIPT_DIR
+set -uo pipefail
+play=$1
+scripts=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/tmp" "$work/runtime" "$work/home"
+chmod 700 "$work/runtime"
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" TMPDIR="$work/tmp"
+failed=0
+
+# expect_status WHAT STATUS TEXT COMMAND...: the run exits with STATUS and
+# its output holds TEXT.
+expect_status() {
+  local what=$1 status=$2 text=$3
+  shift 3
+  "$@" >"$work/out" 2>&1
+  local found=$?
+  if [ "$found" -ne "$status" ] || ! grep -qF -- "$text" "$work/out"; then
+    echo "FAIL: $what: exit $found (not $status) or no \"$text\" in:"
+    cat "$work/out"
+    failed=1
+  else
+    echo "ok: $what"
+  fi
+}
+
+cp "$scripts/first_start.play" "$work/"
+printf 'command 23010\nno-such-step 1\n' >"$work/bad.play"
+
+expect_status "no script" 2 "usage: tavrin-play" "$play"
+expect_status "two scripts" 2 "usage: tavrin-play" "$play" "$work/first_start.play" "$work/first_start.play"
+expect_status "an unknown option" 2 "usage: tavrin-play" "$play" --profil x "$work/first_start.play"
+expect_status "--profile without its folder" 2 "usage: tavrin-play" "$play" "$work/first_start.play" --profile
+expect_status "a script that does not parse" 2 "line 2" "$play" "$work/bad.play"
+expect_status "a missing script" 2 "tavrin-play:" "$play" "$work/none.play"
+
+# Without --profile: a fresh folder of its own, gone once the run ends.
+expect_status "a fresh profile" 0 "tavrin-play: passed" "$play" "$work/first_start.play"
+if [ -n "$(ls -A "$work/tmp")" ]; then
+  echo "FAIL: the fresh profile folder was left behind: $(ls -A "$work/tmp")"
+  failed=1
+fi
+
+# With --profile: the profile is DIR/tavrin/win.ini, and stays.
+expect_status "a named profile" 0 "tavrin-play: passed" "$play" --profile "$work/cfg" "$work/first_start.play"
+if ! grep -q '^DirCardFormat=001000110000000111' "$work/cfg/tavrin/win.ini" 2>/dev/null; then
+  echo "FAIL: no profile written at $work/cfg/tavrin/win.ini"
+  failed=1
+fi
+exit $failed
