@@ -40,6 +40,7 @@ XVT_API QMainWindow* xvt_task_widget();
 XVT_API QWidget* xvt_control(QWidget* dialog, int control_id);
 // A command event with that id to the task window's handler, delivered at
 // once as a menu pick would deliver it. Returns when the handler returns.
+// Inside a running command it is dropped, as a menu pick then is.
 XVT_API void xvt_send_command(int16_t command_id);
 
 // ---- Texts ------------------------------------------------------------------

@@ -98,10 +98,22 @@ bool is_terminator(const XVT_MENU_ITEM& item) {
     return item.id == 0 && item.text == nullptr && item.children == nullptr;
 }
 
+bool command_running = false;
+
+// One command at a time: the program's commands own the card list until
+// they return, and a modeless progress dialog lets the loop serve the menu
+// bar and the keys meanwhile; a command that arrives then is dropped.
+void send_command(int16_t id) {
+    if (command_running) return;
+    command_running = true;
+    send_event(state().task, E_COMMAND, id);
+    command_running = false;
+}
+
 QAction* add_command(QWidget* menu, const XVT_MENU_ITEM& item) {
     auto* action = new QAction(xvt_text(item.text), menu);
     int16_t id = item.id;
-    QObject::connect(action, &QAction::triggered, [id] { send_event(state().task, E_COMMAND, id); });
+    QObject::connect(action, &QAction::triggered, [id] { send_command(id); });
     menu->addAction(action);
     state().actions[id] = action;
     return action;
@@ -151,7 +163,7 @@ void add_accelerators(QMainWindow* task) {
             }
             auto* shortcut = new QShortcut(keys, task);
             int16_t id = table->command_id;
-            QObject::connect(shortcut, &QShortcut::activated, [id] { send_event(state().task, E_COMMAND, id); });
+            QObject::connect(shortcut, &QShortcut::activated, [id] { send_command(id); });
         }
     }
 }
@@ -336,4 +348,4 @@ void PROCESS_EVENTS() {
 
 QMainWindow* xvt_task_widget() { return state().task; }
 
-void xvt_send_command(int16_t command_id) { send_event(state().task, E_COMMAND, command_id); }
+void xvt_send_command(int16_t command_id) { send_command(command_id); }

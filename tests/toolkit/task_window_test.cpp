@@ -200,6 +200,21 @@ TEST_F(TaskWindowTest, ProgressStyleModelessDuringACommand) {
     EXPECT_TRUE(contains("cancelled"));
 }
 
+// While a command runs, its progress dialog lets the loop serve the menu
+// bar and the keys; a second command then would pull the card list from
+// under the first, so the toolkit drops it.
+TEST_F(TaskWindowTest, ACommandNeverStartsInsideAnother) {
+    commands[40] = [](WINDOW) {
+        xvt_detail::menu_action(20)->trigger();
+        xvt_send_command(20);
+        events.push_back("40 done");
+    };
+    std::string failure;
+    EXPECT_TRUE(run_script("command 40\nkey \"Ctrl+G\"\n", &failure)) << failure;
+    EXPECT_EQ(count_of("task 13 20"), 1);  // the key after the command, only
+    EXPECT_LT(index_of("40 done"), index_of("task 13 20"));
+}
+
 TEST_F(TaskWindowTest, SessionEndAsksTheProgram) {
     // The handler as the program has it: word 1 consents, word 0 closes.
     static bool consent = false;
