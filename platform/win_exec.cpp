@@ -6,15 +6,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -83,14 +84,25 @@ uint16_t code_for(int error) {
     }
 }
 
+void* reap(void* child) {
+    pid_t pid = static_cast<pid_t>(reinterpret_cast<intptr_t>(child));
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return nullptr;
+}
+
 // The started program runs on by itself; a thread of its own collects its
-// exit so that it does not stay behind as a zombie.
+// exit so that it does not stay behind as a zombie. Without a thread (the
+// system has none to give) the program has started all the same, and only
+// its exit status waits until this program ends.
 void reap_later(pid_t pid) {
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return;
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    pthread_create(&thread, &attr, reap, reinterpret_cast<void*>(static_cast<intptr_t>(pid)));
+    pthread_attr_destroy(&attr);
 }
 
 }  // namespace

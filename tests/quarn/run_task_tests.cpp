@@ -125,6 +125,33 @@ TEST_F(RunTask, ProgramForms) {
     }
 }
 
+// The children of this process that have ended and not been collected.
+int zombie_children() {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        long parent = 0;
+        rest >> state >> parent;
+        if (state == 'Z' && parent == static_cast<long>(getpid())) ++count;
+    }
+    return count;
+}
+
+TEST_F(RunTask, AStartedProgramThatEndsIsCollected) {
+    ASSERT_EQ(RUN_TASK("quarn_argv_probe done", 0), 0);
+    ASSERT_TRUE(wait_for_probe().ran);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (zombie_children() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(zombie_children(), 0);
+}
+
 TEST_F(RunTask, EveryShowModeStartsTheProgram) {
     for (int16_t mode : {0, 1, 2}) {
         ASSERT_EQ(RUN_TASK("quarn_argv_probe m", mode), 0) << mode;
