@@ -59,6 +59,23 @@ TEST_F(FileDialogTest, ChosenAndCancelled) {
     EXPECT_EQ(results, (std::vector<std::string>{"2 " + dir + "/data a.crd", "1", "2 " + dir + "/data new.crd", "1"}));
 }
 
+// Directory and name come back in the file system's own bytes (UTF-8
+// here), not as Windows-1252 texts.
+TEST_F(FileDialogTest, ChosenPathsKeepTheFileSystemEncoding) {
+    const std::string folder = "data/caf\xC3\xA9";
+    std::filesystem::create_directories(dir + "/" + folder);
+    FILE* f = std::fopen((dir + "/" + folder + "/n\xC3\xA9.crd").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    std::string failure;
+    EXPECT_TRUE(run_script("command 2\nopen \"Pick\" " + folder + "/n\xC3\xA9.crd\n"
+                           "command 3\nsave \"Store\" " + folder + "/\xC3\xA9t\xC3\xA9.crd\n",
+                           &failure, dir))
+        << failure;
+    EXPECT_TRUE(contains("2 " + dir + "/" + folder + " n\xC3\xA9.crd"));
+    EXPECT_TRUE(contains("2 " + dir + "/" + folder + " \xC3\xA9t\xC3\xA9.crd"));
+}
+
 TEST_F(FileDialogTest, ReplaceIsAskedFirst) {
     std::string failure;
     EXPECT_TRUE(run_script("command 3\n"
