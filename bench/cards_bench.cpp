@@ -3,6 +3,8 @@
 // costs time in the square of the card count; these runs show how much.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -56,8 +58,9 @@ BENCHMARK(BM_FillCardList)
     ->ArgsProduct({{1260, 10000, 50000}, {RANDOM_ORDER, SORTED_ORDER}})
     ->Unit(benchmark::kMillisecond);
 
+// Named for the process, so that two runs at once do not share a file.
 std::string scratch_path(const char* name) {
-    return (std::filesystem::temp_directory_path() / name).string();
+    return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name)).string();
 }
 
 void BM_ReadCardfile(benchmark::State& state) {

@@ -48,8 +48,8 @@ protected:
 struct compare_case {
     const char* a;
     const char* b;
-    int with_case;  // sign of LINE_COMPARE
-    int no_case;    // sign of LINE_COMPARE_NO_CASE
+    int with_case;  // sign (or, where said, value) of LINE_COMPARE
+    int no_case;    // the same of LINE_COMPARE_NO_CASE
 };
 
 const compare_case compare_cases[] = {
@@ -96,6 +96,30 @@ TEST(LineCompare, FollowsTheByteRulesOfEachComparer) {
                                         << " b=" << testing::PrintToString(std::string(c.b)));
         EXPECT_EQ(sign(LINE_COMPARE(c.a, c.b)), c.with_case);
         EXPECT_EQ(sign(LINE_COMPARE_NO_CASE(c.a, c.b)), c.no_case);
+    }
+}
+
+// The result is the difference of the bytes where the walk stopped, as each
+// comparer values them, and callers may keep it.
+TEST(LineCompare, ResultIsTheDifferenceWhereTheWalkStops) {
+    const compare_case exact[] = {
+        {"A", "a", 'A' - 'a', 0},
+        {"ab", "ab\xE9", 0 - (-23), 0 - 0xE9},
+        {"\x80", "a", -128 - 'a', 0x80 - 'a'},
+        {"\xFF", "", -1, -1},
+        {"", "\xFF", 1, 1},
+        {"\xFF", "a", -1 - 'a', -1 - 'a'},
+        {"Smith\r", "Smith", '\r', '\r'},
+        {"Smith", "Smith\r", -'\r', -'\r'},
+        {"Smith\rx", "SmithZ", '\r' - 'Z', '\r' - 'z'},
+        {"\xC9", "\xE9", -55 - (-23), 0xC9 - 0xE9},
+        {"[", "A", '[' - 'A', '[' - 'a'},
+    };
+    for (const auto& c : exact) {
+        SCOPED_TRACE(testing::Message() << "a=" << testing::PrintToString(std::string(c.a))
+                                        << " b=" << testing::PrintToString(std::string(c.b)));
+        EXPECT_EQ(LINE_COMPARE(c.a, c.b), c.with_case);
+        EXPECT_EQ(LINE_COMPARE_NO_CASE(c.a, c.b), c.no_case);
     }
 }
 
