@@ -4,6 +4,7 @@
 #include "cards/cardfile.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cards/byte_stream.h"
