@@ -52,8 +52,10 @@ QString xvt_text(const std::string& bytes) { return xvt_text(bytes.data(), bytes
 std::string xvt_bytes(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar c : text) {
-        char16_t u = c.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t u = text[i].unicode();
+        // A character beyond the first plane comes as two halves: one '?'.
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
             bytes.push_back(static_cast<char>(u));
             continue;

@@ -32,6 +32,8 @@ TEST(Windows1252, KnownCharacters) {
 TEST(Windows1252, UnrepresentableBecomesQuestionMark) {
     EXPECT_EQ(xvt_bytes(QString::fromUtf8("a\xE2\x82\xAC" "b\xE4\xB8\xAD")), std::string("a\x80" "b?"));
     EXPECT_EQ(xvt_bytes(QString(QChar(0x0080))), "?");  // U+0080 is not the euro's byte
+    // A character outside the first plane is one character, not two.
+    EXPECT_EQ(xvt_bytes(QString::fromUtf8("x\xF0\x9F\x98\x80y")), "x?y");
 }
 
 TEST(Windows1252, NullIsEmpty) { EXPECT_TRUE(xvt_text(static_cast<const char*>(nullptr)).isEmpty()); }
