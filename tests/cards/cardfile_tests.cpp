@@ -340,6 +340,11 @@ TEST_F(Cardfile, HostileFilesAreReadSafely) {
         {"length with the top bit set is an empty text", one_card(1, 57, le16(0) + le16(0x8001) + "B"), 0, {{"Title", ""}}},
         {"length of 0xFFFF is an empty text", one_card(1, 57, le16(0) + le16(0xFFFF)), 0, {{"Title", ""}}},
         {"length past the end", one_card(1, 57, le16(0) + le16(300) + "short"), -1, {}},
+        // Only the first 440 bytes are read, so a file that ends after them is whole.
+        {"length of 500 in a file that ends after 440 bytes", one_card(1, 57, le16(0) + le16(500) + std::string(440, 't')),
+         0, {{"Title", std::string(440, 't')}}},
+        {"length of 500 in a file that ends after 439 bytes", one_card(1, 57, le16(0) + le16(500) + std::string(439, 't')),
+         -1, {}},
         {"picture running past the end", one_card(1, 57, le16(0xFFFF) + "junk"), -1, {}},
         {"picture size cut short", one_card(1, 57, "\x01"), -1, {}},
         // Taken as signed, 0xFFF8 would move one byte forward and find "B".
