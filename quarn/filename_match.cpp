@@ -4,6 +4,7 @@
 // pattern's "*" and "?" are wildcards.
 #include <string>
 
+#include "quarn/ascii_fold.h"
 #include "quarn/quarn_entries.h"
 
 namespace {
@@ -17,7 +18,9 @@ struct dos_name {
     std::string extension;  // with its dot, or empty
 };
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool same_folded(char a, char b) {
+    return ascii_fold(static_cast<unsigned char>(a)) == ascii_fold(static_cast<unsigned char>(b));
+}
 
 // 1. The DOS split: leading spaces skipped, at most 80 characters, drive and
 // directory dropped, the last dot and up to three characters after it as the
@@ -52,7 +55,7 @@ bool part_matches(const std::string& pattern, const std::string& name) {
         if (pattern[p] == '?') {
             ++p;
             if (n < name.size()) ++n;
-        } else if (n < name.size() && fold(pattern[p]) == fold(name[n])) {
+        } else if (n < name.size() && same_folded(pattern[p], name[n])) {
             ++p;
             ++n;
         } else {

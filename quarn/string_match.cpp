@@ -1,13 +1,12 @@
 // STRING_MATCH and STRRTRIM. Case folding here folds the letters A to Z only;
 // every other byte, those from 128 up included, is only equal to itself.
+#include "quarn/ascii_fold.h"
 #include "quarn/quarn_entries.h"
 
 namespace {
 
-unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
-
 bool same_byte(unsigned char a, unsigned char b, bool ignore_case) {
-    return ignore_case ? fold(a) == fold(b) : a == b;
+    return ignore_case ? ascii_fold(a) == ascii_fold(b) : a == b;
 }
 
 // Walks pattern and text while their bytes are equal and the pattern lasts;
