@@ -564,17 +564,25 @@ TEST_F(FailedWrite, FolderWithoutWriteAccessLeavesTheOldFile) {
 
 TEST_F(FailedWrite, FullDiskMidwayLeavesTheOldFile) {
     // A file size limit makes the real file system refuse bytes past it, as a
-    // full disk would.
-    CLEAR_CARDS();
-    add_numbered_cards(300);
-    const int code = in_child([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
-        return write_file(at("out.crd")) == -1 ? 0 : 1;
-    });
-    EXPECT_EQ(code, 0);
-    expect_nothing_lost();
+    // full disk would: in a large file at one of the writes, in a small one
+    // only when the buffered bytes are flushed at the end.
+    const std::pair<int, rlim_t> cases[] = {{0, 100}, {300, 4096}};
+    for (const auto& [cards, size_limit] : cases) {
+        SCOPED_TRACE(cards);
+        if (cards > 0) {
+            CLEAR_CARDS();
+            add_numbered_cards(cards);
+        }
+        ASSERT_GT(expected_file(listed_cards()).size(), size_limit);
+        const int code = in_child([&, size_limit = size_limit] {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{size_limit, size_limit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+            return write_file(at("out.crd")) == -1 ? 0 : 1;
+        });
+        EXPECT_EQ(code, 0);
+        expect_nothing_lost();
+    }
 }
 
 }  // namespace
