@@ -173,6 +173,19 @@ TEST_F(RunTask, FailuresGiveMinusOneMinusTheCode) {
     EXPECT_EQ(RUN_TASK("./not_executable", 0), -3);
 }
 
+TEST_F(RunTask, AFileThatIsNoProgramIsNeverHandedToAShell) {
+    // Shell commands without a "#!" line: a shell would run them, exec
+    // refuses the file as of a bad format (WinExec's code 11).
+    {
+        std::ofstream script(work / "commands");
+        script << "touch made_by_shell\n";
+    }
+    fs::permissions(work / "commands", fs::perms::owner_all);
+    EXPECT_EQ(RUN_TASK("./commands argument", 0), -12);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(work / "made_by_shell"));
+}
+
 TEST(WinExec, Results) {
     EXPECT_GT(WinExec("true", SW_SHOW), 32);
     EXPECT_EQ(WinExec("no-such-program-of-tavrin", SW_SHOW), 2);
