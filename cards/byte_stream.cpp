@@ -117,6 +117,9 @@ std::unique_ptr<byte_stream> open_reading(const char* path) {
         close(fd);
         return nullptr;
     }
+    // From here on reads wait for their bytes, as file reads do.
+    const int status_flags = fcntl(fd, F_GETFL);
+    if (status_flags != -1) fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK);
     FILE* f = fdopen(fd, "rb");
     if (!f) {
         close(fd);
