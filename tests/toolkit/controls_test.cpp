@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -325,6 +326,31 @@ TEST(ResourceDialog, ClosedDuringCreateNeverShows) {
     EXPECT_EQ(CREATE_RES_DIALOG(WD_MODAL, main_dialog, -1, close_at_once, 0), 0);
     EXPECT_EQ(CREATE_RES_DIALOG(WD_MODELESS, main_dialog, -1, close_at_once, 0), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The prompt proposes the buffer's text; taken unchanged, it comes back
+// byte for byte, and the field takes no more than the buffer holds.
+TEST(StringPrompt, ProposesTheBufferAndGivesItBackWhenTaken) {
+    QString proposed, label;
+    int room = 0;
+    xvt_hooks hooks;
+    hooks.opened = [&](const xvt_modal& info) {
+        auto* dialog = qobject_cast<QInputDialog*>(info.widget);
+        if (info.kind != xvt_modal_kind::prompt || dialog == nullptr) return;
+        proposed = dialog->textValue();
+        label = info.title;
+        if (auto* edit = dialog->findChild<QLineEdit*>()) room = edit->maxLength();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    };
+    xvt_set_hooks(hooks);
+    char buffer[64] = "*.\xE9*";
+    char* answer = GET_STR_RESPONSE("File to \x93include\x94", buffer, 64);
+    xvt_set_hooks(xvt_hooks{});
+    EXPECT_EQ(answer, buffer);
+    EXPECT_STREQ(buffer, "*.\xE9*");
+    EXPECT_EQ(proposed, QString::fromUtf8("*.\u00E9*"));
+    EXPECT_EQ(label, QString::fromUtf8("File to \u201Cinclude\u201D"));
+    EXPECT_EQ(room, 63);
 }
 
 TEST(ResourceStrings, CutAndMissing) {
