@@ -124,7 +124,6 @@ WINDOW CREATE_RES_DIALOG(int16_t kind, int16_t rid, int32_t, EVENT_HANDLER eh, A
     // 4. Modal: run it in its own loop; it is gone when this returns.
     if (kind == WD_MODAL) {
         std::unique_ptr<QDialog> owned(dialog);
-        dialog->setWindowModality(Qt::ApplicationModal);
         run_modal(dialog, info);
         record_of(dialog)->closing = true;  // also when something else ended the loop
         unregister_tree(dialog);

@@ -46,6 +46,9 @@ int run_modal(QDialog* dialog, const xvt_modal& info) {
     xvt_modal shown = info;
     shown.widget = dialog;
     shown.modal = true;
+    // Modal to the windows below it, as a dialog owned by them: a window of
+    // its own, as the help viewer that its Help button opens, stays usable.
+    if (dialog->parentWidget() != nullptr) dialog->setWindowModality(Qt::WindowModal);
     xvt_announce_opened(shown);
     int result = dialog->exec();
     xvt_announce_closed(shown);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace test_ui;
 
 namespace {
@@ -213,6 +215,40 @@ TEST_F(TaskWindowTest, ACommandNeverStartsInsideAnother) {
     EXPECT_TRUE(run_script("command 40\nkey \"Ctrl+G\"\n", &failure)) << failure;
     EXPECT_EQ(count_of("task 13 20"), 1);  // the key after the command, only
     EXPECT_LT(index_of("40 done"), index_of("task 13 20"));
+}
+
+// A modal dialog holds up the windows below it, and only those: a window
+// of its own, as the help viewer that a Help button opens, stays usable.
+TEST_F(TaskWindowTest, ModalDialogBlocksOnlyTheWindowsBelowIt) {
+    struct blocked_counter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::WindowBlocked;
+            return false;
+        }
+    };
+    static blocked_counter task_blocked, viewer_blocked, outer_blocked;
+    task_blocked.count = viewer_blocked.count = outer_blocked.count = 0;
+    static std::unique_ptr<QWidget> viewer;
+    commands[40] = [](WINDOW win) {
+        xvt_widget(win)->installEventFilter(&task_blocked);
+        viewer = std::make_unique<QWidget>(nullptr, Qt::Window);
+        viewer->installEventFilter(&viewer_blocked);
+        viewer->show();
+        auto outer_eh = [](WINDOW dialog, S_EVENT* ep) -> int32_t {
+            if (ep->type == E_CREATE) xvt_widget(dialog)->installEventFilter(&outer_blocked);
+            return main_dialog_eh(dialog, ep);
+        };
+        CREATE_RES_DIALOG(WD_MODAL, main_dialog, -1, outer_eh, 0);
+    };
+    std::string failure;
+    EXPECT_TRUE(run_script("command 40\ndialog 100\n    press 4\ndialog 200\n    press 2\ndialog 100\n    press 2\n",
+                           &failure))
+        << failure;
+    EXPECT_GT(task_blocked.count, 0);
+    EXPECT_GT(outer_blocked.count, 0);  // by the dialog opened above it
+    EXPECT_EQ(viewer_blocked.count, 0);
+    viewer.reset();
 }
 
 TEST_F(TaskWindowTest, SessionEndAsksTheProgram) {
