@@ -13,8 +13,6 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -83,11 +81,7 @@ char* GET_TITLE(WINDOW win, char* buffer, int size) {
     QWidget* widget = lookup(win);
     if (widget == nullptr || buffer == nullptr || size <= 0) return nullptr;
     QString text = text_of(widget);
-    std::string bytes = holds_path(widget) ? xvt_path_bytes(text) : xvt_bytes(text);
-    std::size_t length = std::min(bytes.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, bytes.data(), length);
-    buffer[length] = '\0';
-    return buffer;
+    return copy_cut(holds_path(widget) ? xvt_path_bytes(text) : xvt_bytes(text), buffer, size);
 }
 
 void SET_TITLE(WINDOW win, const char* text) {

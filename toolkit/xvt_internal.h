@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -17,6 +18,11 @@ class QDialog;
 class QMainWindow;
 
 namespace xvt_detail {
+
+// Copies at most size - 1 bytes of text into buffer and terminates it, as
+// every operation that fills a caller's buffer does; buffer, or null when
+// there is no room at all.
+char* copy_cut(std::string_view text, char* buffer, int size);
 
 // The window table. Values are never handed out twice in one process, so a
 // value kept from an earlier run or a closed dialog finds nothing.

@@ -3,8 +3,6 @@
 
 #include <QListWidget>
 
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -51,11 +49,7 @@ int WIN_LIST_COUNT_ALL(WINDOW win) {
 char* WIN_LIST_GET_ELT(WINDOW win, int index, char* buffer, int size) {
     QListWidget* list = list_of(win);
     if (list == nullptr || buffer == nullptr || size <= 0 || index < 0 || index >= list->count()) return nullptr;
-    std::string bytes = xvt_bytes(list->item(index)->text());
-    std::size_t length = std::min(bytes.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, bytes.data(), length);
-    buffer[length] = '\0';
-    return buffer;
+    return xvt_detail::copy_cut(xvt_bytes(list->item(index)->text()), buffer, size);
 }
 
 int WIN_LIST_GET_SEL_INDEX(WINDOW win) {

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -35,11 +34,7 @@ char* GET_STR_RESPONSE(const char* prompt, char* buffer, int size) {
     info.kind = xvt_modal_kind::prompt;
     info.title = dialog.labelText();
     if (xvt_detail::run_modal(&dialog, info) != QDialog::Accepted) return nullptr;
-    std::string bytes = xvt_bytes(dialog.textValue());
-    std::size_t length = std::min(bytes.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, bytes.data(), length);
-    buffer[length] = '\0';
-    return buffer;
+    return xvt_detail::copy_cut(xvt_bytes(dialog.textValue()), buffer, size);
 }
 
 void XVT_ERROR(const char* text) {

@@ -2,7 +2,6 @@
 // tables and the string table.
 #include "toolkit/xvt_internal.h"
 
-#include <cstring>
 #include <map>
 
 namespace {
@@ -71,10 +70,7 @@ char* GET_RES_STR(int32_t string_id, char* buffer, int size) {
     buffer[0] = '\0';
     auto found = strings().find(string_id);
     if (found == strings().end()) return nullptr;
-    std::size_t length = std::min(std::strlen(found->second), static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, found->second, length);
-    buffer[length] = '\0';
-    return buffer;
+    return xvt_detail::copy_cut(found->second, buffer, size);
 }
 
 namespace xvt_detail {

@@ -1,9 +1,10 @@
 // Windows-1252 both ways, by table, so that every byte survives whatever
 // codecs the Qt build carries.
-#include "toolkit/xvt_qt.h"
+#include "toolkit/xvt_internal.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <unordered_map>
@@ -33,6 +34,18 @@ const std::unordered_map<char16_t, char>& byte_table() {
 }
 
 }  // namespace
+
+namespace xvt_detail {
+
+char* copy_cut(std::string_view text, char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) return nullptr;
+    std::size_t length = std::min(text.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+    return buffer;
+}
+
+}  // namespace xvt_detail
 
 QString xvt_text(const char* bytes, std::size_t length) {
     QString text;
