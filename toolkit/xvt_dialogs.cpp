@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QValidator>
 
 #include <memory>
 
@@ -38,6 +40,22 @@ protected:
     }
 };
 
+// A path field's length limit counts the bytes of the file system's
+// encoding, which the program's buffer holds, not characters: a character
+// that would not fit is refused as it is typed, instead of being cut off
+// (perhaps in the middle) when the program reads the field.
+class path_length_validator : public QValidator {
+public:
+    explicit path_length_validator(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
+
+    State validate(QString& input, int&) const override {
+        return xvt_path_bytes(input).size() <= static_cast<std::size_t>(edit_->maxLength()) ? Acceptable : Invalid;
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
 // Every control the program addresses gets its window value; buttons of
 // every kind report their clicks.
 void wire_controls(QDialog* dialog) {
@@ -48,6 +66,9 @@ void wire_controls(QDialog* dialog) {
         int id = id_value.toInt(&ok);
         if (!ok) continue;
         register_window(child);
+        auto* edit = qobject_cast<QLineEdit*>(child);
+        if (edit != nullptr && edit->property("xvtPath").toBool() && edit->validator() == nullptr)
+            edit->setValidator(new path_length_validator(edit));
         auto* button = qobject_cast<QAbstractButton*>(child);
         if (button == nullptr) continue;
         auto control_id = static_cast<int16_t>(id);

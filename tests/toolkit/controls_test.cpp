@@ -89,6 +89,22 @@ TEST_F(DialogTest, PathFieldUsesTheFileSystemEncoding) {
     EXPECT_EQ(title(ctl(12)), utf8_path);
 }
 
+// A path field's limit is the program's buffer in bytes: a character that
+// takes two bytes is refused where only one is left.
+TEST_F(DialogTest, PathFieldLimitCountsBytes) {
+    auto* edit = qobject_cast<QLineEdit*>(xvt_widget(ctl(12)));
+    ASSERT_NE(edit, nullptr);
+    edit->setMaxLength(5);
+    edit->insert("abcd");
+    edit->insert(QString::fromUtf8("\xC3\xA9"));
+    EXPECT_EQ(title(ctl(12)), "abcd");
+    edit->insert("e");
+    EXPECT_EQ(title(ctl(12)), "abcde");
+    edit->setText("ab");
+    edit->insert(QString::fromUtf8("\xC3\xA9"));
+    EXPECT_EQ(title(ctl(12), 6), "ab\xC3\xA9");
+}
+
 TEST_F(DialogTest, CheckBoxChangesOnlyThroughTheProgram) {
     QAbstractButton* box = button(11);
     ASSERT_NE(box, nullptr);
