@@ -484,6 +484,15 @@ struct script_player::impl {
                 return;  // its loop returns, the close is announced, and we come back
             }
         }
+        // A command that polls a modeless dialog (its progress) runs on until
+        // the user closes it from its frame, which its handler hears of.
+        for (std::size_t i = open.size(); i > 0 && !busy.empty(); --i) {
+            const open_window& w = open[i - 1];
+            if (w.widget && w.info.kind == xvt_modal_kind::resource_dialog) {
+                w.widget->close();
+                return;
+            }
+        }
         if (!busy.empty() || !loop_running) return;
         close_task_window();
     }

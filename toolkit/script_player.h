@@ -36,6 +36,7 @@
 // window never comes (the action that could open it has returned), a text
 // or state that differs, or steps left when the program ends fail the run:
 // the first failure is kept, every open modal window is closed (done()),
+// a modeless dialog that a running command polls is closed from its frame,
 // and the task window is closed. When every step is played and nothing is
 // open, the player closes the task window.
 // Programs add their own top-level verbs with add_verb.

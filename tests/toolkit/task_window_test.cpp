@@ -7,6 +7,7 @@
 #include "toolkit/xvt_qt.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenuBar>
 
@@ -249,6 +250,32 @@ TEST_F(TaskWindowTest, ModalDialogBlocksOnlyTheWindowsBelowIt) {
     EXPECT_GT(outer_blocked.count, 0);  // by the dialog opened above it
     EXPECT_EQ(viewer_blocked.count, 0);
     viewer.reset();
+}
+
+// A script that fails while a command polls its progress dialog ends the
+// run: the dialog is closed from its frame, as the user would close it.
+TEST_F(TaskWindowTest, FailureDuringAProgressLoopClosesTheDialog) {
+    static bool closed = false;
+    closed = false;
+    commands[40] = [](WINDOW) {
+        auto eh = [](WINDOW win, S_EVENT* ep) -> int32_t {
+            if (ep->type == E_CLOSE) {
+                closed = true;
+                CLOSE_WINDOW(win);
+            }
+            return 0;
+        };
+        WINDOW progress = CREATE_RES_DIALOG(WD_MODELESS, main_dialog, -1, eh, 0);
+        QElapsedTimer waited;
+        waited.start();
+        while (!closed && waited.elapsed() < 20000) PROCESS_EVENTS();
+        CLOSE_WINDOW(progress);
+        events.push_back(closed ? "closed" : "ran out");
+    };
+    std::string failure;
+    EXPECT_FALSE(run_script("command 40\ndialog 100\n    press 77\n", &failure));
+    EXPECT_EQ(failure, "line 3: dialog 100: press 77: the dialog has no control 77");
+    EXPECT_TRUE(contains("closed"));
 }
 
 TEST_F(TaskWindowTest, SessionEndAsksTheProgram) {
