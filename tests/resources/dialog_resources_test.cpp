@@ -389,6 +389,57 @@ TEST(dialog_resources, edit_fields_take_as_much_as_the_program_keeps) {
     }
 }
 
+// Dialog 1500 reads as two sentences, one a block: "Titles which Do / Do
+// Not Match / Start with / Contain string" the title string, and the same
+// for the text; each string's field stands beside its label, above its
+// sentence.
+TEST(dialog_resources, extraction_criteria_read_as_sentences) {
+    auto dialog = build(1500);
+    dialog->show();
+    dialog->adjustSize();
+    QApplication::processEvents();
+    const auto controls = addressed(dialog.get());
+    auto place = [&](QWidget* widget) { return QRect(widget->mapTo(dialog.get(), QPoint(0, 0)), widget->size()); };
+    auto control = [&](int id) { return place(controls.find(id)->second); };
+    auto label = [&](const char* text) {
+        for (QLabel* l : dialog->findChildren<QLabel*>())
+            if (l->text() == QLatin1String(text)) return place(l);
+        ADD_FAILURE() << "no label " << text;
+        return QRect();
+    };
+    auto same_row = [](const QRect& a, const QRect& b) { return a.top() < b.bottom() && b.top() < a.bottom(); };
+    struct block {
+        const char* string_label;
+        int edit;
+        const char* which_label;
+        int yes, no, match, start, contain;
+    };
+    const block blocks[] = {{"Title string", 30, "Titles which", 10, 11, 15, 16, 17},
+                            {"Text string", 31, "Text which", 20, 21, 25, 26, 27}};
+    for (const block& b : blocks) {
+        SCOPED_TRACE(b.which_label);
+        EXPECT_TRUE(same_row(label(b.string_label), control(b.edit)));
+        EXPECT_LT(label(b.string_label).right(), control(b.edit).left());
+        EXPECT_LT(control(b.edit).bottom(), label(b.which_label).top());
+        // Titles which | Do       | Match string
+        //              | Do Not   | Start with string
+        //              |          | Contain string
+        EXPECT_TRUE(same_row(label(b.which_label), control(b.yes)));
+        EXPECT_LT(label(b.which_label).right(), control(b.yes).left());
+        EXPECT_TRUE(same_row(control(b.yes), control(b.match)));
+        EXPECT_LT(control(b.yes).right(), control(b.match).left());
+        EXPECT_EQ(control(b.yes).left(), control(b.no).left());
+        EXPECT_LT(control(b.yes).bottom(), control(b.no).bottom());
+        EXPECT_EQ(control(b.match).left(), control(b.start).left());
+        EXPECT_EQ(control(b.start).left(), control(b.contain).left());
+        EXPECT_LT(control(b.match).top(), control(b.start).top());
+        EXPECT_LT(control(b.start).top(), control(b.contain).top());
+    }
+    // The title's sentence before the text's, then Ignore Case for both.
+    EXPECT_LT(control(17).bottom(), control(31).top());
+    EXPECT_LT(control(27).bottom(), control(40).top());
+}
+
 TEST(dialog_resources, are_exactly_the_dialogs_of_the_tables) {
     std::vector<int> expected;
     for (const dialog_table& table : dialog_tables()) expected.push_back(table.rid);
