@@ -44,6 +44,16 @@ void save(const QPixmap& picture, const QString& name) {
     pictures.push_back(picture);
 }
 
+// Pictures are laid out in the desktop's own units and drawn at its pixel
+// density, so that on a high-density screen they keep their proportions.
+QSize logical_size(const QPixmap& picture) { return picture.deviceIndependentSize().toSize(); }
+
+QPixmap blank_picture(const QSize& logical, qreal ratio) {
+    QPixmap picture(logical * ratio);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
 // All pictures on one sheet, in rows, in the order in which they were made.
 void save_overview() {
     constexpr int gap = 16;
@@ -52,17 +62,20 @@ void save_overview() {
     QPoint next(gap, gap);
     int row_height = 0;
     int width = 0;
+    qreal ratio = 1;
     for (const QPixmap& picture : pictures) {
-        if (next.x() > gap && next.x() + picture.width() > sheet_width) {
+        const QSize size = logical_size(picture);
+        if (next.x() > gap && next.x() + size.width() > sheet_width) {
             next = QPoint(gap, next.y() + row_height + gap);
             row_height = 0;
         }
-        places.emplace_back(next, picture.size());
-        width = std::max(width, next.x() + picture.width() + gap);
-        row_height = std::max(row_height, picture.height());
-        next.rx() += picture.width() + gap;
+        places.emplace_back(next, size);
+        width = std::max(width, next.x() + size.width() + gap);
+        row_height = std::max(row_height, size.height());
+        next.rx() += size.width() + gap;
+        ratio = std::max(ratio, picture.devicePixelRatio());
     }
-    QPixmap sheet(width, next.y() + row_height + gap);
+    QPixmap sheet = blank_picture(QSize(width, next.y() + row_height + gap), ratio);
     sheet.fill(QColor(0xc8, 0xcb, 0xd0));
     QPainter painter(&sheet);
     for (std::size_t i = 0; i < pictures.size(); ++i) painter.drawPixmap(places[i].topLeft(), pictures[i]);
@@ -91,15 +104,17 @@ QPoint client_origin(const QWidget* window) { return {border, border + caption_h
 
 QPixmap with_caption(QWidget* window, const QPixmap& client) {
     const int bar = caption_height(window);
-    QPixmap framed(client.width() + 2 * border, client.height() + bar + 2 * border);
+    const QSize inside = logical_size(client);
+    QPixmap framed = blank_picture(QSize(inside.width() + 2 * border, inside.height() + bar + 2 * border),
+                                   client.devicePixelRatio());
     framed.fill(QColor(0x5a, 0x5e, 0x66));
     QPainter painter(&framed);
-    painter.fillRect(border, border, client.width(), bar, QColor(0x2f, 0x34, 0x3f));
+    painter.fillRect(border, border, inside.width(), bar, QColor(0x2f, 0x34, 0x3f));
     QFont bold = window->font();
     bold.setBold(true);
     painter.setFont(bold);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(border + 10, border, client.width() - 20, bar), Qt::AlignVCenter | Qt::AlignLeft,
+    painter.drawText(QRect(border + 10, border, inside.width() - 20, bar), Qt::AlignVCenter | Qt::AlignLeft,
                      window->windowTitle());
     painter.drawPixmap(client_origin(window), client);
     return framed;
@@ -210,9 +225,9 @@ void render_dialogs() {
 QPixmap with_menus(QMainWindow* task, std::initializer_list<QMenu*> menus) {
     const QPixmap window = with_caption(task);
     const QPoint origin = task->mapToGlobal(QPoint(0, 0)) - client_origin(task);
-    QRect area(QPoint(0, 0), window.size());
+    QRect area(QPoint(0, 0), logical_size(window));
     for (QMenu* menu : menus) area |= QRect(menu->pos() - origin, menu->size());
-    QPixmap picture(area.size());
+    QPixmap picture = blank_picture(area.size(), window.devicePixelRatio());
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.drawPixmap(-area.topLeft(), window);
