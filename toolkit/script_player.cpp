@@ -593,7 +593,10 @@ struct script_player::impl {
             bool path = control->property("xvtPath").toBool();
             QString text = path ? xvt_path_text(s.texts[0]) : xvt_text(s.texts[0]);
             if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-                edit->setText(text);
+                // One character at a time, as typed: the field's length
+                // limit and its check refuse what a user could not type.
+                edit->clear();
+                for (char32_t c : text.toUcs4()) edit->insert(QString::fromUcs4(&c, 1));
                 return true;
             }
             if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {

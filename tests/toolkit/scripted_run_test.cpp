@@ -6,6 +6,7 @@
 #include "toolkit/xvt_qt.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -75,6 +76,29 @@ dialog 100
     // The task window had the focus before the command, lost it to the dialog.
     EXPECT_LT(index_of("task 2 1"), index_of("task 13 1"));
     EXPECT_GT(index_of("task 2 0"), index_of("task 13 1"));
+}
+
+// The scripted user types as a user does: what the field refuses (past its
+// limit, or a character whose bytes do not fit a path field) is not taken.
+TEST_F(ScriptedRun, TypingKeepsToTheFieldsLimits) {
+    commands[41] = [](WINDOW) {
+        auto eh = [](WINDOW win, S_EVENT* ep) -> int32_t {
+            if (ep->type == E_CREATE) {
+                qobject_cast<QLineEdit*>(xvt_widget(GET_CTL_WINDOW(win, 10)))->setMaxLength(3);
+                qobject_cast<QLineEdit*>(xvt_widget(GET_CTL_WINDOW(win, 12)))->setMaxLength(5);
+            }
+            return main_dialog_eh(win, ep);
+        };
+        CREATE_RES_DIALOG(WD_MODAL, main_dialog, -1, eh, 0);
+    };
+    std::string failure;
+    EXPECT_TRUE(run_script("command 41\ndialog 100\n"
+                           "    type 10 \"abcdef\"\n    expect 10 text \"abc\"\n"
+                           "    type 12 \"abcd\xC3\xA9\"\n    expect 12 text \"abcd\"\n"
+                           "    type 12 \"ab\xC3\xA9z\"\n    expect 12 text \"ab\xC3\xA9z\"\n"
+                           "    press 2\n",
+                           &failure))
+        << failure;
 }
 
 TEST_F(ScriptedRun, PromptErrorAndEcho) {
