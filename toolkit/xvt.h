@@ -77,6 +77,7 @@ XVT_API void CLOSE_WINDOW(WINDOW win);
 
 // ---- Controls --------------------------------------------------------------
 
+// The dialog's own control of that id (not one of a dialog opened above it), or 0.
 XVT_API WINDOW GET_CTL_WINDOW(WINDOW dialog, int16_t control_id);
 // Copies at most size - 1 bytes and terminates; gives buffer, or nullptr.
 XVT_API char* GET_TITLE(WINDOW win, char* buffer, int size);
@@ -113,6 +114,9 @@ XVT_API int WIN_LIST_COUNT_ALL(WINDOW list);
 XVT_API char* WIN_LIST_GET_ELT(WINDOW list, int index, char* buffer, int size);
 XVT_API int WIN_LIST_GET_SEL_INDEX(WINDOW list);  // -1 for none
 XVT_API void WIN_LIST_SET_SEL(WINDOW list, int index, int flag);
+// A new string list of the items in order, which the caller disposes of;
+// an empty box gives an empty list, and only a window that is no list box
+// gives none.
 XVT_API SLIST WIN_LIST_GET_ALL(WINDOW list);
 
 // ---- Files and directories -------------------------------------------------
