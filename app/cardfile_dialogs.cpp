@@ -61,7 +61,10 @@ void close_cardfile(CARDFILE* file)
 int16_t choose_output_file(S_FILESPEC* spec, const char* prompt)
 {
     // 1. Every dialog starts in the default directory with an empty name.
+    // The dialog completes a bare name as step 3 does before it asks about
+    // replacing a file, so that no existing Cardfile is replaced unasked.
     prepare_spec(spec);
+    spec->complete_type = true;
     // 2.
     int16_t result = SAVE_FILE_DLG(spec, prompt);
     if (result != file_chosen)

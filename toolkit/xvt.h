@@ -130,6 +130,10 @@ struct S_FILESPEC {
     FILE_DIR dir;
     std::string type;  // extension without dot, as "crd"
     std::string name;  // without directory, in the file system's own encoding
+    // Save dialog: a name typed without extension gets ".type" before the
+    // dialog asks about replacing an existing file, for callers that complete
+    // the name that way, so that the file they write is the one asked about.
+    bool complete_type = false;
 };
 
 XVT_API void GET_DEFAULT_DIR(FILE_DIR* dir);

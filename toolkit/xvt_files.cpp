@@ -72,6 +72,8 @@ int16_t run_file_dialog(S_FILESPEC* spec, const char* prompt, bool save) {
     filters << QObject::tr("All files (*)");
     dialog.setNameFilters(filters);
 
+    if (save && spec->complete_type && !spec->type.empty()) dialog.setDefaultSuffix(xvt_path_text(spec->type));
+
     // 2. Start in the record's directory, proposing its name.
     if (!spec->dir.path.empty()) dialog.setDirectory(xvt_path_text(spec->dir.path));
     if (!spec->name.empty()) dialog.selectFile(xvt_path_text(spec->name));

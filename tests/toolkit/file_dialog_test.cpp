@@ -31,12 +31,14 @@ protected:
         commands.clear();
         commands[2] = [](WINDOW) { pick(false, "Pick"); };
         commands[3] = [](WINDOW) { pick(true, "Store"); };
+        commands[4] = [](WINDOW) { pick(true, "Store", true); };
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    static void pick(bool save, const char* prompt) {
+    static void pick(bool save, const char* prompt, bool complete_type = false) {
         S_FILESPEC spec;
         spec.type = "crd";
+        spec.complete_type = complete_type;
         GET_DEFAULT_DIR(&spec.dir);
         int16_t result = save ? SAVE_FILE_DLG(&spec, prompt) : OPEN_FILE_DLG(&spec, prompt);
         events.push_back(std::to_string(result) + (result == 2 ? " " + spec.dir.path + " " + spec.name : ""));
@@ -86,6 +88,21 @@ TEST_F(FileDialogTest, ReplaceIsAskedFirst) {
                            &failure, dir))
         << failure;
     EXPECT_TRUE(contains("2 " + dir + "/data a.crd"));
+}
+
+// A caller that completes bare names with the type has the question asked
+// about the completed name; the others get the name exactly as typed.
+TEST_F(FileDialogTest, BareNameIsCompletedBeforeTheQuestionWhenAsked) {
+    std::string failure;
+    EXPECT_TRUE(run_script("command 4\n"
+                           "save \"Store\" data/a\n"
+                           "confirm \"a.crd already exists.\\nDo you want to replace it?\" yes\n"
+                           "command 3\n"
+                           "save \"Store\" data/a\n",
+                           &failure, dir))
+        << failure;
+    EXPECT_TRUE(contains("2 " + dir + "/data a.crd"));
+    EXPECT_TRUE(contains("2 " + dir + "/data a"));
 }
 
 TEST_F(FileDialogTest, OpenOfAMissingFileFails) {
