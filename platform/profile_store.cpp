@@ -6,6 +6,10 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
+// Some editors save a UTF-8 file with this mark in front; it would otherwise
+// hide the first section header.
+const std::string utf8_byte_order_mark = "\xEF\xBB\xBF";
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -72,6 +76,10 @@ int hex_digit(char c) {
 
 profile_text::profile_text(const std::string& bytes) {
     size_t pos = 0;
+    if (bytes.compare(0, utf8_byte_order_mark.size(), utf8_byte_order_mark) == 0) {
+        byte_order_mark = utf8_byte_order_mark;
+        pos = byte_order_mark.size();
+    }
     while (pos < bytes.size()) {
         size_t lf = bytes.find('\n', pos);
         line l;
@@ -83,13 +91,22 @@ profile_text::profile_text(const std::string& bytes) {
             l.end = "\n";
             pos = lf + 1;
         }
-        if (!l.end.empty() && !l.text.empty() && l.text.back() == '\r') {
+        // A CR before the LF, or a lone CR ending the file, belongs to the
+        // line end and never to the value of a key.
+        if (!l.text.empty() && l.text.back() == '\r') {
             l.text.pop_back();
-            l.end = "\r\n";
+            l.end = l.end.empty() ? "\r" : "\r\n";
         }
         lines.push_back(std::move(l));
     }
-    if (!lines.empty() && !lines.front().end.empty()) line_end = lines.front().end;
+    if (!lines.empty() && !lines.front().end.empty() && lines.front().end.back() == '\n')
+        line_end = lines.front().end;
+}
+
+void profile_text::end_last_line() {
+    if (lines.empty()) return;
+    std::string& end = lines.back().end;
+    if (end.empty() || end.back() != '\n') end = line_end;
 }
 
 size_t profile_text::find_section(const std::string& section) const {
@@ -148,10 +165,8 @@ void profile_text::set(const std::string& section, const std::string& key, const
     std::string encoded = profile_encode_value(value);
     size_t header = find_section(section);
     if (header == npos) {
-        if (!lines.empty()) {
-            if (lines.back().end.empty()) lines.back().end = line_end;
-            if (!is_blank_line(lines.back().text)) lines.push_back({"", line_end});
-        }
+        end_last_line();
+        if (!lines.empty() && !is_blank_line(lines.back().text)) lines.push_back({"", line_end});
         lines.push_back({"[" + section + "]", line_end});
         lines.push_back({key + "=" + encoded, line_end});
         return;
@@ -168,7 +183,7 @@ void profile_text::set(const std::string& section, const std::string& key, const
     size_t last = header;
     for (size_t i = header + 1; i < end; ++i)
         if (!is_blank_line(lines[i].text)) last = i;
-    if (lines[last].end.empty()) lines[last].end = line_end;
+    if (last + 1 == lines.size()) end_last_line();
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1), line{key + "=" + encoded, line_end});
 }
 
@@ -187,7 +202,7 @@ void profile_text::remove_section(const std::string& section) {
 }
 
 std::string profile_text::bytes() const {
-    std::string out;
+    std::string out = byte_order_mark;
     for (const line& l : lines) {
         out += l.text;
         out += l.end;

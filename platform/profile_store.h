@@ -9,8 +9,10 @@
 
 class profile_text {
 public:
-    // Takes the file's bytes. Lines end with LF or CR LF; the ending of the
-    // first line is used for lines that a write adds.
+    // Takes the file's bytes. A UTF-8 byte-order mark at the very start is
+    // no part of the first line and is given back by bytes(). Lines end with
+    // LF or CR LF; the ending of the first line is used for lines that a
+    // write adds.
     explicit profile_text(const std::string& bytes);
 
     // The value of key in section (both matched ignoring the case of A to Z),
@@ -29,8 +31,9 @@ public:
 private:
     struct line {
         std::string text;   // without its line end
-        std::string end;    // "\n", "\r\n" or "" for a last line without one
+        std::string end;    // "\n", "\r\n", or "\r" or "" for a last line without LF
     };
+    std::string byte_order_mark;  // the mark the file started with, or ""
     std::vector<line> lines;
     std::string line_end = "\n";
 
@@ -39,6 +42,8 @@ private:
     // One past the section's last line (the next header, or the end).
     size_t section_end(size_t header) const;
     size_t find_key(size_t header, const std::string& key) const;
+    // Gives the last line a full line end before a write adds lines after it.
+    void end_last_line();
 };
 
 // Whether a section or key name can be written so that it reads back as

@@ -109,20 +109,37 @@ TEST_F(Profile, ValuesReadBackExactly) {
         std::string(255, 'z'),
         " " + std::string(253, 'y') + " ",
     };
-    int i = 0;
-    for (const std::string& value : values) {
-        std::string key = "Key" + std::to_string(i++);
-        ASSERT_NE(WriteProfileString("tavrin", key.c_str(), value.c_str()), 0) << key;
-        char buffer[300];
-        int n = GetProfileString("tavrin", key.c_str(), "<absent>", buffer, sizeof buffer);
-        EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), value) << key;
-        EXPECT_EQ(std::string(buffer), value) << key;
-    }
-    // Written one after another, each is still there.
-    i = 0;
-    for (const std::string& value : values) {
-        std::string key = "Key" + std::to_string(i++);
-        EXPECT_EQ(get("tavrin", key.c_str()), value) << key;
+    // A new profile, and one that an editor saved with a byte-order mark
+    // and CR LF line ends.
+    const std::string starts[] = {"", "\xEF\xBB\xBF[tavrin]\r\nOld=1\r\n"};
+    for (const std::string& start : starts) {
+        std::error_code ignored;
+        fs::remove(win_ini(), ignored);
+        if (!start.empty()) write_bytes(win_ini(), start);
+        int i = 0;
+        for (const std::string& value : values) {
+            std::string key = "Key" + std::to_string(i++);
+            ASSERT_NE(WriteProfileString("tavrin", key.c_str(), value.c_str()), 0) << key;
+            char buffer[300];
+            int n = GetProfileString("tavrin", key.c_str(), "<absent>", buffer, sizeof buffer);
+            EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), value) << key;
+            EXPECT_EQ(std::string(buffer), value) << key;
+        }
+        // Written one after another, each is still there.
+        i = 0;
+        for (const std::string& value : values) {
+            std::string key = "Key" + std::to_string(i++);
+            EXPECT_EQ(get("tavrin", key.c_str()), value) << key;
+        }
+        if (!start.empty()) {
+            EXPECT_EQ(get("tavrin", "Old"), "1");
+            std::string bytes = read_bytes(win_ini());
+            EXPECT_EQ(bytes.find("[tavrin]", start.size()), std::string::npos) << "a second section";
+            EXPECT_EQ(bytes.compare(0, start.size(), start), 0) << "the file's start changed";
+            // Every line the writes added ends as the editor's lines do.
+            for (size_t lf = bytes.find('\n'); lf != std::string::npos; lf = bytes.find('\n', lf + 1))
+                EXPECT_EQ(bytes[lf - 1], '\r') << "a line end other than CR LF at " << lf;
+        }
     }
 }
 
@@ -172,12 +189,50 @@ TEST_F(Profile, EverythingElseInTheFileSurvives) {
     EXPECT_EQ(get("other", "x"), "y");
 }
 
-TEST_F(Profile, CrLfFilesKeepTheirLineEnds) {
-    write_bytes(win_ini(), "[tavrin]\r\nA=1\r\nB=2");
-    ASSERT_NE(WriteProfileString("tavrin", "A", "3"), 0);
-    ASSERT_NE(WriteProfileString("tavrin", "C", "4"), 0);
-    EXPECT_EQ(read_bytes(win_ini()), "[tavrin]\r\nA=3\r\nB=2\r\nC=4\r\n");
-    EXPECT_EQ(get("tavrin", "B"), "2");
+// What a user's editor left keeps its form: a write changes the one key and
+// adds lines in the file's own line end, with the UTF-8 byte-order mark that
+// some editors put in front still in front, and values never keep a CR.
+TEST_F(Profile, FilesKeepTheFormTheirEditorGaveThem) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct {
+        const char* what;
+        std::string before;
+        const char* a;  // A and B as read before the writes
+        const char* b;
+        std::string sections;  // as GetProfileString lists them
+        std::string after;     // once A=3 and C=4 are written
+    } cases[] = {
+        {"CR LF, last line without one", "[tavrin]\r\nA=1\r\nB=2", "1", "2", std::string("tavrin\0", 7),
+         "[tavrin]\r\nA=3\r\nB=2\r\nC=4\r\n"},
+        {"CR LF, a lone CR ends the file", "[tavrin]\r\nA=1\r\nB=2\r", "1", "2", std::string("tavrin\0", 7),
+         "[tavrin]\r\nA=3\r\nB=2\r\nC=4\r\n"},
+        {"CR LF, blanks around values", "[tavrin]\r\nA = 1 \r\nB=\"2 \"\r\n", "1", "2 ",
+         std::string("tavrin\0", 7), "[tavrin]\r\nA=3\r\nB=\"2 \"\r\nC=4\r\n"},
+        {"mark, LF", bom + "[tavrin]\nA=1\nB=2\n", "1", "2", std::string("tavrin\0", 7),
+         bom + "[tavrin]\nA=3\nB=2\nC=4\n"},
+        {"mark, blanks before the first header", bom + "  [tavrin]\nA=1\nB=2\n", "1", "2",
+         std::string("tavrin\0", 7), bom + "  [tavrin]\nA=3\nB=2\nC=4\n"},
+        {"mark, CR LF, other sections and comments",
+         bom + "; mine\r\n[windows]\r\nload=\r\n\r\n[tavrin]\r\nA=1\r\nB=2\r\n\r\n[other]\r\nx=y\r\n", "1", "2",
+         std::string("windows\0tavrin\0other\0", 21),
+         bom + "; mine\r\n[windows]\r\nload=\r\n\r\n[tavrin]\r\nA=3\r\nB=2\r\nC=4\r\n\r\n[other]\r\nx=y\r\n"},
+        {"mark, CR LF, section added after another", bom + "[other]\r\nx=y", "<absent>", "<absent>",
+         std::string("other\0", 6), bom + "[other]\r\nx=y\r\n\r\n[tavrin]\r\nA=3\r\nC=4\r\n"},
+        {"nothing but the mark", bom, "<absent>", "<absent>", "", bom + "[tavrin]\nA=3\nC=4\n"},
+    };
+    for (const auto& c : cases) {
+        write_bytes(win_ini(), c.before);
+        EXPECT_EQ(get("tavrin", "A"), c.a) << c.what;
+        EXPECT_EQ(get("TAVRIN", "b"), c.b) << c.what;
+        char names[256];
+        int n = GetProfileString(nullptr, nullptr, "", names, sizeof names);
+        EXPECT_EQ(std::string(names, static_cast<size_t>(n)), c.sections) << c.what;
+        ASSERT_NE(WriteProfileString("tavrin", "A", "3"), 0) << c.what;
+        ASSERT_NE(WriteProfileString("tavrin", "C", "4"), 0) << c.what;
+        EXPECT_EQ(read_bytes(win_ini()), c.after) << c.what;
+        EXPECT_EQ(get("tavrin", "A"), "3") << c.what;
+        EXPECT_EQ(get("tavrin", "C"), "4") << c.what;
+    }
 }
 
 TEST_F(Profile, ALineBreakCannotInjectAKeyOrASection) {
