@@ -121,6 +121,7 @@ WINDOW CREATE_RES_DIALOG(int16_t kind, int16_t rid, int32_t, EVENT_HANDLER eh, A
     setup(dialog);
     WINDOW win = register_window(dialog);
     wire_controls(dialog);
+    wire_radio_keys(dialog);
     handled_window record;
     record.handler = eh;
     record.app_data = app_data;

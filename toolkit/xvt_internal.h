@@ -54,6 +54,10 @@ void close_task_window();
 // The parent for dialogs: the innermost open modal window, else the task window.
 QWidget* dialog_parent();
 
+// The arrow keys move within each group of the dialog's radio buttons,
+// clicking the button they reach as the mouse would.
+void wire_radio_keys(QDialog* dialog);
+
 // Ends a resource dialog: CLOSE_WINDOW's work for dialogs.
 void close_dialog(QWidget* dialog);
 
