@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/profile.h"
 #include "tests/support/scripted_run.h"
 
 namespace {
@@ -122,12 +121,11 @@ dialog 1500
   type 30 "Sm\xe9th"
   type 31 "x"
   press 2
+command 32265
+expect profile ExtractFlags "12010"
+expect profile ExtractTitle "Sm\xe9th"
+expect profile ExtractText "x"
 )")) << run.failure();
-    char value[64];
-    GetProfileString("tavrin", "ExtractFlags", "", value, sizeof value);
-    EXPECT_STREQ(value, "12010");
-    GetProfileString("tavrin", "ExtractTitle", "", value, sizeof value);
-    EXPECT_STREQ(value, "Sm\xe9th");
     // The next start shows what was stored; Cancel and a frame close keep it.
     EXPECT_TRUE(run.play(R"(
 command 21504

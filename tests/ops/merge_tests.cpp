@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "tests/support/scripted_run.h"
-#include "platform/profile.h"
 
 namespace {
 
@@ -157,13 +156,12 @@ dialog 1410
   expect 31 checked 0
   press 2
 expect profile MergeCriteria "0"
+# The options reach the profile at the program's final save ...
+command 32265
+expect profile MergeCriteria "2"
+expect profile MergeNoCase "0"
+expect profile MergeNoDup "1"
 )")) << run.failure();
-    // The options reach the profile at the program's final save.
-    char value[16];
-    GetProfileString("tavrin", "MergeCriteria", "", value, sizeof value);
-    EXPECT_STREQ(value, "2");
-    GetProfileString("tavrin", "MergeNoCase", "", value, sizeof value);
-    EXPECT_STREQ(value, "0");
     // ... and come back at the next start.
     EXPECT_TRUE(run.play(R"(
 command 21503
