@@ -112,9 +112,7 @@ TEST_F(ScriptedRun, PromptErrorAndEcho) {
         << error;
     register_all();
     player.install();
-    static char name[] = "T";
-    XVT_CONFIG config{menu_bar, 0, name, name, name};
-    REAL_XVT_SYSTEM(&config, task_eh, 0, 0, nullptr);
+    run_task_window();
     player.uninstall();
     EXPECT_TRUE(player.passed()) << player.failure();
     EXPECT_TRUE(contains("answer abcdefg"));  // cut to the 8-byte buffer
@@ -184,9 +182,7 @@ TEST_F(ScriptedRun, ProgramVerbs) {
     ASSERT_TRUE(player.load_text("expect profile Key \"x\\ty\"\n", ".", &error)) << error;
     register_all();
     player.install();
-    static char name[] = "T";
-    XVT_CONFIG config{menu_bar, 0, name, name, name};
-    REAL_XVT_SYSTEM(&config, task_eh, 0, 0, nullptr);
+    run_task_window();
     player.uninstall();
     EXPECT_TRUE(player.passed()) << player.failure();
     EXPECT_EQ(seen, (std::vector<std::string>{"Key", "x\ty"}));
@@ -260,9 +256,7 @@ TEST_F(ScriptedRun, ChecksAfterTheProgramEndedRunAfterDestroy) {
     ASSERT_TRUE(player.load_text("command 7\nexpect destroyed\nexpect file /nonexistent/x missing\n", ".", &error)) << error;
     register_all();
     player.install();
-    static char name[] = "T";
-    XVT_CONFIG config{menu_bar, 0, name, name, name};
-    REAL_XVT_SYSTEM(&config, task_eh, 0, 0, nullptr);
+    run_task_window();
     EXPECT_FALSE(player.passed());
     EXPECT_EQ(player.failure(), "line 2: expect destroyed: not played: the run was not finished");
     player.finish_after_run();

@@ -140,9 +140,7 @@ TEST_F(TaskWindowTest, CloseDuringCreateEndsTheRun) {
         if (ep->type == E_CREATE) CLOSE_WINDOW(win);
         return 0;
     };
-    static char name[] = "T";
-    XVT_CONFIG config{menu_bar, 0, name, name, name};
-    REAL_XVT_SYSTEM(&config, close_at_create, 0, 0, nullptr);
+    run_task_window(close_at_create);
     EXPECT_EQ(events, (std::vector<std::string>{"task 0", "task 1"}));
 }
 
@@ -300,9 +298,7 @@ TEST_F(TaskWindowTest, SessionEndAsksTheProgram) {
     std::string error;
     ASSERT_TRUE(player.load_text("command 40\n", ".", &error));
     player.install();
-    static char name[] = "T";
-    XVT_CONFIG config{menu_bar, 0, name, name, name};
-    REAL_XVT_SYSTEM(&config, quitting_eh, 0, 0, nullptr);
+    run_task_window(quitting_eh);
     player.uninstall();
     EXPECT_TRUE(refused);
     EXPECT_TRUE(asked);

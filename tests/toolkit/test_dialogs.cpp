@@ -115,6 +115,12 @@ int32_t task_eh(WINDOW win, S_EVENT* ep) {
     return 0;
 }
 
+void run_task_window(EVENT_HANDLER handler) {
+    static char name[] = "Toolkit Test";
+    XVT_CONFIG config{menu_bar, 0, name, name, name};
+    REAL_XVT_SYSTEM(&config, handler, 0, 0, nullptr);
+}
+
 bool run_script(const std::string& script, std::string* failure, const std::string& base_dir) {
     register_all();
     script_player player;
@@ -124,9 +130,7 @@ bool run_script(const std::string& script, std::string* failure, const std::stri
         return false;
     }
     player.install();
-    static char name[] = "Toolkit Test";
-    XVT_CONFIG config{menu_bar, 0, name, name, name};
-    REAL_XVT_SYSTEM(&config, task_eh, 0, 0, nullptr);
+    run_task_window();
     player.finish_after_run();
     player.uninstall();
     *failure = player.failure();

@@ -30,6 +30,10 @@ void register_all();
 int32_t main_dialog_eh(WINDOW win, S_EVENT* ep);
 int32_t task_eh(WINDOW win, S_EVENT* ep);
 
+// One run of the test task window with its menu bar, ended when the
+// handler (task_eh unless given) closes it.
+void run_task_window(EVENT_HANDLER handler = task_eh);
+
 // One run of the task window with a script; true when the script passed,
 // else failure holds its message.
 bool run_script(const std::string& script, std::string* failure, const std::string& base_dir = ".");
