@@ -16,18 +16,12 @@
 #include "platform/help_file.h"
 #include "platform/win_help.h"
 #include "quarn/quarn.h"
+#include "tests/quarn/file_bytes.h"
 #include "tests/quarn/dialog_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // Every context id of the program's dialogs, with the texts of the options
 // that its topic must explain.

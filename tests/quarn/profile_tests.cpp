@@ -20,17 +20,11 @@
 #include "platform/profile.h"
 #include "platform/profile_testing.h"
 #include "quarn/quarn.h"
+#include "tests/quarn/file_bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void write_bytes(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
