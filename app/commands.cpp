@@ -1,5 +1,5 @@
 // DO_COMMAND's table: each menu command id and the entry that runs it.
-#include "app/settings.h"
+#include "common/settings.h"
 #include "app/task_window.h"
 #include "operations/merge_extract.h"
 #include "quarn/quarn.h"

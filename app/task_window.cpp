@@ -1,11 +1,8 @@
 #include "app/task_window.h"
 
-#include "app/settings.h"
+#include "common/settings.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
-
-SETTINGS* settings = nullptr;
-HELP* app_help = nullptr;
 
 namespace {
 

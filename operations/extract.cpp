@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "app/cardfile_dialogs.h"
-#include "app/settings.h"
+#include "common/cardfile_dialogs.h"
+#include "common/settings.h"
 #include "cards/card_list.h"
 #include "operations/merge_extract.h"
 #include "quarn/quarn.h"

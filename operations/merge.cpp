@@ -1,6 +1,6 @@
 #include "cards/card_list.h"
-#include "app/cardfile_dialogs.h"
-#include "app/settings.h"
+#include "common/cardfile_dialogs.h"
+#include "common/settings.h"
 #include "operations/merge_extract.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"

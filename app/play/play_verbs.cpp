@@ -23,7 +23,7 @@
 #include <QMainWindow>
 #include <QWidget>
 
-#include "app/cardfile_dialogs.h"
+#include "common/cardfile_dialogs.h"
 #include "app/play/cardfile_bytes.h"
 #include "app/task_window.h"
 #include "cards/card_list.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "common/settings.h"
 #include "platform/profile.h"
 #include "platform/profile_store.h"
 #include "quarn/quarn.h"

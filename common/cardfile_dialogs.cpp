@@ -1,10 +1,10 @@
-#include "app/cardfile_dialogs.h"
+#include "common/cardfile_dialogs.h"
 
 #include <climits>
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "common/settings.h"
 #include "cards/card_list.h"
 #include "cards/cardfile.h"
 #include "quarn/quarn.h"

@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "common/settings.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +7,9 @@
 
 #include <pwd.h>
 #include <unistd.h>
+
+SETTINGS* settings = nullptr;
+HELP* app_help = nullptr;
 
 const int16_t default_card_format[CARD_FORMAT_FLAGS] = {
     0, 0, 1, 0, 0, 0,  // title: Name
