@@ -1,0 +1,120 @@
+// The three kinds of Windows Cardfile, and the part of a card's data block
+// that comes before its text: a picture (MGC) or an OLE 1.0 object (RRG).
+// Everything that reads a Cardfile steps over that part through here, so the
+// layouts are known in one place.
+//
+// All numbers are little-endian; offsets count bytes from the start of the
+// file. u16/u32 are unsigned 16/32-bit numbers.
+//
+// MGC (Windows 3.0), header of 5 bytes:
+//   0   3  signature "MGC"
+//   3   2  u16 card count N
+// RRG (Windows 3.1), header of 9 bytes:
+//   0   3  signature "RRG"
+//   3   4  u32 ID of the last object made in the file
+//   7   2  u16 card count N
+//
+// Index, MGC and RRG alike: N entries of 52 bytes right after the header,
+// entry k at header size + 52 * k:
+//   0   6  reserved, zero
+//   6   4  u32 offset of the card's data block
+//  10   1  flag byte, zero
+//  11  41  title: at most 40 characters, then zero bytes up to 41
+//
+// Data block of an MGC card, at the offset in its entry:
+//   2      u16 picture size P; 0 when the card has no picture
+//          only when P is not 0:
+//   2        u16 picture width, in pixels
+//   2        u16 picture height, in pixels
+//   2        u16 x of the picture on the card
+//   2        u16 y of the picture on the card
+//   P        the picture's bitmap bits
+//   2      u16 text length L, in bytes
+//   L      the text, Windows-1252, lines separated by CR LF, no terminator
+//
+// Data block of an RRG card:
+//   2      u16 object flag; 0 when the card has no object
+//          only when the flag is not 0:
+//   4        u32 object ID
+//   ...      the OLE 1.0 object, below
+//   2        u16 character width   } the card's font when the object
+//   2        u16 character height  } was placed, which scales its rectangle
+//   8        4 x u16 the object's rectangle: left, top, right, bottom
+//   2        u16 object kind: 0 embedded, 1 linked, 2 static
+//   2      u16 text length L, in bytes
+//   L      the text, as in MGC
+//
+// The OLE 1.0 object, as stepped over here ("string" is a u32 length that
+// counts the terminating zero byte, 0 for an empty string, then that many
+// bytes):
+//   u32 OLE version (any value), u32 format ID, then by the format ID:
+//   1 linked:   class string, topic string (the linked file), item string,
+//               network name string, u32 reserved, u32 link update option,
+//               presentation
+//   2 embedded: class string, topic string, item string, u32 native data
+//               size S, S bytes of native data, presentation
+//   3 static:   class string, presentation body (a picture of its own)
+//   any other format ID: malformed.
+// presentation: u32 OLE version, u32 format ID; 0: none, nothing follows;
+//   5: class string, presentation body; any other: malformed.
+// presentation body, by the class string just read:
+//   "METAFILEPICT", "BITMAP", "DIB": u32 width, u32 height, u32 data size D,
+//       D bytes (for METAFILEPICT the first 8 of them are the picture's
+//       mapping mode, extents and a handle, then the Windows metafile)
+//   any other class: u32 clipboard format C; when C is 0, a u32 size F and F
+//       bytes naming a registered clipboard format; then u32 data size D and
+//       D bytes.
+//
+// DKO (Windows NT): "DKO", then as RRG with every character 16 bits wide
+// (UTF-16LE). That much is all that public documentation says: not which
+// fields widen, how long an index entry is, nor whether a text length counts
+// bytes or characters. DKO files are therefore recognised and refused, with a
+// message that names them, rather than read by guesswork.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class cardfile_kind : uint8_t { mgc, rrg, dko };
+
+// The kind named by a file's first bytes; false when it is none of the three.
+bool cardfile_kind_of(const uint8_t* bytes, size_t size, cardfile_kind* kind);
+
+// Bytes of the header before the first index entry, and of one index entry,
+// for that kind. An index entry of DKO is not established: 0.
+size_t cardfile_header_size(cardfile_kind kind);
+size_t cardfile_index_entry_size(cardfile_kind kind);
+
+// Size of the part of a card's data block before its text length (MGC:
+// picture size and picture; RRG: object flag, object ID, OLE object, the 14
+// bytes), given the `size` bytes left in the file from the data block's
+// start; -1 when it runs past `size` or is malformed, and always -1 for DKO.
+int64_t card_object_size(cardfile_kind kind, const uint8_t* data, size_t size);
+
+// Offset of the 16-bit card count in the header: 3 for MGC, 7 for RRG and DKO.
+size_t cardfile_count_offset(cardfile_kind kind);
+
+// Whether the cards of that kind are read: MGC and RRG yes, DKO no.
+bool cardfile_kind_readable(cardfile_kind kind);
+
+// What the user knows the kind as, for messages: "Windows NT Cardfile (DKO)".
+const char* cardfile_kind_name(cardfile_kind kind);
+
+// A source of a data block's bytes for step_over_card_object: a file, or
+// bytes in memory (card_object_size).
+class card_object_source {
+public:
+    // All size bytes into dest, or false.
+    virtual bool read(void* dest, size_t size) = 0;
+    // Moves size bytes on; false when the source can tell that they run
+    // past its end. A source that cannot tell must make its next read fail
+    // instead.
+    virtual bool skip(uint64_t size) = 0;
+
+protected:
+    ~card_object_source() = default;
+};
+
+// Steps over the part of a data block before its text length, starting at
+// the data block's first byte; false when it is malformed or runs short.
+bool step_over_card_object(cardfile_kind kind, card_object_source& in);
