@@ -96,5 +96,11 @@ std::string help_file_path(const char* name) {
     for (char& c : path)
         if (c == '\\') c = '/';
     if (!path.empty() && path[0] == '/') return path;
-    return executable_directory() + "/" + path;
+    // Beside the program in a build folder; in share/tavrin once installed.
+    const std::string directory = executable_directory();
+    std::string beside = directory + "/" + path;
+    if (access(beside.c_str(), F_OK) == 0) return beside;
+    std::string installed = directory + "/../share/tavrin/" + path;
+    if (access(installed.c_str(), F_OK) == 0) return installed;
+    return beside;
 }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 
+#include "app/command_line.h"
 #include "app/play/play_verbs.h"
 #include "app/tavrin_main.h"
 #include "cards/card_list.h"
@@ -27,8 +28,27 @@ constexpr int exit_no_program = 3;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: tavrin-play [--profile DIR] SCRIPT\n");
+    std::fprintf(stderr, "usage: tavrin-play [--profile DIR] SCRIPT\n"
+                         "Try 'tavrin-play --help' for more information.\n");
     return exit_usage;
+}
+
+void print_help()
+{
+    std::printf(
+        "Usage: tavrin-play [--profile DIR] SCRIPT\n"
+        "Run Tavrin on Qt's offscreen platform while a scripted user plays SCRIPT,\n"
+        "printing each step as it plays it.\n"
+        "\n"
+        "      --profile DIR  use DIR as the configuration directory (the profile is\n"
+        "                     DIR/tavrin/win.ini); without it a fresh empty one is\n"
+        "                     used and removed afterwards\n"
+        "      --help         display this help and exit\n"
+        "      --version      output version information and exit\n"
+        "\n"
+        "Exit status: 0 when every step went as scripted, 1 on a failed step, 2 for\n"
+        "bad usage or a script that cannot be read or parsed, 3 when the program\n"
+        "cannot start. The script language is described in tavrin-play(1).\n");
 }
 
 // A configuration directory of the run's own, removed when the run ends.
@@ -103,10 +123,23 @@ int main(int argc, char** argv)
     std::string profile;
     std::string script;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            print_help();
+            return exit_passed;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            print_version(stdout, "tavrin-play");
+            return exit_passed;
+        }
+        if (std::strcmp(argv[i], "--profile") == 0) {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "tavrin-play: option '--profile' requires an argument\n");
+                return usage();
+            }
             profile = argv[++i];
+        }
         else if (argv[i][0] == '-' || !script.empty())
-            return usage();
+            return refuse_argument("tavrin-play", argv[i]);
         else
             script = argv[i];
     }

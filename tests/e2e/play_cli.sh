@@ -33,9 +33,9 @@ cp "$scripts/first_start.play" "$work/"
 printf 'command 23010\nno-such-step 1\n' >"$work/bad.play"
 
 expect_status "no script" 2 "usage: tavrin-play" "$play"
-expect_status "two scripts" 2 "usage: tavrin-play" "$play" "$work/first_start.play" "$work/first_start.play"
-expect_status "an unknown option" 2 "usage: tavrin-play" "$play" --profil x "$work/first_start.play"
-expect_status "--profile without its folder" 2 "usage: tavrin-play" "$play" "$work/first_start.play" --profile
+expect_status "two scripts" 2 "extra operand" "$play" "$work/first_start.play" "$work/first_start.play"
+expect_status "an unknown option" 2 "unrecognized option '--profil'" "$play" --profil x "$work/first_start.play"
+expect_status "--profile without its folder" 2 "option '--profile' requires an argument" "$play" "$work/first_start.play" --profile
 expect_status "a script that does not parse" 2 "line 2" "$play" "$work/bad.play"
 expect_status "a missing script" 2 "tavrin-play:" "$play" "$work/none.play"
 

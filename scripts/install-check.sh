@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installs a built tree as a user would and checks the result: everything
+# lands under the prefix, the installed programs run on their installed
+# libraries and help file with the build folder moved out of the way, the
+# desktop files and metadata validate, and the Debian package that CPack makes
+# passes lintian and runs the same way once unpacked.
+#   scripts/install-check.sh BUILD_DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+moved="$build.moved-for-install-check"
+restore() {
+  [ -d "$moved" ] && mv "$moved" "$build"
+  rm -rf "$work"
+}
+trap restore EXIT
+
+stage=$work/stage
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+
+# Nothing outside the prefix, and no run path that leads out of the tree.
+outside=$(find "$stage" -mindepth 1 -not -path "$stage/usr" -not -path "$stage/usr/*")
+if [ -n "$outside" ]; then
+  echo "install-check: installed outside the prefix:"; echo "$outside"; exit 1
+fi
+for elf in "$stage"/usr/bin/* $(find "$stage/usr/lib" -name '*.so*'); do
+  if readelf -d "$elf" | grep -E 'R(UN)?PATH' | grep -v '\$ORIGIN' >/dev/null; then
+    echo "install-check: $elf has an absolute run path"; exit 1
+  fi
+done
+
+desktop-file-validate "$stage"/usr/share/applications/*.desktop
+appstreamcli validate --no-net --explain "$stage"/usr/share/metainfo/*.metainfo.xml >/dev/null
+
+# run_installed ROOT: the scripted user plays against the tree under ROOT.
+run_installed() {
+  local root=$1 run
+  run=$(mktemp -d "$work/run.XXXXXX")
+  mkdir -p "$run/home" "$run/runtime"
+  chmod 700 "$run/runtime"
+  cp tests/install/installed.play "$run/"
+  # Every library of the project must come from the installed tree.
+  if ldd "$root/usr/bin/tavrin" | grep -E 'lib(quarn|xvt|tavrin_platform)' | grep -v "$root/" >/dev/null; then
+    echo "install-check: tavrin under $root does not use its own libraries"; exit 1
+  fi
+  HOME=$run/home XDG_RUNTIME_DIR=$run/runtime QT_QPA_PLATFORM=offscreen \
+    "$root/usr/bin/tavrin-play" "$run/installed.play" >"$run/out" 2>&1 || {
+    cat "$run/out"; echo "install-check: the installed program failed under $root"; exit 1; }
+  "$root/usr/bin/tavrin" --version | grep -q '(Tavrin)'
+}
+
+mv "$build" "$moved"
+run_installed "$stage"
+mv "$moved" "$build"
+
+(cd "$build" && cpack -G DEB >/dev/null 2>&1)
+deb=$(ls "$build"/tavrin_*.deb)
+if ! lintian --fail-on warning "$deb" >"$work/lintian" 2>&1; then
+  cat "$work/lintian"; echo "install-check: lintian found faults in $deb"; exit 1
+fi
+unpacked=$work/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+mv "$build" "$moved"
+run_installed "$unpacked"
+mv "$moved" "$build"
+echo "install-check: the installed tree and the package work: passed"
