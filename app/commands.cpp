@@ -1,6 +1,7 @@
 // DO_COMMAND's table: each menu command id and the entry that runs it.
 #include "common/settings.h"
 #include "app/task_window.h"
+#include "convert/convert.h"
 #include "operations/merge_extract.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
@@ -61,7 +62,7 @@ const command command_table[] = {
     {32265, exit_program},
     {32515, nullptr},          // Copy Cardfile to Clipboard
     {32516, nullptr},          // Paste Clipboard to a Cardfile
-    {21001, nullptr},          // Convert To Cardfile
+    {21001, CONVERT_TO_CARDFILE},
     {21002, nullptr},          // Convert From Cardfile
     {21120, nullptr},          // Text options
     {21130, nullptr},          // PhoneBook options

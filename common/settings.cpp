@@ -112,6 +112,7 @@ SETTINGS::SETTINGS()
     text_delimiter = initfile->GETINT("TextDelimiter", 9);
     convert_type = initfile->GETINT("ConvertType", 0);
     pbk_format = initfile->GETINT("PbkFormat", 0);
+    text_charset = initfile->GETINT("TextCharset", 0) == 1 ? 1 : 0;
 
     loaded = true;
 }
@@ -211,4 +212,5 @@ void SETTINGS::SAVE()
     SAVE_LIST(dbf_fields, "DBFFields");
     initfile->PUTINT("PbkFormat", pbk_format);
     initfile->PUTINT("ConvertType", convert_type);
+    initfile->PUTINT("TextCharset", text_charset);
 }

@@ -30,6 +30,9 @@ public:
     int16_t dir_subdir = 1;
     int16_t dir_card_format[CARD_FORMAT_FLAGS] = {};
     int16_t text_delimiter = 9;
+    // The character set of delimited text files: 0 Windows-1252, the cards'
+    // own bytes; 1 UTF-8. Any other stored value reads as 0.
+    int16_t text_charset = 0;
     int16_t merge_criteria = 0;
     int16_t merge_no_dup = 1;
     int16_t merge_no_case = 1;

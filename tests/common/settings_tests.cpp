@@ -8,6 +8,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/settings.h"
@@ -93,13 +94,14 @@ TEST_F(settings_test, no_section_gives_every_default)
     EXPECT_EQ(s.pbk_format, 0);
 }
 
-TEST_F(settings_test, save_of_the_defaults_writes_all_fifteen_keys_in_order)
+TEST_F(settings_test, save_of_the_defaults_writes_every_key_in_order)
 {
     SETTINGS s;
     s.SAVE();
     EXPECT_EQ(stored_keys(), strings({"DirCardFormat", "DirPath", "DirSubdir", "DirInclude", "DirExclude",
                                       "MergeNoDup", "MergeCriteria", "MergeNoCase", "ExtractFlags", "ExtractTitle",
-                                      "ExtractText", "TextDelimiter", "DBFFields", "PbkFormat", "ConvertType"}));
+                                      "ExtractText", "TextDelimiter", "DBFFields", "PbkFormat", "ConvertType",
+                                      "TextCharset"}));
     EXPECT_EQ(stored("DirCardFormat"), "001000110000000111");
     EXPECT_EQ(stored("DirPath"), "/home/tester/");
     EXPECT_EQ(stored("DirSubdir"), "1");
@@ -115,6 +117,7 @@ TEST_F(settings_test, save_of_the_defaults_writes_all_fifteen_keys_in_order)
     EXPECT_EQ(stored("DBFFields"), "");
     EXPECT_EQ(stored("PbkFormat"), "0");
     EXPECT_EQ(stored("ConvertType"), "0");
+    EXPECT_EQ(stored("TextCharset"), "0");
 }
 
 TEST_F(settings_test, every_field_reads_back_what_a_save_wrote)
@@ -139,6 +142,7 @@ TEST_F(settings_test, every_field_reads_back_what_a_save_wrote)
         s.text_delimiter = 44;
         s.convert_type = 2;
         s.pbk_format = 1;
+        s.text_charset = 1;
         s.SAVE();
     }
     EXPECT_EQ(stored("DirCardFormat"), "100100100100100100");
@@ -162,6 +166,7 @@ TEST_F(settings_test, every_field_reads_back_what_a_save_wrote)
     EXPECT_EQ(r.text_delimiter, 44);
     EXPECT_EQ(r.convert_type, 2);
     EXPECT_EQ(r.pbk_format, 1);
+    EXPECT_EQ(r.text_charset, 1);
 }
 
 // Test names from the cases' own, so that they say what each one holds.
@@ -361,6 +366,18 @@ TEST_F(settings_test, integers_read_as_stored)
     EXPECT_EQ(s.text_delimiter, 59);
     EXPECT_EQ(s.convert_type, 1);
     EXPECT_EQ(s.pbk_format, 1);
+}
+
+// Only 1 chooses UTF-8: anything else a profile holds reads as Windows-1252,
+// the cards' own bytes.
+TEST_F(settings_test, text_charset_other_than_utf8_reads_as_windows_1252)
+{
+    const std::pair<const char*, int16_t> cases[] = {{"1", 1}, {"0", 0}, {"2", 0}, {"-1", 0}, {"utf-8", 0}};
+    for (const auto& [stored_value, expected] : cases) {
+        write_profile(std::string("[tavrin]\nTextCharset=") + stored_value + "\n");
+        SETTINGS s;
+        EXPECT_EQ(s.text_charset, expected) << stored_value;
+    }
 }
 
 TEST_F(settings_test, other_sections_and_keys_survive_a_save)

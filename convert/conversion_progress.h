@@ -1,0 +1,15 @@
+// Dialog 1101, which every importer shows while it reads: the running number
+// of the card being converted, and Cancel.
+#pragma once
+
+#include <cstdint>
+
+#include "quarn/quarn.h"
+
+constexpr int16_t CONVERSION_PROGRESS_DIALOG = 1101;
+constexpr int16_t CONVERSION_PROGRESS_TEXT = 10;
+
+// Shows count in decimal and lets the toolkit handle what waits; non-zero
+// once the user has pressed Cancel. The count is 32 bits wide, so that a
+// file of more than 32,767 lines is counted on rather than shown negative.
+int16_t update_conversion_progress(PROGRESS_DIALOG* progress, int32_t count);

@@ -1,0 +1,35 @@
+// The commands of the "&Convert" menu and the two clipboard commands of the
+// "&Edit" menu: cards from delimited text, PhoneBook and dBASE files and from
+// the clipboard, and cards out to delimited text and to the clipboard.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/xvt.h"
+
+// Menu 21001: asks for the kind and the file, imports it and saves the cards.
+void CONVERT_TO_CARDFILE(WINDOW task);
+// Dialog 1010: the kind 0, 1 or 2 chosen with OK, or -1.
+int16_t CONVERSION_TYPE_DLG();
+// Runs the importer of the kind on the chosen file, inside its directory.
+int16_t IMPORT_FILE(const S_FILESPEC* spec, int16_t kind);
+
+// The importers share one contract: they take the bare name of the file in
+// the current directory, add one card per line, entry or record with
+// ADD_CARD, show their progress in dialog 1101, and return 0 when the cards
+// are to be saved, -1 when not.
+int16_t TEXT_IMPORT(const char* name);
+int16_t PBK_IMPORT(const char* name);
+int16_t DBF_IMPORT(const char* name);
+
+// Menu 21002: writes the cards of a Cardfile as a delimited text file.
+void CONVERT_FROM_CARDFILE(WINDOW task);
+int16_t TEXT_EXPORT();
+int16_t WRITE_TEXT_FILE(const char* name, unsigned char delimiter);
+// Menu 21120: dialog 1430 on the settings.
+void TEXT_OPTIONS_DLG();
+
+// Menus 32515 and 32516.
+void COPY_TO_CLIPBOARD();
+int16_t PUT_CARDS_ON_CLIPBOARD(unsigned char delimiter);
+void PASTE_FROM_CLIPBOARD();

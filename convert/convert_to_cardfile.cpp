@@ -1,0 +1,118 @@
+// CONVERT_TO_CARDFILE: asks which kind of file to convert and which file,
+// reads it into the card list with the importer of that kind and saves the
+// cards.
+#include "cards/card_list.h"
+#include "common/cardfile_dialogs.h"
+#include "common/settings.h"
+#include "convert/convert.h"
+#include "quarn/quarn.h"
+#include "toolkit/xvt.h"
+
+namespace {
+
+constexpr uint32_t conversion_type_help = 13312;
+constexpr int16_t file_chosen = 2;
+
+enum : int16_t {
+    ctl_ok = 2,
+    ctl_cancel = 3,
+    ctl_help = 9,
+    ctl_first_kind = 10,  // 10 delimited text, 11 PhoneBook, 12 dBASE
+};
+constexpr int16_t kind_count = 3;
+
+using importer = int16_t (*)(const char* name);
+
+struct conversion_kind {
+    const char* type;  // given to the open dialog
+    importer import;
+};
+
+const conversion_kind kinds[kind_count] = {
+    {"txt", TEXT_IMPORT},
+    {"pbk", PBK_IMPORT},
+    {"dbf", DBF_IMPORT},
+};
+
+bool valid_kind(int16_t kind)
+{
+    return kind >= 0 && kind < kind_count;
+}
+
+int32_t conversion_type_eh(WINDOW dialog, S_EVENT* ep)
+{
+    auto* answer = reinterpret_cast<int16_t*>(GET_APP_DATA(dialog));
+    switch (ep->type) {
+    case E_CREATE:
+        // Only a hand-edited profile holds another kind; the dialog then
+        // proposes the first rather than none.
+        UPDATE_RADIO_BUTTONS(dialog, ctl_first_kind, kind_count,
+                             int16_t(ctl_first_kind + (valid_kind(settings->convert_type) ? settings->convert_type : 0)));
+        break;
+    case E_CLOSE:
+        CLOSE_WINDOW(dialog);
+        break;
+    case E_CONTROL:
+        switch (ep->word) {
+        case ctl_first_kind:
+        case ctl_first_kind + 1:
+        case ctl_first_kind + 2:
+            UPDATE_RADIO_BUTTONS(dialog, ctl_first_kind, kind_count, ep->word);
+            break;
+        case ctl_ok:
+            settings->convert_type = GET_RADIO_BUTTON(dialog, ctl_first_kind, kind_count);
+            *answer = ctl_ok;
+            CLOSE_WINDOW(dialog);
+            break;
+        case ctl_cancel:
+            *answer = ctl_cancel;
+            CLOSE_WINDOW(dialog);
+            break;
+        case ctl_help:
+            app_help->SHOW(dialog, conversion_type_help);
+            break;
+        }
+        break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int16_t CONVERSION_TYPE_DLG()
+{
+    int16_t answer = ctl_cancel;  // a close from the frame counts as Cancel
+    CREATE_RES_DIALOG(WD_MODAL, 1010, -1, conversion_type_eh, reinterpret_cast<APPL_DATA>(&answer));
+    return answer == ctl_ok ? settings->convert_type : int16_t(-1);
+}
+
+int16_t IMPORT_FILE(const S_FILESPEC* spec, int16_t kind)
+{
+    if (!valid_kind(kind))
+        return -1;
+    SAVE_DIR();
+    // The importers open the file by its bare name: when its directory
+    // cannot be made current, that name would reach some other file.
+    int16_t result = CHG_DIR(&spec->dir) ? kinds[kind].import(spec->name.c_str()) : int16_t(-1);
+    RESTORE_DIR();
+    return result;
+}
+
+void CONVERT_TO_CARDFILE(WINDOW)
+{
+    // Which kind of file.
+    int16_t kind = CONVERSION_TYPE_DLG();
+    if (!valid_kind(kind))
+        return;
+    // Which file, starting in the default directory with an empty name.
+    S_FILESPEC spec;
+    spec.name.clear();
+    spec.type = kinds[kind].type;
+    GET_DEFAULT_DIR(&spec.dir);
+    if (OPEN_FILE_DLG(&spec, "File to Convert") != file_chosen)
+        return;
+    // Read it, save what it gave, and empty the list whatever happened.
+    if (IMPORT_FILE(&spec, kind) == 0)
+        SAVE_CARDS(1);
+    CLEAR_CARDS();
+}

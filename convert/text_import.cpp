@@ -1,0 +1,94 @@
+// TEXT_IMPORT: one card per line of a delimited text file.
+#include "convert/text_import.h"
+
+#include <cstring>
+#include <memory>
+
+#include "cards/card_list.h"
+#include "common/settings.h"
+#include "convert/conversion_progress.h"
+#include "convert/convert.h"
+#include "convert/text_stream.h"
+#include "quarn/quarn.h"
+#include "toolkit/xvt.h"
+
+char text_line[TEXT_LINE_SIZE];
+
+int16_t READ_TEXT_LINE(text_stream* stream)
+{
+    // At most 511 characters, up to and including the next line feed.
+    int length = 0;
+    while (length < TEXT_LINE_SIZE - 1) {
+        int c = stream->get();
+        if (c == TEXT_END)
+            break;
+        text_line[length++] = char(c);
+        if (c == '\n')
+            break;
+    }
+    // A read error leaves nothing worth keeping, as at the end of the file.
+    if (length == 0 || stream->failed())
+        return -1;
+    text_line[length] = '\0';
+    if (char* feed = static_cast<char*>(std::memchr(text_line, '\n', size_t(length))))
+        *feed = '\0';
+    return 0;
+}
+
+void split_text_line(const char* line, int16_t delimiter, text_line_card* card)
+{
+    auto is_delimiter = [delimiter](char c) { return static_cast<signed char>(c) == delimiter; };
+    const char* p = line;
+    int kept = 0;
+    while (*p != '\0' && !is_delimiter(*p)) {
+        if (kept < TEXT_TITLE_CHARS)
+            card->title[kept++] = *p;
+        ++p;
+    }
+    card->title[kept] = '\0';
+    if (*p != '\0')
+        ++p;  // the first delimiter only separates title and text
+    int taken = 0;
+    char* out = card->text;
+    for (; *p != '\0' && taken < TEXT_BODY_CHARS; ++p, ++taken) {
+        if (is_delimiter(*p)) {
+            *out++ = '\r';
+            *out++ = '\n';
+        } else {
+            *out++ = *p;
+        }
+    }
+    *out = '\0';
+}
+
+int16_t TEXT_IMPORT(const char* name)
+{
+    // Open the file; one that cannot be opened ends the import unseen.
+    std::unique_ptr<text_stream> stream = open_text_stream(name, settings->text_charset);
+    if (stream == nullptr)
+        return -1;
+    auto progress = std::make_unique<PROGRESS_DIALOG>(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT);
+    int32_t count = 0;
+    // One card per line, counted in the progress dialog.
+    text_line_card card;
+    while (READ_TEXT_LINE(stream.get()) == 0) {
+        ++count;
+        if (update_conversion_progress(progress.get(), count) != 0) {
+            progress.reset();
+            stream.reset();
+            return -1;
+        }
+        split_text_line(text_line, settings->text_delimiter, &card);
+        ADD_CARD(card.title, card.text);
+    }
+    progress.reset();
+    // A file that could not be read to its end is not saved in part as if
+    // it had ended there.
+    bool failed = stream->failed();
+    stream.reset();
+    if (failed) {
+        XVT_ERROR("Error reading text file");
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,196 @@
+#include "convert/text_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "convert/charset.h"
+
+namespace {
+
+constexpr int carriage_return = 13;
+constexpr int end_of_file_mark = 26;  // Ctrl-Z
+constexpr uint32_t byte_order_mark = 0xFEFF;
+constexpr uint32_t malformed = 0xFFFD;
+
+class file_source final : public text_source {
+public:
+    explicit file_source(int fd) : fd_(fd) {}
+    ~file_source() override { close(fd_); }
+    file_source(const file_source&) = delete;
+    file_source& operator=(const file_source&) = delete;
+
+    long read(char* buffer, size_t size) override
+    {
+        for (;;) {
+            ssize_t got = ::read(fd_, buffer, size);
+            if (got >= 0)
+                return long(got);
+            if (errno != EINTR)
+                return -1;
+        }
+    }
+
+private:
+    int fd_;
+};
+
+class buffer_source final : public text_source {
+public:
+    buffer_source(const char* data, size_t size) : data_(data), left_(size) {}
+    long read(char* buffer, size_t size) override
+    {
+        size_t taken = size < left_ ? size : left_;
+        std::memcpy(buffer, data_, taken);
+        data_ += taken;
+        left_ -= taken;
+        return long(taken);
+    }
+
+private:
+    const char* data_;
+    size_t left_;
+};
+
+text_source_opener installed_opener = open_file_text_source;
+
+}  // namespace
+
+std::unique_ptr<text_source> open_file_text_source(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    // Opened without blocking, so that a pipe with no writer cannot hold the
+    // program up before it has been looked at.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return std::make_unique<file_source>(fd);
+}
+
+std::unique_ptr<text_source> buffer_text_source(const char* data, size_t size)
+{
+    return std::make_unique<buffer_source>(data, size);
+}
+
+std::unique_ptr<text_source> open_text_source(const char* path)
+{
+    return installed_opener(path);
+}
+
+text_source_opener set_text_source_opener(text_source_opener opener)
+{
+    text_source_opener previous = installed_opener;
+    installed_opener = opener != nullptr ? opener : open_file_text_source;
+    return previous;
+}
+
+text_stream::text_stream(std::unique_ptr<text_source> source, int16_t charset)
+    : source_(std::move(source)), utf8_(charset == TEXT_CHARSET_UTF8)
+{
+}
+
+int text_stream::next_byte()
+{
+    if (pending_ >= 0) {
+        int b = pending_;
+        pending_ = -1;
+        return b;
+    }
+    if (at_ == filled_) {
+        if (failed_ || source_ == nullptr)
+            return -1;
+        long got = source_->read(buffer_, sizeof buffer_);
+        if (got < 0)
+            failed_ = true;
+        if (got <= 0)
+            return -1;
+        at_ = 0;
+        filled_ = size_t(got);
+    }
+    return static_cast<unsigned char>(buffer_[at_++]);
+}
+
+// One character of UTF-8; each maximal piece of a malformed sequence gives
+// one replacement, and the byte that broke it is read again.
+int32_t text_stream::next_code_point()
+{
+    int b = next_byte();
+    if (b < 0x80)
+        return b;  // ASCII, or -1 at the end
+    int needed = 0;
+    uint32_t code = 0;
+    int low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        needed = 1;
+        code = uint32_t(b & 0x1F);
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        needed = 2;
+        code = uint32_t(b & 0x0F);
+        if (b == 0xE0)
+            low = 0xA0;  // shorter forms are overlong
+        if (b == 0xED)
+            high = 0x9F;  // surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        needed = 3;
+        code = uint32_t(b & 0x07);
+        if (b == 0xF0)
+            low = 0x90;
+        if (b == 0xF4)
+            high = 0x8F;  // past U+10FFFF
+    } else {
+        return malformed;
+    }
+    for (int i = 0; i < needed; ++i) {
+        int next = next_byte();
+        if (next < low || next > high) {
+            if (next >= 0)
+                pending_ = next;
+            return malformed;
+        }
+        low = 0x80;
+        high = 0xBF;
+        code = code << 6 | uint32_t(next & 0x3F);
+    }
+    return int32_t(code);
+}
+
+int text_stream::get()
+{
+    while (!ended_) {
+        int32_t code = utf8_ ? next_code_point() : next_byte();
+        if (code < 0)
+            break;
+        bool first = first_;
+        first_ = false;
+        if (utf8_ && first && uint32_t(code) == byte_order_mark)
+            continue;
+        int c = utf8_ ? static_cast<unsigned char>(ansi_from_unicode(uint32_t(code))) : code;
+        if (c == carriage_return)
+            continue;
+        if (c == end_of_file_mark)
+            break;
+        return c;
+    }
+    ended_ = true;
+    return TEXT_END;
+}
+
+std::unique_ptr<text_stream> open_text_stream(const char* path, int16_t charset)
+{
+    std::unique_ptr<text_source> source = open_text_source(path);
+    if (source == nullptr)
+        return nullptr;
+    return std::make_unique<text_stream>(std::move(source), charset);
+}

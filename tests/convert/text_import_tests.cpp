@@ -1,0 +1,320 @@
+// Convert > To Cardfile on delimited text, end to end: the real program reads
+// a text file that the test wrote, a scripted user answers its dialogs, and
+// the Cardfile written must hold exactly the cards the lines give. Cancel in
+// the progress dialog is pressed at chosen counts of a long file, and the
+// file's reading fails through the text reader's seam.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "convert/text_stream.h"
+#include "tests/support/scripted_run.h"
+
+namespace {
+
+using card_rows = std::vector<std::pair<std::string, std::string>>;  // title, text
+
+// A text for a script: every byte outside plain ASCII as \xNN.
+std::string quoted(const std::string& bytes)
+{
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            out += char(c);
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
+        }
+    }
+    return out + "\"";
+}
+
+std::string expect_cards(const std::string& path, const card_rows& rows)
+{
+    std::string step = "expect cards " + path;
+    for (const auto& [title, text] : rows)
+        step += " " + quoted(title) + " " + quoted(text);
+    return step + "\n";
+}
+
+void write_bytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string read_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The program's profile, section "tavrin" only.
+void write_profile(scripted_run& run, const std::string& keys)
+{
+    std::filesystem::create_directories(run.folder + "/config/tavrin");
+    write_bytes(run.folder + "/config/tavrin/win.ini", "[tavrin]\n" + keys);
+}
+
+const char* convert_steps =
+    "command 21001\n"
+    "dialog 1010\n"
+    "    press 2\n"
+    "open \"File to Convert\" in.txt\n";
+
+const char* save_steps =
+    "save \"Output Cardfile\" out.crd\n"
+    "dialog 5001\n"
+    "    press 3\n";
+
+struct import_case {
+    const char* name;
+    const char* profile;  // keys of section "tavrin"
+    std::string bytes;    // of the text file
+    card_rows cards;      // of the Cardfile written, in title order
+};
+
+void PrintTo(const import_case& c, std::ostream* os) { *os << c.name; }
+
+class text_import : public testing::TestWithParam<import_case> {};
+
+TEST_P(text_import, saves_the_cards_that_the_lines_give)
+{
+    const import_case& c = GetParam();
+    scripted_run run;
+    write_profile(run, c.profile);
+    write_bytes(run.folder + "/in.txt", c.bytes);
+    EXPECT_TRUE(run.play(std::string(convert_steps) + save_steps + expect_cards("out.crd", c.cards) +
+                         "expect card-list\n"))
+        << run.failure();
+}
+
+const std::string s50 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx";
+const std::string s300 = std::string(150, 'p') + std::string(150, 'q');
+const card_rows abc = {{"Adams", "Tel 1"}, {"Baker", "Tel 2\r\nMain St"}, {"Clark", ""}};
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, text_import,
+    testing::Values(
+        import_case{"bar_delimiter", "TextDelimiter=124\n", "Smith|Phone 555|Main Street\n",
+                    {{"Smith", "Phone 555\r\nMain Street"}}},
+        // 41 title characters in the list; the Cardfile keeps 40.
+        import_case{"title_of_50", "", s50 + "\n", {{s50.substr(0, 40), ""}}},
+        import_case{"text_of_300", "", "T\t" + s300 + "\n", {{"T", s300.substr(0, 221)}}},
+        import_case{"line_of_600", "", std::string(511, 'b') + std::string(89, 'c') + "\n",
+                    {{std::string(40, 'b'), ""}, {std::string(40, 'c'), ""}}},
+        import_case{"line_of_511", "", std::string(511, 'a') + "\n", {{"", ""}, {std::string(40, 'a'), ""}}},
+        import_case{"empty_line", "", "B\tb\n\nA\ta\n", {{"", ""}, {"A", "a"}, {"B", "b"}}},
+        import_case{"lf_lines", "", "Clark\nBaker\tTel 2\tMain St\nAdams\tTel 1\n", abc},
+        import_case{"crlf_lines", "", "Clark\r\nBaker\tTel 2\tMain St\r\nAdams\tTel 1\r\n", abc},
+        import_case{"ctrl_z_ends_the_file", "", "Adams\tTel 1\nBa\x1aker\nClark\n", {{"Adams", "Tel 1"}, {"Ba", ""}}},
+        import_case{"windows_1252_bytes_as_they_are", "",
+                    "M\xfcller\t\x80 5\n", {{"M\xfcller", "\x80 5"}}},
+        import_case{"utf8_to_windows_1252", "TextCharset=1\n",
+                    "\xef\xbb\xbfM\xc3\xbcller\t\xe2\x82\xac 5\t\xe4\xb8\xad\n", {{"M\xfcller", "\x80 5\r\n?"}}}),
+    [](const testing::TestParamInfo<import_case>& info) { return std::string(info.param.name); });
+
+// A file that gives no lines saves nothing: the common save step says so.
+TEST(text_import_ends, an_empty_file_gives_no_card)
+{
+    scripted_run run;
+    write_bytes(run.folder + "/in.txt", "\x1a" "Adams\n");
+    EXPECT_TRUE(run.play(std::string(convert_steps) +
+                         "dialog 5020\n"
+                         "    press 2\n"
+                         "expect file out.crd missing\n"))
+        << run.failure();
+}
+
+// A file that cannot be opened ends the import unseen: no progress, no
+// message, no save.
+TEST(text_import_ends, a_file_that_cannot_be_opened_shows_nothing)
+{
+    scripted_run run;
+    EXPECT_TRUE(run.play("unreadable in.txt\n" + std::string(convert_steps) + "expect card-list\n"))
+        << run.failure();
+}
+
+// Watches dialog 1101 at every pass of the event loop, which the import
+// gives it at each line, and presses Cancel once it shows cancel_at.
+class progress_watch {
+public:
+    explicit progress_watch(long cancel_at) : cancel_at_(cancel_at)
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+    }
+    void start() { timer_.start(); }
+
+    std::vector<long> shown;  // each number seen, once
+    long cancelled_at = 0;
+
+private:
+    void look()
+    {
+        if (label_.isNull()) {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(top);
+                if (dialog == nullptr || !dialog->isVisible() || dialog->windowTitle() != "Conversion in Progress")
+                    continue;
+                for (QWidget* child : dialog->findChildren<QWidget*>()) {
+                    if (child->property("ctlId").toInt() == 10)
+                        label_ = qobject_cast<QLabel*>(child);
+                    if (child->property("ctlId").toInt() == 3)
+                        cancel_ = qobject_cast<QAbstractButton*>(child);
+                }
+            }
+            if (label_.isNull())
+                return;
+        }
+        long number = label_->text().toLong();
+        if (number == 0 || (!shown.empty() && shown.back() == number))
+            return;
+        shown.push_back(number);
+        if (cancel_at_ > 0 && number >= cancel_at_ && cancelled_at == 0 && !cancel_.isNull()) {
+            cancelled_at = number;
+            cancel_->click();
+        }
+    }
+
+    long cancel_at_;
+    QTimer timer_;
+    QPointer<QLabel> label_;
+    QPointer<QAbstractButton> cancel_;
+};
+
+constexpr long long_file_lines = 100000;
+
+// Lines in falling title order, so that each card goes to the front of the
+// list and the test measures the import rather than the list's walk.
+std::string long_file()
+{
+    std::string bytes;
+    for (long i = long_file_lines; i >= 1; --i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Line %06ld\tText of line %ld\r\n", i, i);
+        bytes += line;
+    }
+    return bytes;
+}
+
+// Plays the script with a progress watch that starts once the program runs.
+bool play_watched(scripted_run& run, progress_watch& watch, const std::string& script)
+{
+    return run.play(script, [&watch](script_player&) {
+        QTimer::singleShot(0, [&watch] { watch.start(); });
+    });
+}
+
+class progress_cancel : public testing::TestWithParam<long> {};
+
+TEST_P(progress_cancel, stops_the_import_there_and_saves_nothing)
+{
+    scripted_run run;
+    write_bytes(run.folder + "/in.txt", long_file());
+    progress_watch watch(GetParam());
+    EXPECT_TRUE(play_watched(run, watch, std::string(convert_steps) + "expect card-list\nexpect file out.crd missing\n"))
+        << run.failure();
+    EXPECT_EQ(watch.cancelled_at, GetParam());
+    // The count stopped at the update that saw the click.
+    ASSERT_FALSE(watch.shown.empty());
+    EXPECT_EQ(watch.shown.back(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(counts, progress_cancel, testing::Values(1L, 2L, 32768L, long_file_lines));
+
+TEST(progress_count, counts_every_line_of_a_long_file_and_saves_them)
+{
+    scripted_run run;
+    write_bytes(run.folder + "/in.txt", long_file());
+    progress_watch watch(0);
+    EXPECT_TRUE(play_watched(run, watch,
+                             std::string(convert_steps) +
+                                 "save \"Output Cardfile\" out.crd\n"
+                                 "dialog 5010\n"
+                                 "    press 3\n"
+                                 "dialog 5001\n"
+                                 "    press 3\n"
+                                 "expect card-list\n"))
+        << run.failure();
+    // 1, 2, 3 ... up to the last line, past what 16 bits hold.
+    ASSERT_EQ(watch.shown.size(), size_t(long_file_lines));
+    for (size_t i = 0; i < watch.shown.size(); ++i)
+        ASSERT_EQ(watch.shown[i], long(i + 1));
+    // One Cardfile of 1,260 cards, the first titles in order.
+    std::string crd = read_bytes(run.folder + "/out.crd");
+    ASSERT_GT(crd.size(), size_t(5 + 52));
+    EXPECT_EQ(crd.substr(0, 3), "MGC");
+    EXPECT_EQ(static_cast<unsigned char>(crd[3]) | static_cast<unsigned char>(crd[4]) << 8, 1260);
+    EXPECT_EQ(std::string(crd.data() + 5 + 11), "Line 000001");
+}
+
+// The reading fails after a given number of bytes, through the text
+// reader's seam; files open as usual.
+size_t fail_after = 0;
+
+class failing_file final : public text_source {
+public:
+    explicit failing_file(std::unique_ptr<text_source> inner) : inner_(std::move(inner)) {}
+    long read(char* buffer, size_t size) override
+    {
+        if (given_ >= fail_after)
+            return -1;
+        size_t room = fail_after - given_;
+        long got = inner_->read(buffer, size < room ? size : room);
+        if (got > 0)
+            given_ += size_t(got);
+        return got;
+    }
+
+private:
+    std::unique_ptr<text_source> inner_;
+    size_t given_ = 0;
+};
+
+std::unique_ptr<text_source> failing_opener(const char* path)
+{
+    std::unique_ptr<text_source> inner = open_file_text_source(path);
+    if (inner == nullptr)
+        return nullptr;
+    return std::make_unique<failing_file>(std::move(inner));
+}
+
+class read_error : public testing::TestWithParam<size_t> {};
+
+TEST_P(read_error, says_so_and_saves_nothing)
+{
+    scripted_run run;
+    write_bytes(run.folder + "/in.txt", "Adams\tTel 1\nBaker\tTel 2\nClark\tTel 3\n");
+    write_bytes(run.folder + "/out.crd", "an older file");
+    fail_after = GetParam();
+    text_source_opener previous = set_text_source_opener(failing_opener);
+    bool passed = run.play(std::string(convert_steps) +
+                           "error \"Error reading text file\"\n"
+                           "expect card-list\n"
+                           "expect file out.crd bytes 616E206F6C6465722066696C65\n");
+    set_text_source_opener(previous);
+    EXPECT_TRUE(passed) << run.failure();
+}
+
+// At the first byte, inside a line, and just before the end.
+INSTANTIATE_TEST_SUITE_P(after_bytes, read_error, testing::Values(size_t(0), size_t(17), size_t(35)));
+
+}  // namespace
