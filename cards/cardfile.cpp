@@ -1,6 +1,8 @@
-// Windows Cardfile files: a 5-byte header ("MGC" and the card count), one
+// Windows Cardfile files: a header (the signature, and the card count), one
 // 52-byte index entry per card, and a data block per card reached through the
-// offset in its entry. Numbers are little-endian.
+// offset in its entry. Numbers are little-endian. What is written is always
+// MGC; what is read may also be RRG, whose cards carry OLE objects, stepped
+// over by cards/card_object.cpp as MGC's pictures are.
 #include "cards/cardfile.h"
 
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "cards/byte_stream.h"
+#include "cards/card_object.h"
 #include "toolkit/xvt.h"
 
 namespace {
@@ -17,16 +20,22 @@ constexpr uint32_t HEADER_SIZE = 5;
 constexpr uint32_t INDEX_ENTRY_SIZE = 52;
 constexpr size_t RESERVED_SIZE = 6;
 constexpr size_t TITLE_FIELD_SIZE = 41;
-// A picture is followed by nine bytes of its own that the reader skips with it.
-constexpr uint64_t PICTURE_TRAILER = 9;
 constexpr size_t MAX_TEXT_LENGTH = 0xFFFF;  // what the 16-bit length field holds
 
 // Every read of a Cardfile goes through here: each read either fills all the
 // bytes asked for or reports a short read, and nothing of the file is looked
 // at outside the buffers handed in.
-class cardfile_reader {
+class cardfile_reader final : public card_object_source {
 public:
     explicit cardfile_reader(byte_stream& stream) : stream_(stream) {}
+
+    bool read(void* dest, size_t size) override { return bytes(dest, size); }
+    // A skip past the end of the file is only found by the read after it,
+    // and a picture or object is always followed by the text length.
+    bool skip(uint64_t size) override {
+        move_to(position() + size);
+        return !lost_;
+    }
 
     bool bytes(void* dest, size_t size) {
         return !lost_ && stream_.read(dest, size) == size;
@@ -49,7 +58,6 @@ public:
     void move_to(uint64_t offset) {
         if (!stream_.seek(offset)) lost_ = true;
     }
-    void skip(uint64_t size) { move_to(position() + size); }
     uint64_t position() { return stream_.tell(); }
 
 private:
@@ -104,8 +112,9 @@ int16_t fail_write(CARDFILE* file) {
 }
 
 // One card of the file into the card list (steps 3.1 to 3.8 of the read):
-// false on a short read, or when memory for the card runs out.
-bool read_card(cardfile_reader& in, int16_t flags) {
+// false on a short read, a malformed object, or when memory for the card
+// runs out.
+bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags) {
     // 3.1
     unsigned char reserved[RESERVED_SIZE];
     uint32_t data_offset = 0;
@@ -118,10 +127,10 @@ bool read_card(cardfile_reader& in, int16_t flags) {
     const uint64_t after_entry = in.position();
     // 3.3
     in.move_to(data_offset);
-    // 3.4
-    uint16_t picture_size = 0;
-    if (!in.u16(picture_size)) return false;
-    if (picture_size != 0) in.skip(picture_size + PICTURE_TRAILER);
+    // 3.4 An MGC picture is its size, its width, height and place on the
+    // card, then P bytes of bits: the text length follows after P + 8 bytes.
+    // An RRG object is stepped over by its own structure.
+    if (!step_over_card_object(kind, in)) return false;
     // 3.5 The length is signed: one with its top bit set is an empty text.
     uint16_t raw_length = 0;
     if (!in.u16(raw_length)) return false;
@@ -175,17 +184,26 @@ int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
     WAIT_CURSOR();
     if (!file || !file->stream) return -1;
     cardfile_reader in(*file->stream);
-    // 2.
-    char signature[sizeof SIGNATURE];
-    if (!in.bytes(signature, sizeof signature) ||
-        std::memcmp(signature, SIGNATURE, sizeof SIGNATURE) != 0)
+    // 2. The signature names the kind. A DKO file is recognised but not
+    // read, and says so, so that its caller can tell the user which file
+    // this is rather than call it damaged.
+    uint8_t signature[sizeof SIGNATURE];
+    cardfile_kind kind = cardfile_kind::mgc;
+    if (!in.bytes(signature, sizeof signature) || !cardfile_kind_of(signature, sizeof signature, &kind))
         return -1;
+    file->kind = kind;
+    if (!cardfile_kind_readable(kind)) {
+        file->kind_refused = true;
+        return -1;
+    }
+    // RRG's ID of the last object comes before the count and is not needed.
+    in.skip(cardfile_count_offset(kind) - sizeof signature);
     uint16_t count = 0;
     if (!in.u16(count)) return -1;
     file->card_count = static_cast<int16_t>(count);
     // 3. The count is signed: one with its top bit set reads no card.
     for (int16_t k = 0; k < file->card_count; ++k)
-        if (!read_card(in, flags)) return -1;
+        if (!read_card(in, kind, flags)) return -1;
     // 4.
     return 0;
 }

@@ -1,11 +1,13 @@
-// Windows Cardfile files (".crd", signature "MGC"): reading one into the card
-// list and writing the selected cards, at most 1,260 to a file.
+// Windows Cardfile files (".crd"): reading one of signature "MGC" or "RRG"
+// into the card list, and writing the selected cards as "MGC", at most 1,260
+// to a file.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "cards/card_list.h"
+#include "cards/card_object.h"
 
 constexpr int16_t CARDFILE_MAX_CARDS = 1260;
 constexpr int16_t CARDFILE_MAX_TEXT = 440;
@@ -17,6 +19,8 @@ struct CARDFILE {
     std::unique_ptr<byte_stream> stream;  // none when the file did not open
     int16_t status = -1;                  // 0 opened, -1 not
     int16_t card_count = 0;               // read: N from the header
+    cardfile_kind kind = cardfile_kind::mgc;  // read: the kind its signature names
+    bool kind_refused = false;            // read: a kind that is not read (DKO)
     CARD* next_card = nullptr;            // write: where the next write begins
     ~CARDFILE();
 };

@@ -114,7 +114,12 @@ int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt)
     // 6.
     if (READ_CARDFILE(file, flags) != 0) {
         RESTORE_DIR();
-        XVT_ERROR("Error reading Cardfile");
+        // A kind of Cardfile that is known but not read is named, so that
+        // the user does not take a sound file for a damaged one.
+        if (file->kind_refused)
+            XVT_ERROR((std::string("This ") + cardfile_kind_name(file->kind) + " cannot be read").c_str());
+        else
+            XVT_ERROR("Error reading Cardfile");
         CLOSE_CARDFILE(file);
         return -1;
     }

@@ -22,6 +22,7 @@
 
 #include "cards/byte_stream.h"
 #include "cards/cardfile.h"
+#include "tests/cards/card_bytes.h"
 #include "tests/cards/faulty_stream.h"
 
 namespace fs = std::filesystem;
@@ -30,8 +31,8 @@ namespace {
 
 using card_texts = std::vector<std::pair<std::string, std::string>>;
 
-std::string le16(uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string le32(uint32_t v) { return le16(static_cast<uint16_t>(v)) + le16(static_cast<uint16_t>(v >> 16)); }
+using card_bytes::le16;
+using card_bytes::le32;
 
 // The file the writer must produce for these cards, built independently of it.
 std::string expected_file(const card_texts& cards) {
@@ -269,6 +270,7 @@ TEST_F(Cardfile, FixturesReadAsTheFormatSays) {
         {"example.crd", 0, 0, {{"A", "B"}}},
         {"out_of_order.crd", 0, 0, {{"First", "one"}, {"Second", "two\r\nlines"}, {"Third", "three"}}},
         {"picture.crd", 0, 0, {{"Picture", "after the picture"}, {"Zebra", "plain"}}},
+        {"picture_only.crd", 0, 0, {{"Drawing", ""}, {"Notes", "after a card without text"}}},
         {"long_text.crd", 0, 0, {{"Long", long_text}, {"Next", "still here"}}},
         {"truncated.crd", 0, -1, {{"Alpha", "first text"}}},
         {"bad_signature.crd", 0, -1, {}},
@@ -277,6 +279,11 @@ TEST_F(Cardfile, FixturesReadAsTheFormatSays) {
         {"equal_titles.crd", 1, 0, {{"SMITH", "abc"}}},
         // Without the duplicate test the last of equal titles comes first.
         {"equal_titles.crd", 0, 0, {{"Smith", "xyz"}, {"SMITH", "abc"}, {"smith", "a"}}},
+        {"rrg_plain.crd", 0, 0, {{"Adams", "Tel 1\r\nMain St"}, {"Blank", ""}, {"Clark", "Tel 3"}}},
+        {"rrg_embedded.crd", 0, 0, {{"Logo", "embedded\r\npicture"}, {"Zeta", "after the object"}}},
+        {"rrg_linked.crd", 0, 0, {{"Map", "linked picture"}, {"Zeta", "after the object"}}},
+        {"rrg_static.crd", 0, 0, {{"Alpha", "no object"}, {"Photo", "static\r\npicture"}, {"Zeta", ""}}},
+        {"dko.crd", 0, -1, {}},
     };
     ASSERT_EQ(long_text.size(), 440u);
     for (const auto& c : cases) {
@@ -303,12 +310,44 @@ TEST_F(Cardfile, TextsReadBackUpTo440Bytes) {
     }
 }
 
-TEST_F(Cardfile, CardWithAPictureWritesBackWithoutIt) {
-    ASSERT_EQ(read_file(fs::path(TAVRIN_CARD_FIXTURES) / "picture.crd", 0), 0);
-    EXPECT_EQ(first_card->picture, nullptr);
-    EXPECT_EQ(write_file(at("back.crd")), 0);
-    EXPECT_EQ(file_bytes(at("back.crd")),
-              expected_file({{"Picture", "after the picture"}, {"Zebra", "plain"}}));
+TEST_F(Cardfile, PicturesAndObjectsAreDroppedAndWrittenBackAsMgc) {
+    const std::pair<const char*, card_texts> cases[] = {
+        {"picture.crd", {{"Picture", "after the picture"}, {"Zebra", "plain"}}},
+        {"rrg_static.crd", {{"Alpha", "no object"}, {"Photo", "static\r\npicture"}, {"Zeta", ""}}},
+    };
+    for (const auto& [name, cards] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(read_file(fs::path(TAVRIN_CARD_FIXTURES) / name, 0), 0);
+        for (const CARD* c = first_card; c; c = c->next) {
+            EXPECT_EQ(c->picture, nullptr);
+            EXPECT_EQ(c->picture_size, 0);
+        }
+        EXPECT_EQ(write_file(at("back.crd")), 0);
+        EXPECT_EQ(file_bytes(at("back.crd")), expected_file(cards));
+        CLEAR_CARDS();
+    }
+}
+
+TEST_F(Cardfile, WindowsNtCardfileIsRefusedByName) {
+    for (const std::string& bytes : {fixture("dko.crd"), std::string("DKO"), std::string("DKO\0\0\0\0\x01\0", 9)}) {
+        put_file(at("nt.crd"), bytes);
+        CARDFILE* file = OPEN_CARDFILE(at("nt.crd").c_str(), 0);
+        EXPECT_EQ(READ_CARDFILE(file, 0), -1);
+        EXPECT_EQ(file->kind, cardfile_kind::dko);
+        EXPECT_TRUE(file->kind_refused);
+        EXPECT_EQ(file->card_count, 0);
+        CLOSE_CARDFILE(file);
+        EXPECT_EQ(first_card, nullptr);
+    }
+    // A damaged or foreign file is not refused by kind, only failed.
+    for (const char* name : {"truncated.crd", "bad_signature.crd", "rrg_static.crd"}) {
+        SCOPED_TRACE(name);
+        CARDFILE* file = OPEN_CARDFILE((fs::path(TAVRIN_CARD_FIXTURES) / name).c_str(), 0);
+        READ_CARDFILE(file, 0);
+        EXPECT_FALSE(file->kind_refused);
+        CLOSE_CARDFILE(file);
+        CLEAR_CARDS();
+    }
 }
 
 // ---- Hostile files -------------------------------------------------------------
@@ -346,12 +385,13 @@ TEST_F(Cardfile, HostileFilesAreReadSafely) {
         {"length of 500 in a file that ends after 439 bytes", one_card(1, 57, le16(0) + le16(500) + std::string(439, 't')),
          -1, {}},
         {"picture running past the end", one_card(1, 57, le16(0xFFFF) + "junk"), -1, {}},
+        {"picture whose 8 + P bytes run past the end", one_card(1, 57, le16(4) + std::string(8 + 3, 'p')), -1, {}},
         {"picture size cut short", one_card(1, 57, "\x01"), -1, {}},
-        // Taken as signed, 0xFFF8 would move one byte forward and find "B".
-        {"picture size is unsigned", one_card(1, 57, le16(0xFFF8) + "\x01" + le16(1) + "B"), -1, {}},
-        {"picture of 32,768 bytes", one_card(1, 57, le16(0x8000) + std::string(0x8000 + 9, '\x07') + le16(1) + "B"),
+        // Taken as signed, 0xFFF8 would move nowhere and find "B".
+        {"picture size is unsigned", one_card(1, 57, le16(0xFFF8) + le16(1) + "B"), -1, {}},
+        {"picture of 32,768 bytes", one_card(1, 57, le16(0x8000) + std::string(0x8000 + 8, '\x07') + le16(1) + "B"),
          0, {{"Title", "B"}}},
-        {"text length cut short after the picture", one_card(1, 57, le16(1) + std::string(10, 'p') + "\x01"), -1, {}},
+        {"text length cut short after the picture", one_card(1, 57, le16(1) + std::string(9, 'p') + "\x01"), -1, {}},
         {"text ends at its first zero byte", one_card(1, 57, le16(0) + le16(5) + std::string("ab\0cd", 5)), 0, {{"Title", "ab"}}},
         {"title ends at its first zero byte",
          "MGC" + le16(1) + std::string(6, '\0') + le32(57) + '\0' + std::string("Ti\0tle junk", 11) +
@@ -368,49 +408,144 @@ TEST_F(Cardfile, HostileFilesAreReadSafely) {
     }
 }
 
-TEST_F(Cardfile, FileCutAnywhereKeepsTheCardsBeforeTheCut) {
-    const card_texts cards{{"A", "first"}, {"B", ""}, {"C", "third text"}};
-    const std::string whole = expected_file(cards);
-    // Card k is whole once its index entry and its data block are in the file.
+// A file of each kind laid out as its program writes it: the data blocks
+// right after the index, in index order. Card k is whole once its index
+// entry and its data block are in the file.
+struct laid_out_file {
+    const char* name;
+    std::string bytes;
+    card_texts cards;          // as read, in file order
     std::vector<size_t> card_end;
-    size_t data_end = 5 + 52 * cards.size();
-    for (const auto& card : cards) {
-        data_end += 4 + card.second.size();
-        card_end.push_back(data_end);
+    bool refused = false;      // a kind that is not read at all
+};
+
+laid_out_file lay_out(const char* name, const std::string& header,
+                      const std::vector<std::pair<std::string, std::string>>& titled_blocks,
+                      const card_texts& cards) {
+    laid_out_file file{name, {}, cards, {}};
+    std::string index, blocks;
+    size_t offset = header.size() + 52 * titled_blocks.size();
+    for (const auto& [title, block] : titled_blocks) {
+        std::string field = title;
+        field.resize(41, '\0');
+        index += std::string(6, '\0') + le32(static_cast<uint32_t>(offset)) + '\0' + field;
+        blocks += block;
+        offset += block.size();
+        file.card_end.push_back(offset);
     }
-    for (size_t n = 0; n <= whole.size(); ++n) {
-        SCOPED_TRACE(n);
-        const int16_t result = read_bytes(at("cut.crd"), whole.substr(0, n));
-        EXPECT_EQ(result, n == whole.size() ? 0 : -1);
-        size_t kept = 0;
-        while (kept < cards.size() && card_end[kept] <= n) ++kept;
-        EXPECT_EQ(listed_cards(), card_texts(cards.begin(), cards.begin() + static_cast<long>(kept)));
+    file.bytes = header + index + blocks;
+    return file;
+}
+
+std::vector<laid_out_file> files_of_every_kind() {
+    using namespace card_bytes;
+    std::vector<laid_out_file> files;
+    files.push_back(lay_out("MGC as written", "MGC" + le16(3),
+                            {{"A", mgc_block("", "first")}, {"B", mgc_block("", "")}, {"C", mgc_block("", "third text")}},
+                            {{"A", "first"}, {"B", ""}, {"C", "third text"}}));
+    files.push_back(lay_out("MGC with pictures", "MGC" + le16(3),
+                            {{"A", mgc_block(mono_bits(), "under a picture")}, {"B", mgc_block(mono_bits(), "")},
+                             {"C", mgc_block("", "plain")}},
+                            {{"A", "under a picture"}, {"B", ""}, {"C", "plain"}}));
+    files.push_back(lay_out(
+        "RRG with objects", "RRG" + le32(3) + le16(4),
+        {{"A", rrg_block(0, "", 0, "no object")},
+         {"B", rrg_block(1, embedded_object("PBrush", "BM" + dib16(), standard_presentation("METAFILEPICT", metafile16())),
+                         0, "embedded")},
+         {"C", rrg_block(2, static_object("BITMAP", bitmap16()), 2, "")},
+         {"D", rrg_block(3, linked_object("PBrush", "C:\\MAP.BMP", "0 0 16 2", standard_presentation("DIB", dib16())), 1,
+                         "linked\r\ntext")}},
+        {{"A", "no object"}, {"B", "embedded"}, {"C", ""}, {"D", "linked\r\ntext"}}));
+    laid_out_file nt{"DKO", fixture("dko.crd"), {}, {}};
+    nt.refused = true;
+    files.push_back(nt);
+    return files;
+}
+
+// A one-card RRG file with its data block given raw; the block is at 61.
+std::string one_rrg_card(uint16_t count, const std::string& block) {
+    std::string field = "Title";
+    field.resize(41, '\0');
+    return "RRG" + le32(1) + le16(count) + std::string(6, '\0') + le32(61) + '\0' + field + block;
+}
+
+TEST_F(Cardfile, HostileRrgFilesAreReadSafely) {
+    using card_bytes::embedded_object;
+    using card_bytes::no_presentation;
+    using card_bytes::OLE_VERSION;
+    const std::string trailer(14, '\0');
+    const std::string object = embedded_object("PBrush", "native", no_presentation());
+    const hostile_case cases[] = {
+        {"header cut inside the last object's ID", one_rrg_card(1, "").substr(0, 6), -1, {}},
+        {"count cut short", one_rrg_card(1, "").substr(0, 8), -1, {}},
+        {"count with the top bit set reads no card", one_rrg_card(0x8001, le16(0) + le16(1) + "B"), 0, {}},
+        {"card without an object", one_rrg_card(1, le16(0) + le16(1) + "B"), 0, {{"Title", "B"}}},
+        {"any non-zero flag means an object", one_rrg_card(1, le16(0x8000) + le32(1) + object + trailer + le16(1) + "B"),
+         0, {{"Title", "B"}}},
+        {"object ID cut short", one_rrg_card(1, le16(1) + "\x01\x00"), -1, {}},
+        {"unknown OLE format", one_rrg_card(1, le16(1) + le32(1) + le32(OLE_VERSION) + le32(9) + trailer + le16(1) + "B"),
+         -1, {}},
+        {"native data past the end",
+         one_rrg_card(1, le16(1) + le32(1) + le32(OLE_VERSION) + le32(2) + le32(0) + le32(0) + le32(0) + le32(0xFFFFFFF0) +
+                             "x" + trailer + le16(1) + "B"),
+         -1, {}},
+        {"the 14 bytes after the object cut short", one_rrg_card(1, le16(1) + le32(1) + object + std::string(13, '\0')),
+         -1, {}},
+        {"text length cut short after the object", one_rrg_card(1, le16(1) + le32(1) + object + trailer + "\x01"), -1, {}},
+        {"text past the end after the object", one_rrg_card(1, le16(1) + le32(1) + object + trailer + le16(9) + "B"), -1,
+         {}},
+        {"text of 500 bytes after the object reads its first 440",
+         one_rrg_card(1, le16(1) + le32(1) + object + trailer + le16(500) + std::string(500, 't')), 0,
+         {{"Title", std::string(440, 't')}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read_bytes(at("hostile.crd"), c.bytes), c.result);
+        EXPECT_EQ(listed_cards(), c.cards);
         CLEAR_CARDS();
     }
 }
 
-TEST_F(Cardfile, DamagedBytesNeverUpsetTheReader) {
-    ADD_CARD("Alpha", "one\r\ntwo");
-    ADD_CARD("Beta", std::string(600, 'b').c_str());
-    ADD_CARD("Gamma", nullptr);
-    const std::string whole = expected_file(listed_cards());
-    CLEAR_CARDS();
-    std::mt19937 random(20261220);
-    for (int round = 0; round < 1500; ++round) {
-        std::string damaged = whole;
-        const int changes = 1 + static_cast<int>(random() % 6);
-        for (int k = 0; k < changes; ++k)
-            damaged[3 + random() % (damaged.size() - 3)] = static_cast<char>(random());
-        const int16_t result = read_bytes(at("damaged.crd"), damaged.substr(0, random() % (damaged.size() + 1)));
-        EXPECT_TRUE(result == 0 || result == -1);
-        int listed = 0;
-        for (const CARD* c = first_card; c; c = c->next, ++listed) {
-            ASSERT_NE(c->title, nullptr);
-            EXPECT_LE(std::strlen(c->title.get()), 40u);
-            EXPECT_LE(c->text ? std::strlen(c->text.get()) : 0, 440u);
+TEST_F(Cardfile, FileCutAnywhereKeepsTheCardsBeforeTheCut) {
+    for (const laid_out_file& file : files_of_every_kind()) {
+        SCOPED_TRACE(file.name);
+        const std::string& whole = file.bytes;
+        for (size_t n = 0; n <= whole.size(); ++n) {
+            SCOPED_TRACE(n);
+            const int16_t result = read_bytes(at("cut.crd"), whole.substr(0, n));
+            EXPECT_EQ(result, n == whole.size() && !file.refused ? 0 : -1);
+            size_t kept = 0;
+            while (kept < file.card_end.size() && file.card_end[kept] <= n) ++kept;
+            EXPECT_EQ(listed_cards(), card_texts(file.cards.begin(), file.cards.begin() + static_cast<long>(kept)));
+            CLEAR_CARDS();
         }
-        EXPECT_LE(listed, 3);
-        CLEAR_CARDS();
+    }
+}
+
+TEST_F(Cardfile, DamagedBytesNeverUpsetTheReader) {
+    std::mt19937 random(20261220);
+    for (const laid_out_file& file : files_of_every_kind()) {
+        SCOPED_TRACE(file.name);
+        const std::string& whole = file.bytes;
+        for (int round = 0; round < 1500; ++round) {
+            std::string damaged = whole;
+            const int changes = 1 + static_cast<int>(random() % 6);
+            for (int k = 0; k < changes; ++k)
+                damaged[3 + random() % (damaged.size() - 3)] = static_cast<char>(random());
+            const int16_t result = read_bytes(at("damaged.crd"), damaged.substr(0, random() % (damaged.size() + 1)));
+            EXPECT_TRUE(result == 0 || result == -1);
+            if (file.refused) {
+                EXPECT_EQ(result, -1);
+            }
+            size_t listed = 0;
+            for (const CARD* c = first_card; c; c = c->next, ++listed) {
+                ASSERT_NE(c->title, nullptr);
+                EXPECT_LE(std::strlen(c->title.get()), 40u);
+                EXPECT_LE(c->text ? std::strlen(c->text.get()) : 0, 440u);
+            }
+            EXPECT_LE(listed, file.cards.size());
+            CLEAR_CARDS();
+        }
     }
 }
 
