@@ -5,6 +5,7 @@
 // over by cards/card_object.cpp as MGC's pictures are.
 #include "cards/cardfile.h"
 
+#include <cassert>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,10 +17,10 @@
 namespace {
 
 constexpr char SIGNATURE[3] = {'M', 'G', 'C'};
-constexpr uint32_t HEADER_SIZE = 5;
-constexpr uint32_t INDEX_ENTRY_SIZE = 52;
 constexpr size_t RESERVED_SIZE = 6;
 constexpr size_t TITLE_FIELD_SIZE = 41;
+// The fields of an index entry as read and written, one after the other.
+constexpr size_t INDEX_ENTRY_FIELDS = RESERVED_SIZE + 4 + 1 + TITLE_FIELD_SIZE;
 constexpr size_t MAX_TEXT_LENGTH = 0xFFFF;  // what the 16-bit length field holds
 
 // Every read of a Cardfile goes through here: each read either fills all the
@@ -115,6 +116,7 @@ int16_t fail_write(CARDFILE* file) {
 // false on a short read, a malformed object, or when memory for the card
 // runs out.
 bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags) {
+    assert(cardfile_index_entry_size(kind) == INDEX_ENTRY_FIELDS);
     // 3.1
     unsigned char reserved[RESERVED_SIZE];
     uint32_t data_offset = 0;
@@ -226,7 +228,9 @@ int16_t WRITE_CARDFILE(CARDFILE* file) {
     // 3.
     if (!out.bytes(SIGNATURE, sizeof SIGNATURE) || !out.u16(count)) return fail_write(file);
     // 4.
-    uint32_t data_offset = HEADER_SIZE + INDEX_ENTRY_SIZE * count;
+    const auto header_size = static_cast<uint32_t>(cardfile_header_size(cardfile_kind::mgc));
+    const auto entry_size = static_cast<uint32_t>(cardfile_index_entry_size(cardfile_kind::mgc));
+    uint32_t data_offset = header_size + entry_size * count;
     // 5. Offsets are known in advance from the text lengths, so the file is
     // written in one pass without moving back.
     for (CARD* card : cards) {
