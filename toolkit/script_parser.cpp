@@ -14,6 +14,8 @@ struct token {
     bool quoted = false;
 };
 
+bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -71,7 +73,7 @@ bool read_quoted(const std::string& line, std::size_t* pos, std::string* out, st
 bool tokenize(const std::string& line, std::vector<token>* tokens, std::string* error) {
     std::size_t i = 0;
     while (i < line.size()) {
-        if (std::isspace(static_cast<unsigned char>(line[i]))) {
+        if (is_space(line[i])) {
             ++i;
             continue;
         }
@@ -80,7 +82,7 @@ bool tokenize(const std::string& line, std::vector<token>* tokens, std::string* 
             t.quoted = true;
             if (!read_quoted(line, &i, &t.text, error)) return false;
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) t.text.push_back(line[i++]);
+            while (i < line.size() && !is_space(line[i])) t.text.push_back(line[i++]);
         }
         tokens->push_back(t);
     }
@@ -98,11 +100,16 @@ bool to_int(const token& t, int* value) {
 
 bool to_flag(const token& t, int* value) { return to_int(t, value) && (*value == 0 || *value == 1); }
 
+// White space here is what the tokenizer takes as such (a form feed or a
+// vertical tab too, and the CR of a CR LF line end), so that a line that is
+// blank to the one is blank to the other and never reaches a step as no
+// words at all.
 std::string trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return std::string();
-    std::size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
+    std::size_t b = 0;
+    while (b < s.size() && is_space(s[b])) ++b;
+    std::size_t e = s.size();
+    while (e > b && is_space(s[e - 1])) --e;
+    return s.substr(b, e - b);
 }
 
 // The steps inside a dialog block.
@@ -325,7 +332,7 @@ bool parse_script(const std::string& text, const std::vector<std::string>& custo
         ++line_number;
         std::string line = trim(raw);
         if (line.empty() || line[0] == '#') continue;
-        bool indented = raw[0] == ' ' || raw[0] == '\t';
+        bool indented = is_space(raw[0]);
         std::vector<token> tokens;
         std::string why;
         if (!tokenize(line, &tokens, &why)) {

@@ -39,6 +39,18 @@ expect_status "--profile without its folder" 2 "option '--profile' requires an a
 expect_status "a script that does not parse" 2 "line 2" "$play" "$work/bad.play"
 expect_status "a missing script" 2 "tavrin-play:" "$play" "$work/none.play"
 
+# A script saved on Windows plays as it does with LF line ends, and lines of
+# other white space (a form feed and a blank, a vertical tab, blanks before the
+# CR inside a dialog block) are blank lines, skipped.
+printf 'cards add "A" "B"\r\n\x0c \r\ncards save\r\nsave "Output Cardfile" windows.crd\r\ndialog 5001\r\n    \r\n\v\r\n    press 3\r\nexpect cards windows.crd "A" "B"\r\n' >"$work/windows.play"
+tr -d '\r' <"$work/windows.play" | sed 's/windows\.crd/unix.crd/' >"$work/unix.play"
+expect_status "a script with CR LF line ends" 0 "tavrin-play: passed" "$play" "$work/windows.play"
+expect_status "the same script with LF line ends" 0 "tavrin-play: passed" "$play" "$work/unix.play"
+printf '\x0c \n\v\n' >"$work/blank.play"
+expect_status "a script of blank lines of other white space" 0 "tavrin-play: passed" "$play" "$work/blank.play"
+printf 'command 23010\r\n\v\r\nno-such-step 1\r\n' >"$work/bad_crlf.play"
+expect_status "a CR LF script that does not parse" 2 "line 3" "$play" "$work/bad_crlf.play"
+
 # Without --profile: a fresh folder of its own, gone once the run ends.
 expect_status "a fresh profile" 0 "tavrin-play: passed" "$play" "$work/first_start.play"
 if [ -n "$(ls -A "$work/tmp")" ]; then

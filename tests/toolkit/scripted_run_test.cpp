@@ -3,6 +3,7 @@
 #include "test_dialogs.h"
 
 #include "toolkit/script_player.h"
+#include "toolkit/script_steps.h"
 #include "toolkit/xvt_qt.h"
 
 #include <QApplication>
@@ -166,6 +167,44 @@ TEST_F(ScriptedRun, ParseErrorsNameTheLine) {
         std::string error;
         EXPECT_FALSE(player.load_text(r.script, ".", &error));
         EXPECT_EQ(error, r.error);
+    }
+}
+
+// A script saved on Windows, or with blank lines of other white space (a
+// form feed, a vertical tab, blanks before a CR), reads as the same steps as
+// the plain one: blank lines are skipped wherever they stand.
+TEST_F(ScriptedRun, LineEndsAndBlankLinesOfAnyWhiteSpaceParseAlike) {
+    const std::string plain_lines[] = {
+        "# a comment", "command 1", "", "dialog 100", "    type 10 \"a b\"", "", "    press 2",
+        "", "expect file a.crd bytes 4D 47",
+    };
+    const struct {
+        const char* end;
+        const char* blank;
+    } variants[] = {
+        {"\r\n", ""}, {"\r\n", "    "}, {"\n", "\x0c "}, {"\n", "\v"}, {"\r\n", "\t\v\r"}, {"\n", "  \r"},
+    };
+    auto parse = [](const std::string& text) {
+        std::vector<script::step> steps;
+        std::string error;
+        EXPECT_TRUE(script::parse_script(text, {}, &steps, &error)) << error;
+        std::vector<std::string> seen;
+        for (const script::step& s : steps) {
+            std::string one = std::to_string(s.line) + "|" + s.source + "|" + std::to_string(static_cast<int>(s.kind)) +
+                              "|" + std::to_string(s.dialog) + "|" + std::to_string(s.control) + "|" + s.path;
+            for (const std::string& t : s.texts) one += "|" + t;
+            seen.push_back(one);
+        }
+        return seen;
+    };
+    std::string plain;
+    for (const std::string& l : plain_lines) plain += l + "\n";
+    const std::vector<std::string> expected = parse(plain);
+    ASSERT_EQ(expected.size(), 5u);
+    for (const auto& v : variants) {
+        std::string text;
+        for (const std::string& l : plain_lines) text += (l.empty() ? std::string(v.blank) : l) + v.end;
+        EXPECT_EQ(parse(text), expected) << testing::PrintToString(text);
     }
 }
 
