@@ -106,7 +106,12 @@ profile_text::profile_text(const std::string& bytes) {
 void profile_text::end_last_line() {
     if (lines.empty()) return;
     std::string& end = lines.back().end;
-    if (end.empty() || end.back() != '\n') end = line_end;
+    // A lone CR that ends the file stays, and gets its LF: the line keeps
+    // every byte it had, however many CRs stand before that end.
+    if (end == "\r")
+        end += '\n';
+    else if (end.empty())
+        end = line_end;
 }
 
 size_t profile_text::find_section(const std::string& section) const {

@@ -229,6 +229,30 @@ TEST_F(Profile, FilesKeepTheFormTheirEditorGaveThem) {
     }
 }
 
+// A write that adds lines at the end of the file keeps every byte of the
+// line that ended it, however many CRs stand at its end.
+TEST_F(Profile, AWriteAtTheEndKeepsTheLastLineWhole) {
+    const struct {
+        std::string before;
+        std::string after;  // once tavrin/A=3 is written
+    } cases[] = {
+        {"[other]\nkey=value\r\r", "[other]\nkey=value\r\r\n\n[tavrin]\nA=3\n"},
+        {"[other]\r\nkey=value\r\r", "[other]\r\nkey=value\r\r\n\r\n[tavrin]\r\nA=3\r\n"},
+        {"[other]\nkey=value\r", "[other]\nkey=value\r\n\n[tavrin]\nA=3\n"},
+        {"[other]\nkey=value\r\r\r", "[other]\nkey=value\r\r\r\n\n[tavrin]\nA=3\n"},
+        {"[tavrin]\nB=x\r\r", "[tavrin]\nB=x\r\r\nA=3\n"},
+    };
+    for (const auto& c : cases) {
+        write_bytes(win_ini(), c.before);
+        const std::string other = get("other", "key");
+        const std::string b = get("tavrin", "B");
+        ASSERT_NE(WriteProfileString("tavrin", "A", "3"), 0);
+        EXPECT_EQ(read_bytes(win_ini()), c.after) << testing::PrintToString(c.before);
+        EXPECT_EQ(get("other", "key"), other) << testing::PrintToString(c.before);
+        EXPECT_EQ(get("tavrin", "B"), b) << testing::PrintToString(c.before);
+    }
+}
+
 TEST_F(Profile, ALineBreakCannotInjectAKeyOrASection) {
     ASSERT_NE(WriteProfileString("tavrin", "Title", "1\n[windows]\nload=evil\r\nTitle=2"), 0);
     EXPECT_EQ(get("windows", "load"), "<absent>");
