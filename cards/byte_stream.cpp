@@ -2,7 +2,10 @@
 // temporary file that is renamed over the target only once it is whole.
 #include "cards/byte_stream.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -128,18 +132,81 @@ std::unique_ptr<byte_stream> open_reading(const char* path) {
     return std::make_unique<reading_file_stream>(f);
 }
 
+// Temporary files are named ".tavrin-PID-SERIAL-RANDOM.tmp": the writer's
+// process id, its count of files, and eight hex digits.
+constexpr const char* TEMP_PREFIX = ".tavrin-";
+constexpr const char* TEMP_SUFFIX = ".tmp";
+
+// The process id in a name of that pattern, or 0 for any other name.
+long temporary_writer(const std::string& name) {
+    const size_t prefix = std::strlen(TEMP_PREFIX);
+    const size_t suffix = std::strlen(TEMP_SUFFIX);
+    if (name.size() <= prefix + suffix || name.compare(0, prefix, TEMP_PREFIX) != 0 ||
+        name.compare(name.size() - suffix, suffix, TEMP_SUFFIX) != 0)
+        return 0;
+    const std::string middle = name.substr(prefix, name.size() - prefix - suffix);
+    // PID-SERIAL-RANDOM: two runs of decimal digits and one of eight hex digits.
+    const size_t first = middle.find('-');
+    const size_t second = first == std::string::npos ? first : middle.find('-', first + 1);
+    if (second == std::string::npos || middle.size() - second - 1 != 8) return 0;
+    auto all = [&](size_t from, size_t to, const char* set) {
+        if (from >= to) return false;
+        for (size_t i = from; i < to; ++i)
+            if (!std::strchr(set, middle[i])) return false;
+        return true;
+    };
+    if (first > 10 || !all(0, first, "0123456789") || !all(first + 1, second, "0123456789") ||
+        !all(second + 1, middle.size(), "0123456789abcdef"))
+        return 0;
+    return std::strtol(middle.substr(0, first).c_str(), nullptr, 10);
+}
+
+// A save killed between creating its temporary file and the rename leaves
+// that file beside the target. Such a file is removed before the next save in
+// its folder, but only when its writer is gone: no process of its id lives,
+// and no one holds the lock that every writer keeps on its file while it
+// writes (which also covers a writer on another machine sharing the folder).
+// Only the user's own regular files are touched.
+void remove_leftovers(const std::string& folder) {
+    const std::string dir = folder.empty() ? "." : folder;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* entry = readdir(d)) {
+        const std::string name = entry->d_name;
+        const long pid = temporary_writer(name);
+        if (pid <= 0 || pid > INT_MAX || pid == static_cast<long>(getpid())) continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = folder + name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlink(path.c_str());
+        close(fd);
+    }
+    closedir(d);
+}
+
 // A new file beside the target, under a name of its own. Created with mode
-// 0666 like any file fopen makes, so the user's umask applies to it.
+// 0666 like any file fopen makes, so the user's umask applies to it. The
+// writer holds a lock on it for as long as the file is open.
 int create_temporary(const std::string& folder, std::string& name) {
     static std::mt19937 random(std::random_device{}());
     static unsigned serial = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".tavrin-%ld-%u-%08x.tmp", static_cast<long>(getpid()),
-                      ++serial, static_cast<unsigned>(random()));
+        std::snprintf(suffix, sizeof suffix, "%s%ld-%u-%08x%s", TEMP_PREFIX, static_cast<long>(getpid()),
+                      ++serial, static_cast<unsigned>(random()), TEMP_SUFFIX);
         name = folder + suffix;
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0) {
+            // Nobody else knows the name yet, so the lock is never refused;
+            // without it the file is only kept safe by the writer's id.
+            flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (errno != EEXIST) return fd;
     }
     return -1;
 }
@@ -161,8 +228,10 @@ std::unique_ptr<byte_stream> open_replacing(const char* path) {
     if (exists && (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0)) return nullptr;
 
     const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    remove_leftovers(folder);
     std::string temp;
-    const int fd = create_temporary(slash == std::string::npos ? std::string() : target.substr(0, slash + 1), temp);
+    const int fd = create_temporary(folder, temp);
     if (fd < 0) return nullptr;
     if (exists) {
         // The replacement keeps the permissions of the file it replaces and,

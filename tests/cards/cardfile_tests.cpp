@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -718,6 +719,58 @@ TEST_F(FailedWrite, FullDiskMidwayLeavesTheOldFile) {
         EXPECT_EQ(code, 0);
         expect_nothing_lost();
     }
+}
+
+// What a save killed before its rename left beside the target goes at the
+// next save in that folder, but only files of the writer's own naming whose
+// process is gone and whose lock nobody holds.
+TEST_F(FailedWrite, LeftoversOfDeadWritersGoAtTheNextSave) {
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string gone = std::to_string(dead);
+    const std::string alive = std::to_string(getppid());
+    const std::string removed[] = {
+        ".tavrin-" + gone + "-1-0badcafe.tmp",
+        ".tavrin-" + gone + "-27-00000000.tmp",
+    };
+    const std::string kept[] = {
+        ".tavrin-" + alive + "-1-0badcafe.tmp",         // its writer still runs
+        ".tavrin-" + gone + "-1-0badcafe.tmp.crd",      // not the pattern
+        ".tavrin-" + gone + "-1-0BADCAFE.tmp",
+        ".tavrin-" + gone + "-1-badcafe.tmp",
+        ".tavrin-" + gone + "-x-0badcafe.tmp",
+        "tavrin-" + gone + "-1-0badcafe.tmp",
+        ".tavrin-" + gone + "-2-0badcafe.tmp.lock",
+        ".tavrin--1-0badcafe.tmp",
+    };
+    // The open save of this very process keeps its file.
+    CARDFILE* open_save = OPEN_CARDFILE(at("other.crd").c_str(), 1);
+    ASSERT_EQ(open_save->status, 0);
+    for (const std::string& name : removed) put_file(dir_ / name, "half a file");
+    for (const std::string& name : kept) put_file(dir_ / name, "someone else's");
+    // A writer of that name that still holds its lock, as one on another
+    // machine sharing the folder does, keeps its file too.
+    const std::string locked = ".tavrin-" + gone + "-3-12345678.tmp";
+    put_file(dir_ / locked, "being written");
+    const int lock_fd = open((dir_ / locked).c_str(), O_RDONLY);
+    ASSERT_EQ(flock(lock_fd, LOCK_EX), 0);
+    std::vector<std::string> expected = entries(dir_);
+    for (const std::string& name : removed) expected.erase(std::find(expected.begin(), expected.end(), name));
+
+    ASSERT_EQ(write_file(at("out.crd")), 0);
+    EXPECT_EQ(entries(dir_), expected);
+    for (const std::string& name : kept) EXPECT_EQ(file_bytes(dir_ / name), "someone else's") << name;
+    close(lock_fd);
+    CLOSE_CARDFILE(open_save);
+    // A folder given only through the current directory is cleaned too.
+    put_file(dir_ / removed[0], "half a file");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    EXPECT_EQ(write_file("out.crd"), 0);
+    fs::current_path(before);
+    EXPECT_FALSE(fs::exists(dir_ / removed[0]));
+    EXPECT_FALSE(fs::exists(dir_ / locked));  // its lock is gone now
 }
 
 }  // namespace
