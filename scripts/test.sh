@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tavrin and runs every test twice: once as built for users, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of its own.
+# Then the fuzz targets, built with clang and libFuzzer in build-fuzz/, replay
+# their corpora and kept reproducers and fuzz for a short, fixed number of runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -22,3 +24,8 @@ scripts/install-check.sh build
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON -DTAVRIN_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_FUZZ=ON \
+  -DTAVRIN_TESTS=OFF -DTAVRIN_BENCHMARKS=OFF
+cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
