@@ -2,6 +2,7 @@
 #include "common/settings.h"
 #include "app/task_window.h"
 #include "convert/convert.h"
+#include "directory/directory.h"
 #include "operations/merge_extract.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
@@ -51,6 +52,21 @@ void extract_options(WINDOW)
     EXTRACT_OPTIONS_DLG();
 }
 
+void directory_new(WINDOW)
+{
+    DIRECTORY_NEW();
+}
+
+void directory_update(WINDOW)
+{
+    DIRECTORY_UPDATE();
+}
+
+void directory_options(WINDOW)
+{
+    DIRECTORY_OPTIONS_DLG();
+}
+
 struct command {
     int16_t id;
     command_entry run;  // none: not part of the program yet, its item is greyed
@@ -71,9 +87,9 @@ const command command_table[] = {
     {21502, extract_cards},
     {21503, merge_options},
     {21504, extract_options},
-    {22001, nullptr},          // Directory New
-    {22002, nullptr},          // Directory Update
-    {22003, nullptr},          // Directory options
+    {22001, directory_new},
+    {22002, directory_update},
+    {22003, directory_options},
     {23001, help_index},
     {23010, about},
 };

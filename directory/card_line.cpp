@@ -1,0 +1,71 @@
+// The lines of a catalogue card: each item that the card layout asks for, in
+// item order Drive, Path, Name, Size, Date, Time.
+#include <cinttypes>
+#include <cstdio>
+
+#include "common/settings.h"
+#include "directory/directory.h"
+#include "platform/file_name_text.h"
+
+namespace {
+
+constexpr int item_count = 6;
+
+}  // namespace
+
+std::string FORMAT_CARD_LINE(const dos_entry& entry, int line, const std::string& drive,
+                             const std::string& directory)
+{
+    // 1. The full year, 1980 plus the field, of which two digits are shown.
+    unsigned year = 1980u + ((entry.wr_date >> 9) & 0x7F);
+    unsigned month = (entry.wr_date >> 5) & 0x0F;
+    unsigned day = entry.wr_date & 0x1F;
+    unsigned hours = (entry.wr_time >> 11) & 0x1F;
+    unsigned minutes = (entry.wr_time >> 5) & 0x3F;
+    unsigned seconds = 2u * (entry.wr_time & 0x1F);
+
+    // 2. The name as the file system has it: lower-casing it would lose the
+    // file's path on a file system where case matters.
+    std::string output;
+    char number[48];
+    // 3.
+    for (int item = 0; item < item_count; ++item) {
+        if (!settings->dir_card_format[6 * line + item])
+            continue;
+        switch (item) {
+        case 0:
+            output += file_name_to_card_text(drive);
+            break;
+        case 1:
+            output += file_name_to_card_text(directory);
+            break;
+        case 2:
+            output += file_name_to_card_text(entry.name);
+            break;
+        case 3:
+            std::snprintf(number, sizeof number, " %9" PRIu64, entry.size);
+            output += number;
+            break;
+        case 4:
+            std::snprintf(number, sizeof number, " %02u/%02u/%02u", month, day, year % 100);
+            output += number;
+            break;
+        case 5:
+            std::snprintf(number, sizeof number, " %02u:%02u:%02u", hours, minutes, seconds);
+            output += number;
+            break;
+        }
+    }
+    // Cut before the card is made, the same on every run, so that Update
+    // compares the lines that the Cardfile kept.
+    size_t limit = line == 0 ? CARD_TITLE_MAX : CARD_TEXT_LINE_MAX;
+    if (output.size() > limit)
+        output.resize(limit);
+    return output;
+}
+
+void RESET_CARD_FORMAT()
+{
+    for (int i = 0; i < CARD_FORMAT_FLAGS; ++i)
+        settings->dir_card_format[i] = default_card_format[i];
+}
