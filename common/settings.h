@@ -26,7 +26,8 @@ public:
     std::unique_ptr<INITFILE> initfile;
     SLIST dir_include = nullptr;
     SLIST dir_exclude = nullptr;
-    char dir_path[80] = {};
+    // As long as a path that the file system takes, terminator included.
+    char dir_path[4096] = {};
     int16_t dir_subdir = 1;
     int16_t dir_card_format[CARD_FORMAT_FLAGS] = {};
     int16_t text_delimiter = 9;

@@ -303,16 +303,16 @@ TEST_F(settings_test, an_emptied_list_is_stored_empty_and_reads_back_as_one_empt
 TEST_F(settings_test, texts_read_at_most_their_size_less_one)
 {
     const std::string long_title(300, 't');
-    const std::string long_path(100, 'p');
+    const std::string long_path(5000, 'p');
     write_profile("[tavrin]\nExtractTitle=" + long_title + "\nExtractText=" + long_title + "\nDirPath=" + long_path +
                   "\n");
     SETTINGS s;
     EXPECT_EQ(std::string(s.extract_title), long_title.substr(0, 255));
     EXPECT_EQ(std::string(s.extract_text), long_title.substr(0, 255));
-    EXPECT_EQ(std::string(s.dir_path), long_path.substr(0, 79));
+    EXPECT_EQ(std::string(s.dir_path), long_path.substr(0, 4095));
     s.SAVE();
     EXPECT_EQ(stored("ExtractTitle"), long_title.substr(0, 255));
-    EXPECT_EQ(stored("DirPath"), long_path.substr(0, 79));
+    EXPECT_EQ(stored("DirPath"), long_path.substr(0, 4095));
 }
 
 struct extract_flags_case {

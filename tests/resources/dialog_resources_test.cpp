@@ -378,7 +378,7 @@ TEST(dialog_resources, edit_fields_take_as_much_as_the_program_keeps) {
         int id;
         int characters;
     };
-    const limit limits[] = {{1430, 10, 63}, {1500, 30, 255}, {1500, 31, 255}, {2000, 10, 79}};
+    const limit limits[] = {{1430, 10, 63}, {1500, 30, 255}, {1500, 31, 255}, {2000, 10, 4095}};
     for (const limit& expected : limits) {
         auto dialog = build(expected.rid);
         const auto controls = addressed(dialog.get());
