@@ -1,0 +1,223 @@
+// Directory New and Update, end to end: trees built with known sizes and
+// modification times, the scripted user answering the dialogs, and the bytes
+// of the catalogues written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/directory/script_text.h"
+#include "tests/support/file_tree.h"
+#include "tests/support/scripted_run.h"
+
+namespace {
+
+class catalogue : public testing::Test {
+protected:
+    std::string root() const { return run.folder + "/tree"; }
+    std::string at(const std::string& relative) const { return root() + "/" + relative; }
+    void play(const std::string& script)
+    {
+        EXPECT_TRUE(run.play(script)) << run.failure();
+    }
+
+    scripted_run run;
+};
+
+struct card_case {
+    const char* name;
+    const char* directory;  // below the tree, the search path
+    const char* file;       // the file system's bytes
+    uint64_t size;
+    const char* mtime;      // local time
+    const char* title;      // Windows-1252
+    const char* first;      // the first line after the tree's path
+    std::string second;
+};
+
+void PrintTo(const card_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class card_of_a_file : public catalogue, public testing::WithParamInterface<card_case> {};
+
+TEST_P(card_of_a_file, in_the_default_layout)
+{
+    const card_case& c = GetParam();
+    std::string directory = root() + "/" + c.directory;
+    ASSERT_TRUE(file_tree::make_sparse(directory + c.file, c.size, c.mtime));
+    play(new_catalogue(directory, {{c.title, root() + "/" + c.first + "\r\n" + c.second}}));
+}
+
+const std::string long_name = "a_file_name_that_is_longer_than_forty_characters.txt";
+
+INSTANTIATE_TEST_SUITE_P(
+    rows, card_of_a_file,
+    testing::Values(
+        card_case{"known_file", "", "readme.txt", 1234, "1992-03-05 14:07:32", "readme.txt", "",
+                  "      1234 03/05/92 14:07:32"},
+        card_case{"year_2000", "", "y2k.txt", 0, "2000-02-29 08:00:01", "y2k.txt", "", size_date_time("0", "02/29/00", "08:00:00")},
+        card_case{"year_2005", "", "y.txt", 7, "2005-12-31 23:59:59", "y.txt", "", size_date_time("7", "12/31/05", "23:59:58")},
+        card_case{"year_2038", "", "y.txt", 1, "2038-01-19 04:14:08", "y.txt", "", size_date_time("1", "01/19/38", "04:14:08")},
+        card_case{"before_1980", "", "old.txt", 1, "1975-06-01 12:00:00", "old.txt", "",
+                  size_date_time("1", "01/01/80", "00:00:00")},
+        card_case{"size_of_4_gib", "", "disk.img", 4294967296ull, "2010-10-10 10:10:10", "disk.img", "",
+                  size_date_time("4294967296", "10/10/10", "10:10:10")},
+        card_case{"size_below_4_gib", "", "disk.img", 4294967295ull, "2010-10-10 10:10:10", "disk.img", "",
+                  size_date_time("4294967295", "10/10/10", "10:10:10")},
+        card_case{"case_kept", "", "README.TXT", 3, "1999-09-09 09:09:09", "README.TXT", "",
+                  size_date_time("3", "09/09/99", "09:09:08")},
+        card_case{"e_acute", "", "caf\xC3\xA9.txt", 3, "1999-09-09 09:09:09", "caf\xE9.txt", "",
+                  size_date_time("3", "09/09/99", "09:09:08")},
+        card_case{"outside_windows_1252", "", "\xE4\xB8\xAD\xE6\x96\x87.txt", 3, "1999-09-09 09:09:09", "??.txt", "",
+                  size_date_time("3", "09/09/99", "09:09:08")},
+        card_case{"name_longer_than_a_title", "", long_name.c_str(), 3, "1999-09-09 09:09:09",
+                  "a_file_name_that_is_longer_than_forty_ch", "", size_date_time("3", "09/09/99", "09:09:08")},
+        card_case{"directory_e_acute", "d\xC3\xA9j\xC3\xA0/", "a.txt", 3, "1999-09-09 09:09:09", "a.txt",
+                  "d\xE9j\xE0/", size_date_time("3", "09/09/99", "09:09:08")}),
+    [](const testing::TestParamInfo<card_case>& info) { return std::string(info.param.name); });
+
+TEST_F(catalogue, new_appends_a_slash_that_stays_in_the_settings)
+{
+    ASSERT_TRUE(file_tree::make_file(at("a.txt"), "abc", "2001-01-01 01:01:01"));
+    play(new_catalogue(root(), {{"a.txt", root() + "/\r\n" + size_date_time("3", "01/01/01", "01:01:00")}}) +
+         "command 22001\ndialog 2000\n  expect 10 text " + as_text(root() + "/") +
+         "\n  press 3\ncommand 32265\nexpect profile DirPath " + as_text(root() + "/") + "\n");
+}
+
+TEST_F(catalogue, sub_directories_on_and_off)
+{
+    using file_tree::make_file;
+    const char* when = "2020-02-02 20:20:20";
+    ASSERT_TRUE(make_file(at("b.txt"), "1", when));
+    ASSERT_TRUE(make_file(at("sub/a.txt"), "22", when));
+    ASSERT_TRUE(make_file(at("sub/deeper/c.txt"), "333", when));
+    ASSERT_TRUE(make_file(at("sub.txt/d.txt"), "4444", when));  // a directory with an extension
+    ASSERT_TRUE(file_tree::set_mtime(at("sub.txt"), when));
+    auto second = [](const char* size) { return size_date_time(size, "02/02/20", "20:20:20"); };
+    play(new_catalogue(root() + "/", {{"a.txt", root() + "/sub/\r\n" + second("2")},
+                                      {"b.txt", root() + "/\r\n" + second("1")},
+                                      {"c.txt", root() + "/sub/deeper/\r\n" + second("3")},
+                                      {"d.txt", root() + "/sub.txt/\r\n" + second("4")}}) +
+         // Off: directory entries are passed over; no card for them either.
+         new_catalogue(root() + "/", {{"b.txt", root() + "/\r\n" + second("1")}}, "  click 11\n  expect 11 checked 0\n", "out2.crd") +
+         "command 32265\nexpect profile DirSubdir \"0\"\n");
+}
+
+TEST_F(catalogue, include_and_exclude_patterns)
+{
+    using file_tree::make_file;
+    const char* when = "2011-11-11 11:11:10";
+    for (const char* name : {"a.txt", "b.exe", "c", "d.DOC", "e.Com", "f.sym.txt"})
+        ASSERT_TRUE(make_file(at(name), "", when));
+    std::string line1 = root() + "/\r\n" + size_date_time("0", "11/11/11", "11:11:10");
+    // The defaults: "*.*" takes names with an extension, and the executables
+    // and objects stay out, whatever their case.
+    play(new_catalogue(root() + "/", {{"a.txt", line1}, {"d.DOC", line1}, {"f.sym.txt", line1}}) +
+         "command 22003\ndialog 2100\n  press 111\nprompt \"File to include\" answer \"*\"\n"
+         "dialog 2100\n  press 113\nprompt \"File to exclude\" answer \"*.txt\"\ndialog 2100\n  press 2\n" +
+         new_catalogue(root() + "/", {{"c", line1}, {"d.DOC", line1}}, "", "out2.crd"));
+}
+
+TEST_F(catalogue, update_refreshes_found_files_keeps_user_text_and_adds_new_ones)
+{
+    using file_tree::make_file;
+    const std::string dir = root() + "/";
+    ASSERT_TRUE(make_file(at("readme.txt"), std::string(2000, 'r'), "2005-06-07 08:09:10"));
+    ASSERT_TRUE(make_file(at(long_name), "12", "2006-01-02 03:04:06"));
+    ASSERT_TRUE(make_file(at("plain.txt"), "1", "2007-01-01 00:00:00"));
+    ASSERT_TRUE(make_file(at("new.txt"), "123", "2008-01-01 00:00:00"));
+    ASSERT_TRUE(make_file(at("other.txt"), "1", "2008-01-01 00:00:00"));
+    std::string old_second = size_date_time("1", "01/01/92", "12:00:00");
+    const std::string long_title = long_name.substr(0, 40);
+    std::string old_cards = card_list({{long_title, dir + "\r\n" + old_second + "\r\nuser note"},
+                                       {"gone.txt", dir + "\r\n" + old_second + "\r\nkept as it was"},
+                                       {"other.txt", "/elsewhere/\r\n" + old_second + "\r\nanother directory's"},
+                                       {"plain.txt", dir + "\r\n" + old_second},
+                                       {"readme.txt", dir + "\r\n" + old_second + "\r\nTel 555\r\nMain St"}});
+    play("cardfile old.crd" + old_cards +
+         // A layout that Update does not work with: it puts the default back.
+         "\ncommand 22003\ndialog 2100\n  click 33\n  press 2\n"
+         "command 22002\nopen \"Existing Directory Cardfile\" old.crd\ndialog 2000\n  type 10 " +
+         as_text(dir) + "\n  press 2\nsave \"Output Cardfile\" out.crd\ndialog 5001\n  press 3\nexpect cards out.crd" +
+         card_list({
+             {long_title, dir + "\r\n" + size_date_time("2", "01/02/06", "03:04:06") + "\r\nuser note"},
+             {"gone.txt", dir + "\r\n" + old_second + "\r\nkept as it was"},
+             {"new.txt", dir + "\r\n" + size_date_time("3", "01/01/08", "00:00:00")},
+             // A first line that differs is another file's card: a new one.
+             {"other.txt", dir + "\r\n" + size_date_time("1", "01/01/08", "00:00:00")},
+             {"other.txt", "/elsewhere/\r\n" + old_second + "\r\nanother directory's"},
+             {"plain.txt", dir + "\r\n" + size_date_time("1", "01/01/07", "00:00:00") + "\r\n"},
+             {"readme.txt", dir + "\r\n" + size_date_time("2000", "06/07/05", "08:09:10") + "\r\nTel 555\r\nMain St"},
+         }) +
+         "\nexpect card-list\ncommand 32265\nexpect profile DirCardFormat \"001000110000000111\"\n");
+}
+
+TEST_F(catalogue, update_of_a_path_without_slash_scans_the_directory_that_holds_it)
+{
+    using file_tree::make_file;
+    ASSERT_TRUE(make_file(at("docs/inside.txt"), "1", "2001-01-01 00:00:00"));
+    ASSERT_TRUE(make_file(at("top.txt"), "1", "2001-01-01 00:00:00"));
+    play("cardfile empty.crd\ncommand 22002\nopen \"Existing Directory Cardfile\" empty.crd\ndialog 2000\n  type 10 " +
+         as_text(root() + "/docs") + "\n  click 11\n  press 2\nsave \"Output Cardfile\" out.crd\ndialog 5001\n  press 3\n" +
+         "expect cards out.crd" +
+         card_list({{"top.txt", root() + "/\r\n" + size_date_time("1", "01/01/01", "00:00:00")}}) +
+         "\ncommand 32265\nexpect profile DirPath " + as_text(root() + "/docs") + "\n");
+}
+
+TEST_F(catalogue, links_loops_pipes_sockets_and_unreadable_directories)
+{
+    using file_tree::make_file;
+    const char* when = "2012-12-12 12:12:12";
+    ASSERT_TRUE(make_file(at("a.txt"), "abc", when));
+    ASSERT_TRUE(file_tree::make_symlink(at("link.lnk"), "a.txt"));
+    ASSERT_TRUE(file_tree::make_symlink(at("loop.lnk"), "."));
+    ASSERT_TRUE(file_tree::make_symlink(at("up/back.lnk"), ".."));
+    ASSERT_TRUE(file_tree::set_mtime(at("link.lnk"), when));
+    ASSERT_TRUE(file_tree::set_mtime(at("loop.lnk"), when));
+    ASSERT_TRUE(file_tree::set_mtime(at("up/back.lnk"), when));
+    ASSERT_TRUE(file_tree::make_fifo(at("pipe.fifo")));
+    ASSERT_TRUE(file_tree::make_socket(at("sock.sock")));
+    ASSERT_TRUE(make_file(at("closed/hidden.txt"), "x", when));
+    ASSERT_TRUE(make_file(at("open/y.txt"), "yy", when));
+    ASSERT_TRUE(file_tree::make_unreadable_dir(at("closed")));
+    std::string second3 = size_date_time("3", "12/12/12", "12:12:12");
+    play(new_catalogue(root() + "/", {{"a.txt", root() + "/\r\n" + second3},
+                                      {"back.lnk", root() + "/up/\r\n" + size_date_time("2", "12/12/12", "12:12:12")},
+                                      {"link.lnk", root() + "/\r\n" + size_date_time("5", "12/12/12", "12:12:12")},
+                                      {"loop.lnk", root() + "/\r\n" + size_date_time("1", "12/12/12", "12:12:12")},
+                                      {"y.txt", root() + "/open/\r\n" + size_date_time("2", "12/12/12", "12:12:12")}}));
+    file_tree::restore_access(at("closed"));
+}
+
+TEST_F(catalogue, cancel_during_the_scan_saves_nothing)
+{
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(file_tree::make_file(at("d" + std::to_string(i % 5) + "/f" + std::to_string(i) + ".txt"), "x"));
+    play("command 22001\ndialog 2000\n  type 10 " + as_text(root() + "/") +
+         "\n  press 2\ndialog 2010\n  expect 10 text " + as_text(root() + "/") + "\n  press 3\nexpect card-list\n");
+}
+
+TEST_F(catalogue, a_search_path_that_does_not_exist_gives_the_empty_result)
+{
+    play("command 22001\ndialog 2000\n  type 10 " + as_text(root() + "/missing/") +
+         "\n  press 2\ndialog 5020\n  press 2\nexpect card-list\n");
+}
+
+TEST_F(catalogue, more_than_1260_files_go_on_in_further_files)
+{
+    card_rows first, rest;
+    for (int i = 0; i < 1300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%04d.txt", i);
+        ASSERT_TRUE(file_tree::make_file(at(name), "", "1995-05-05 05:05:04"));
+        (i < 1260 ? first : rest).emplace_back(name, root() + "/\r\n" + size_date_time("0", "05/05/95", "05:05:04"));
+    }
+    play("command 22001\ndialog 2000\n  type 10 " + as_text(root() + "/") +
+         "\n  press 2\nsave \"Output Cardfile\" out.crd\ndialog 5010\n  press 2\n"
+         "save \"Output Cardfile (Continued)\" out2.crd\ndialog 5001\n  press 3\n"
+         "expect cards out.crd" + card_list(first) + "\nexpect cards out2.crd" + card_list(rest) + "\n");
+}
+
+}  // namespace
