@@ -46,7 +46,7 @@ protected:
     }
     std::string stored(const char* key)
     {
-        char value[1024];
+        char value[8192];
         GetProfileString("tavrin", key, "(absent)", value, sizeof value);
         return value;
     }
