@@ -2,6 +2,8 @@
 #include "common/settings.h"
 #include "app/task_window.h"
 #include "convert/convert.h"
+#include "convert/dbf_import.h"
+#include "convert/pbk_import.h"
 #include "directory/directory.h"
 #include "operations/merge_extract.h"
 #include "quarn/quarn.h"
@@ -67,6 +69,16 @@ void directory_options(WINDOW)
     DIRECTORY_OPTIONS_DLG();
 }
 
+void pbk_options(WINDOW)
+{
+    PBK_OPTIONS_DLG();
+}
+
+void dbf_options(WINDOW)
+{
+    DBF_OPTIONS_DLG();
+}
+
 struct command {
     int16_t id;
     command_entry run;  // none: not part of the program yet, its item is greyed
@@ -81,8 +93,8 @@ const command command_table[] = {
     {21001, CONVERT_TO_CARDFILE},
     {21002, nullptr},          // Convert From Cardfile
     {21120, nullptr},          // Text options
-    {21130, nullptr},          // PhoneBook options
-    {21140, nullptr},          // DBF options
+    {21130, pbk_options},
+    {21140, dbf_options},
     {21501, merge_cardfiles},
     {21502, extract_cards},
     {21503, merge_options},

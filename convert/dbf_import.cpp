@@ -1,0 +1,124 @@
+// The dBASE import: the selected fields of every record make one card.
+#include "convert/dbf_import.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "cards/card_list.h"
+#include "common/settings.h"
+#include "convert/dbf_reader.h"
+#include "quarn/quarn.h"
+#include "toolkit/xvt.h"
+
+namespace {
+
+enum : int16_t {
+    too_many_fields = 18003,
+    field_not_found = 18004,
+    read_error = 18005,
+    open_error = 18006,
+    no_fields = 18007,
+};
+
+// What every way out of the import after the progress dialog shares: the
+// file closed, the dialog gone, then the message.
+struct dbf_import_run {
+    std::unique_ptr<PROGRESS_DIALOG> progress;
+    DBF_FILE* file = nullptr;
+
+    ~dbf_import_run() { end(); }
+
+    void end() {
+        if (file != nullptr) DBF_CLOSE(file);
+        file = nullptr;
+        progress.reset();
+    }
+
+    int16_t fail(int16_t message) {
+        end();
+        ERROR(message);
+        return -1;
+    }
+};
+
+// Appends at most room bytes of value to text, which has room for them.
+void append_cut(char* text, const char* value, size_t room) {
+    const size_t at = std::strlen(text);
+    const size_t n = strnlen(value, room);
+    std::memcpy(text + at, value, n);
+    text[at + n] = '\0';
+}
+
+}  // namespace
+
+void DBF_RECORD_CARD(const DBF_FILE* file, const int16_t* selected, int count, char* title, char* text) {
+    // 5.3 Title: at most 40 characters, without trailing white space.
+    title[0] = '\0';
+    append_cut(title, DBF_FIELD_VALUE(file, selected[0]), DBF_TITLE_CHARS);
+    STRRTRIM(title);
+    // 5.4 Text: each field on a line of its own. Trimming the whole text
+    // also takes the CR LF that ended it so far, so a blank field after a
+    // filled one adds no line.
+    text[0] = '\0';
+    for (int i = 1; i < count; ++i) {
+        const int room = DBF_TEXT_CHARS - static_cast<int>(std::strlen(text));
+        if (room <= 0) break;
+        append_cut(text, DBF_FIELD_VALUE(file, selected[i]), static_cast<size_t>(room));
+        STRRTRIM(text);
+        std::strcat(text, "\r\n");
+    }
+}
+
+int16_t DBF_IMPORT(const char* name) {
+    dbf_import_run run;
+    // 1.
+    run.progress.reset(new (std::nothrow) PROGRESS_DIALOG(1101, 10));
+    if (!run.progress) {
+        ERROR(18002);
+        return -1;
+    }
+    // 2.
+    run.file = DBF_OPEN(name);
+    if (DBF_STATUS(run.file) != 0) return run.fail(open_error);
+    // 3. Every name is looked up before the count is judged, so a name that
+    // no field has is reported even among too many.
+    int16_t selected[DBF_MAX_FIELDS] = {};
+    int count = 0;
+    for (SLIST_ELT e = SLIST_FIRST(settings->dbf_fields); e != nullptr; e = SLIST_NEXT(settings->dbf_fields, e)) {
+        const char* field_name = SLIST_GET(settings->dbf_fields, e, nullptr);
+        // 3.1
+        const int16_t index = DBF_FIND_FIELD(run.file, field_name != nullptr ? field_name : "");
+        if (index == -1) return run.fail(field_not_found);
+        // 3.2
+        if (count < DBF_MAX_FIELDS) selected[count] = index;
+        ++count;
+        if (count > DBF_MAX_FIELDS) return run.fail(too_many_fields);
+    }
+    // 4.
+    if (count == 0) return run.fail(no_fields);
+    // A header that counts more records than the file holds fails now, as it
+    // would at its first missing record, without building cards to drop.
+    if (!DBF_RECORDS_PRESENT(run.file)) return run.fail(read_error);
+    // 5. Record numbers run in 32 bits, so files of more than 32,767
+    // records are read whole.
+    char title[DBF_TITLE_CHARS + 1];
+    char text[DBF_TEXT_CHARS + 3];
+    const uint32_t records = DBF_RECORD_COUNT(run.file);
+    for (uint32_t j = 0; j < records; ++j) {
+        // 5.1 The number shown counts from 0.
+        char number[16];
+        std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(j));
+        if (run.progress->UPDATE(number) != 0) return -1;
+        // 5.2
+        if (DBF_READ_RECORD(run.file, j) != 0) return run.fail(read_error);
+        // 5.3-5.4 Deleted records are imported like live ones.
+        DBF_RECORD_CARD(run.file, selected, count, title, text);
+        // 5.5
+        ADD_CARD(title, text);
+    }
+    // 6.
+    run.end();
+    return 0;
+}

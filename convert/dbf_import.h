@@ -1,0 +1,21 @@
+// dBASE files into the card list, one card per record from the fields that
+// dialog 1450 chose, and that dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/xvt.h"
+
+struct DBF_FILE;
+
+constexpr int DBF_TITLE_CHARS = 40;
+constexpr int DBF_TEXT_CHARS = 460;  // the fields' room; CR LF may follow
+
+// The card of the record read last: the title from the field at selected[0],
+// the text from the others, in order. title holds DBF_TITLE_CHARS + 1 bytes,
+// text DBF_TEXT_CHARS + 3.
+void DBF_RECORD_CARD(const DBF_FILE* file, const int16_t* selected, int count, char* title, char* text);
+
+int16_t DBF_IMPORT(const char* name);
+void DBF_OPTIONS_DLG();
+void DBF_PREVIEW(WINDOW dialog);

@@ -1,0 +1,100 @@
+// Dialog 1450: the dBASE fields that make a card, the first the title, the
+// others the lines of the text.
+#include "common/settings.h"
+#include "convert/dbf_import.h"
+#include "quarn/quarn.h"
+#include "toolkit/xvt.h"
+
+namespace {
+
+constexpr uint32_t dbf_help_context = 13616;
+
+enum : int16_t {
+    ctl_ok = 2,
+    ctl_cancel = 3,
+    ctl_help = 9,
+    ctl_title_preview = 21,
+    ctl_text_preview = 22,
+    ctl_fields = 101,
+    ctl_add = 111,
+    ctl_del = 112,
+};
+
+void add_field(WINDOW dialog) {
+    char buffer[64] = "";
+    if (GET_STR_RESPONSE("Field name to add", buffer, sizeof buffer) != nullptr) {
+        // Field names are in capitals in dBASE files.
+        for (char* c = buffer; *c != '\0'; ++c)
+            if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+        WIN_LIST_ADD(GET_CTL_WINDOW(dialog, ctl_fields), -1, buffer);
+    }
+    DBF_PREVIEW(dialog);
+}
+
+void delete_field(WINDOW dialog) {
+    WINDOW list = GET_CTL_WINDOW(dialog, ctl_fields);
+    const int index = WIN_LIST_GET_SEL_INDEX(list);
+    if (index != -1) WIN_LIST_DELETE(list, index);
+    WIN_LIST_SET_SEL(list, 0, 1);
+    DBF_PREVIEW(dialog);
+}
+
+int32_t dbf_options_eh(WINDOW dialog, S_EVENT* ep) {
+    auto* options = reinterpret_cast<SETTINGS*>(GET_APP_DATA(dialog));
+    switch (ep->type) {
+    case E_CREATE: {
+        WINDOW list = GET_CTL_WINDOW(dialog, ctl_fields);
+        WIN_LIST_CLEAR(list);
+        WIN_LIST_ADD(list, -1, options->dbf_fields);
+        DBF_PREVIEW(dialog);
+        break;
+    }
+    case E_CLOSE:
+        CLOSE_WINDOW(dialog);
+        break;
+    case E_CONTROL:
+        switch (ep->word) {
+        case ctl_add:
+            add_field(dialog);
+            break;
+        case ctl_del:
+            delete_field(dialog);
+            break;
+        case ctl_ok:
+            // The old list goes only once the new one is there.
+            if (SLIST fields = WIN_LIST_GET_ALL(GET_CTL_WINDOW(dialog, ctl_fields))) {
+                SLIST_DISPOSE(options->dbf_fields);
+                options->dbf_fields = fields;
+            }
+            CLOSE_WINDOW(dialog);
+            break;
+        case ctl_cancel:
+            CLOSE_WINDOW(dialog);
+            break;
+        case ctl_help:
+            app_help->SHOW(dialog, dbf_help_context);
+            break;
+        }
+        break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void DBF_PREVIEW(WINDOW dialog) {
+    WINDOW fields = GET_CTL_WINDOW(dialog, ctl_fields);
+    const int n = WIN_LIST_COUNT_ALL(fields);
+    char name[81];
+    WINDOW title = GET_CTL_WINDOW(dialog, ctl_title_preview);
+    WIN_LIST_CLEAR(title);
+    if (n >= 1 && WIN_LIST_GET_ELT(fields, 0, name, sizeof name) != nullptr) WIN_LIST_ADD(title, -1, name);
+    WINDOW text = GET_CTL_WINDOW(dialog, ctl_text_preview);
+    WIN_LIST_CLEAR(text);
+    for (int i = 1; i < n; ++i)
+        if (WIN_LIST_GET_ELT(fields, i, name, sizeof name) != nullptr) WIN_LIST_ADD(text, -1, name);
+}
+
+void DBF_OPTIONS_DLG() {
+    CREATE_RES_DIALOG(WD_MODAL, 1450, -1, dbf_options_eh, reinterpret_cast<APPL_DATA>(settings));
+}
