@@ -1,13 +1,13 @@
 // The dBASE import: the selected fields of every record make one card.
 #include "convert/dbf_import.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "cards/card_list.h"
 #include "common/settings.h"
+#include "convert/conversion_progress.h"
 #include "convert/dbf_reader.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
@@ -74,7 +74,7 @@ void DBF_RECORD_CARD(const DBF_FILE* file, const int16_t* selected, int count, c
 int16_t DBF_IMPORT(const char* name) {
     dbf_import_run run;
     // 1.
-    run.progress.reset(new (std::nothrow) PROGRESS_DIALOG(1101, 10));
+    run.progress.reset(new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
     if (!run.progress) {
         ERROR(18002);
         return -1;
@@ -108,9 +108,7 @@ int16_t DBF_IMPORT(const char* name) {
     const uint32_t records = DBF_RECORD_COUNT(run.file);
     for (uint32_t j = 0; j < records; ++j) {
         // 5.1 The number shown counts from 0.
-        char number[16];
-        std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(j));
-        if (run.progress->UPDATE(number) != 0) return -1;
+        if (update_conversion_progress(run.progress.get(), static_cast<int32_t>(j)) != 0) return -1;
         // 5.2
         if (DBF_READ_RECORD(run.file, j) != 0) return run.fail(read_error);
         // 5.3-5.4 Deleted records are imported like live ones.

@@ -2,7 +2,6 @@
 // and every byte is taken as it is, without text translation.
 #include "convert/pbk_import.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,6 +10,7 @@
 #include "cards/card_list.h"
 #include "common/settings.h"
 #include "convert/binary_reader.h"
+#include "convert/conversion_progress.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
 
@@ -107,7 +107,7 @@ int16_t PBK_IMPORT(const char* name) {
     if (!file) return -1;
     binary_reader stream(*file);
     // 2.
-    auto progress = std::unique_ptr<PROGRESS_DIALOG>(new (std::nothrow) PROGRESS_DIALOG(1101, 10));
+    auto progress = std::unique_ptr<PROGRESS_DIALOG>(new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
     if (!progress) {
         ERROR(18002);
         return -1;
@@ -119,12 +119,10 @@ int16_t PBK_IMPORT(const char* name) {
     PBK_RECORD record;
     std::string title;
     std::string text;
-    for (uint32_t count = 1;; ++count) {
-        // 4.1 Each record takes bytes of the file, so the count cannot
-        // outrun 32 bits before the file ends.
-        char number[16];
-        std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(count));
-        if (progress->UPDATE(number) != 0) return -1;
+    for (int32_t count = 1;; ++count) {
+        // 4.1 Each entry takes at least seven bytes of the file, so a file
+        // ends long before the count could outrun 32 bits.
+        if (update_conversion_progress(progress.get(), count) != 0) return -1;
         // 4.2 At the end record the cards are to be saved. A file that ends
         // before it lost its last entries or more: nothing is saved, and the
         // user is told, as for a damaged dBASE file.

@@ -5,7 +5,9 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
           scdoc librsvg2-bin gzip file dpkg-dev desktop-file-utils appstream lintian
-          clang-14 libclang-rt-14-dev)
+          clang-14 libclang-rt-14-dev
+          # the two dBASE writers that tests/fixtures/convert/make_fixtures.sh runs
+          shapelib python3-dbf)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
