@@ -8,6 +8,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "platform/profile.h"
+
 SETTINGS* settings = nullptr;
 HELP* app_help = nullptr;
 
@@ -55,6 +57,9 @@ void decode_card_format(const char* text, int16_t* flags)
 
 SETTINGS::SETTINGS()
 {
+    // Every key from one reading of the profile.
+    profile_batch batch;
+
     // 2. The section accessor; without it nothing can be loaded.
     initfile.reset(new (std::nothrow) INITFILE("tavrin"));
     if (!initfile) {
@@ -184,6 +189,8 @@ void SETTINGS::SAVE()
     // values; writing them would overwrite what is in the profile.
     if (!loaded)
         return;
+    // All keys in one rewrite of the profile, and none when no value changed.
+    profile_batch batch;
 
     char card_format[CARD_FORMAT_FLAGS + 1];
     for (int i = 0; i < CARD_FORMAT_FLAGS; ++i)

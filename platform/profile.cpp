@@ -1,8 +1,10 @@
 // The Windows profile services over INI files in the user's configuration
 // folder. Reads take the file as it is on disk; every write re-reads the file
-// under an advisory lock, changes the one key, writes the whole text beside
-// the file and renames it into place, so that two programs writing at once
-// keep each other's keys and a crash leaves the old file whole.
+// under an advisory lock, changes its keys, writes the whole text beside the
+// file and renames it into place, so that two programs writing at once keep
+// each other's keys and a crash leaves the old file whole. A batch gathers
+// many writes into one such rewrite. The file is UTF-8, the program's
+// strings Windows-1252: names and values are converted on their way through.
 #include "platform/profile.h"
 
 #include <cctype>
@@ -17,8 +19,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <optional>
+#include <vector>
 
+#include "platform/profile_charset.h"
 #include "platform/profile_store.h"
 #include "platform/profile_testing.h"
 
@@ -251,11 +256,115 @@ int parse_int(const std::string& text) {
     return static_cast<int>(value);
 }
 
-std::optional<std::string> read_value(const char* section, const char* key, const char* file) {
-    if (section == nullptr || key == nullptr) return std::nullopt;
-    profile_file f = read_profile(profile_path(file));
+// One change to a profile text, with names and value already as the file
+// holds them.
+struct profile_change {
+    enum kind_t { set_key, remove_key, remove_section } kind;
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+void apply(profile_text& text, const profile_change& change) {
+    switch (change.kind) {
+    case profile_change::set_key: text.set_encoded(change.section, change.key, change.value); break;
+    case profile_change::remove_key: text.remove_key(change.section, change.key); break;
+    case profile_change::remove_section: text.remove_section(change.section); break;
+    }
+}
+
+// Puts the changes into the file in one rewrite, under the lock, on the text
+// as it is now on disk; a text that comes out the same is not written.
+bool commit(const std::string& path, const std::vector<profile_change>& changes) {
+    if (!make_directories(parent_of(path))) return false;
+    file_lock lock(path + ".lock");
+    if (!lock.held()) return false;
+    remove_leftovers(path);
+
+    profile_file current = read_profile(path);
+    if (!current.usable) return false;  // a damaged profile is left as it is
+    profile_text text(current.bytes);
+    for (const profile_change& change : changes) apply(text, change);
+    std::string bytes = text.bytes();
+    if (bytes == current.bytes) return true;
+
+    mode_t mode = 0600;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    return replace_file(path, bytes, mode);
+}
+
+// An open batch: each file's text as first read, with the batch's changes
+// applied, and the changes to be committed at its end.
+struct batched_file {
+    bool usable = true;
+    std::optional<profile_text> text;
+    std::vector<profile_change> changes;
+};
+
+struct batch_state {
+    int depth = 0;
+    std::map<std::string, batched_file> files;
+};
+
+batch_state& batch() {
+    static batch_state state;
+    return state;
+}
+
+batched_file& batched(const std::string& path) {
+    batched_file& f = batch().files[path];
+    if (!f.text) {
+        profile_file read = read_profile(path);
+        f.usable = read.usable;
+        f.text.emplace(read.usable ? read.bytes : std::string());
+    }
+    return f;
+}
+
+// The file's text as a read sees it: the batch's copy while one is open.
+std::optional<profile_text> current_text(const char* file) {
+    std::string path = real_target(profile_path(file));
+    if (batch().depth > 0) {
+        batched_file& f = batched(path);
+        if (!f.usable) return std::nullopt;
+        return f.text;
+    }
+    profile_file f = read_profile(path);
     if (!f.usable) return std::nullopt;
-    return profile_text(f.bytes).value(section, key);
+    return profile_text(f.bytes);
+}
+
+int write_change(const char* file, const profile_change& change) {
+    std::string path = real_target(profile_path(file));
+    if (batch().depth > 0) {
+        batched_file& f = batched(path);
+        if (!f.usable) return 0;
+        apply(*f.text, change);
+        f.changes.push_back(change);
+        return 1;
+    }
+    return commit(path, {change}) ? 1 : 0;
+}
+
+// The value as the file holds it, escapes undone, still in the file's bytes.
+std::optional<std::string> read_raw(const char* section, const char* key, const char* file) {
+    if (section == nullptr || key == nullptr) return std::nullopt;
+    std::optional<profile_text> text = current_text(file);
+    if (!text) return std::nullopt;
+    return text->value(profile_utf8_of(section), profile_utf8_of(key));
+}
+
+std::optional<std::string> read_value(const char* section, const char* key, const char* file) {
+    std::optional<std::string> raw = read_raw(section, key, file);
+    if (!raw) return std::nullopt;
+    return profile_cp1252_of(*raw);
+}
+
+std::vector<std::string> in_cp1252(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const std::string& name : names) out.push_back(profile_cp1252_of(name));
+    return out;
 }
 
 }  // namespace
@@ -279,10 +388,10 @@ int GetPrivateProfileString(const char* section, const char* key, const char* df
                             const char* file) {
     if (destination == nullptr || size <= 0) return 0;
     if (section == nullptr || key == nullptr) {
-        profile_file f = read_profile(profile_path(file));
-        profile_text text(f.usable ? f.bytes : std::string());
-        if (section == nullptr) return copy_names(text.section_names(), destination, size);
-        return copy_names(text.key_names(section), destination, size);
+        std::optional<profile_text> text = current_text(file);
+        if (!text) text.emplace(std::string());
+        if (section == nullptr) return copy_names(in_cp1252(text->section_names()), destination, size);
+        return copy_names(in_cp1252(text->key_names(profile_utf8_of(section))), destination, size);
     }
     std::optional<std::string> value = read_value(section, key, file);
     return copy_out(value ? *value : std::string(dflt != nullptr ? dflt : ""), destination, size);
@@ -294,26 +403,35 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
     if (!profile_section_name_ok(section)) return 0;
     if (key != nullptr && !profile_key_name_ok(key)) return 0;
 
-    std::string path = real_target(profile_path(file));
-    if (!make_directories(parent_of(path))) return 0;
-    file_lock lock(path + ".lock");
-    if (!lock.held()) return 0;
-    remove_leftovers(path);
+    profile_change change{profile_change::remove_section, profile_utf8_of(section), "", ""};
+    if (key != nullptr) {
+        change.key = profile_utf8_of(key);
+        change.kind = value == nullptr ? profile_change::remove_key : profile_change::set_key;
+        if (value != nullptr) change.value = profile_encode_value(profile_utf8_of(value));
+    }
+    return write_change(file, change);
+}
 
-    profile_file current = read_profile(path);
-    if (!current.usable) return 0;  // a damaged profile is left as it is
-    profile_text text(current.bytes);
-    if (key == nullptr)
-        text.remove_section(section);
-    else if (value == nullptr)
-        text.remove_key(section, key);
-    else
-        text.set(section, key, value);
+void profile_begin_batch() { ++batch().depth; }
 
-    mode_t mode = 0600;
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    return replace_file(path, text.bytes(), mode) ? 1 : 0;
+void profile_end_batch() {
+    batch_state& state = batch();
+    if (state.depth == 0 || --state.depth > 0) return;
+    std::map<std::string, batched_file> files = std::move(state.files);
+    state.files.clear();
+    for (const auto& [path, f] : files)
+        if (f.usable && !f.changes.empty()) commit(path, f.changes);
+}
+
+std::string profile_read_path(const char* section, const char* key) {
+    return read_raw(section, key, nullptr).value_or(std::string());
+}
+
+bool profile_write_path(const char* section, const char* key, const std::string& path) {
+    if (!profile_section_name_ok(section) || !profile_key_name_ok(key)) return false;
+    profile_change change{profile_change::set_key, profile_utf8_of(section), profile_utf8_of(key),
+                          profile_encode_value(path, !profile_is_utf8(path))};
+    return write_change(nullptr, change) != 0;
 }
 
 int GetProfileInt(const char* section, const char* key, int dflt) {

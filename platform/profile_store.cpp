@@ -167,7 +167,10 @@ std::vector<std::string> profile_text::key_names(const std::string& section) con
 }
 
 void profile_text::set(const std::string& section, const std::string& key, const std::string& value) {
-    std::string encoded = profile_encode_value(value);
+    set_encoded(section, key, profile_encode_value(value));
+}
+
+void profile_text::set_encoded(const std::string& section, const std::string& key, const std::string& encoded) {
     size_t header = find_section(section);
     if (header == npos) {
         end_last_line();
@@ -230,10 +233,11 @@ bool profile_key_name_ok(const char* key) {
     return std::strpbrk(key, "=\r\n") == nullptr;
 }
 
-std::string profile_encode_value(const std::string& value) {
+std::string profile_encode_value(const std::string& value, bool escape_high_bytes) {
+    auto escaped = [escape_high_bytes](unsigned char b) { return b < 0x20 || b == 0x7f || (escape_high_bytes && b >= 0x80); };
     bool quote = !value.empty() && (is_blank(value.front()) || is_blank(value.back()) || value.front() == '"');
     for (char c : value)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) quote = true;
+        if (escaped(static_cast<unsigned char>(c))) quote = true;
     if (!quote) return value;
 
     static const char hex[] = "0123456789ABCDEF";
@@ -247,7 +251,7 @@ std::string profile_encode_value(const std::string& value) {
         case '\n': out += "\\n"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (b < 0x20 || b == 0x7f) {
+            if (escaped(b)) {
                 out += "\\x";
                 out += hex[b >> 4];
                 out += hex[b & 15];

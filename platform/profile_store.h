@@ -23,6 +23,8 @@ public:
 
     // Replaces the key's line, or adds the key (and the section) where missing.
     void set(const std::string& section, const std::string& key, const std::string& value);
+    // The same, with the text after "key=" given as it is to stand there.
+    void set_encoded(const std::string& section, const std::string& key, const std::string& encoded);
     void remove_key(const std::string& section, const std::string& key);
     void remove_section(const std::string& section);
 
@@ -54,5 +56,6 @@ bool profile_key_name_ok(const char* key);
 // The text that stands after "key=" for value, and back. Values with blanks
 // at either end, a leading quote or a control byte are written in double
 // quotes with backslash escapes; any other value is written as it is.
-std::string profile_encode_value(const std::string& value);
+// With escape_high_bytes, every byte from 0x80 up is escaped too.
+std::string profile_encode_value(const std::string& value, bool escape_high_bytes = false);
 std::string profile_decode_value(const std::string& raw);

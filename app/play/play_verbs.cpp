@@ -201,6 +201,30 @@ void add_program_verbs(script_player* player)
         return false;
     });
 
+    // The profile's bytes as an editor sees them: one of its lines, exactly.
+    player->add_verb("expect profile-line", [](const args_t& args, std::string* failure) {
+        if (args.size() != 1) {
+            *failure = "needs the text of one line";
+            return false;
+        }
+        std::string bytes;
+        read_file(profile_directory() + "/win.ini", &bytes);
+        size_t start = 0;
+        while (start < bytes.size()) {
+            size_t lf = bytes.find('\n', start);
+            std::string line = bytes.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line == args[0])
+                return true;
+            if (lf == std::string::npos)
+                break;
+            start = lf + 1;
+        }
+        *failure = "the profile has no line " + shown(args[0]);
+        return false;
+    });
+
     player->add_verb("expect help", [](const args_t& args, std::string* failure) {
         uint32_t topic = 0;
         bool open = help_window_topic(&topic);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 
 #include "common/settings.h"
 #include "platform/profile.h"
+#include "platform/profile_testing.h"
 #include "platform/profile_store.h"
 #include "quarn/quarn.h"
 
@@ -118,6 +120,40 @@ TEST_F(settings_test, save_of_the_defaults_writes_every_key_in_order)
     EXPECT_EQ(stored("PbkFormat"), "0");
     EXPECT_EQ(stored("ConvertType"), "0");
     EXPECT_EQ(stored("TextCharset"), "0");
+}
+
+int rewrites = 0;
+void count_rewrite(const char* stage)
+{
+    if (std::string(stage) == "written")
+        ++rewrites;
+}
+
+// A start is a load and a save, an exit a save: the first start writes the
+// profile once, and a run in which nothing changed does not write it at all.
+TEST_F(settings_test, a_save_rewrites_the_profile_once_and_only_for_a_change)
+{
+    profile_set_write_hook(count_rewrite);
+    rewrites = 0;
+    {
+        SETTINGS first;
+        first.SAVE();
+        EXPECT_EQ(rewrites, 1) << "first start";
+    }
+    rewrites = 0;
+    {
+        SETTINGS second;
+        second.SAVE();
+        second.SAVE();
+        EXPECT_EQ(rewrites, 0) << "nothing changed";
+        second.merge_criteria = 2;
+        std::strcpy(second.extract_title, "M\xFCnchen");
+        second.SAVE();
+        EXPECT_EQ(rewrites, 1) << "two fields changed";
+    }
+    profile_set_write_hook(nullptr);
+    EXPECT_EQ(stored("MergeCriteria"), "2");
+    EXPECT_EQ(stored("ExtractTitle"), "M\xFCnchen");
 }
 
 TEST_F(settings_test, every_field_reads_back_what_a_save_wrote)

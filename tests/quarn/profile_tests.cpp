@@ -508,6 +508,122 @@ TEST_F(Profile, TwoArgumentFormWithoutFileIsWinIni) {
     EXPECT_STREQ(buffer, "v");
 }
 
+// How many profile rewrites reached the rename since the count was reset.
+int rewrites = 0;
+void count_rewrite(const char* stage) {
+    if (std::string(stage) == "written") ++rewrites;
+}
+
+TEST_F(Profile, TextIsUtf8OnDiskAndWindows1252InTheProgram) {
+    struct row {
+        const char* what;
+        std::string file;       // the profile before the program reads it
+        std::string expected;   // ExtractTitle as the program reads it
+    };
+    const row rows[] = {
+        {"UTF-8", "[tavrin]\nExtractTitle=M\xC3\xBCnchen \xE2\x82\xAC\n", "M\xFCnchen \x80"},
+        {"Windows-1252 from before", "[tavrin]\nExtractTitle=M\xFCnchen \x80\n", "M\xFCnchen \x80"},
+        {"a character Windows-1252 lacks", "[tavrin]\nExtractTitle=\xE2\x86\x92 \xC3\xBC\n", "? \xFC"},
+        {"undefined bytes as their controls", "[tavrin]\nExtractTitle=\xC2\x81\xC2\x9D\n", "\x81\x9D"},
+        {"ASCII either way", "[tavrin]\nExtractTitle=plain\n", "plain"},
+    };
+    for (const row& r : rows) {
+        write_bytes(win_ini(), r.file);
+        EXPECT_EQ(get("tavrin", "ExtractTitle"), r.expected) << r.what;
+    }
+
+    // Every byte the program may hold comes back from the file as it was.
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n') all += static_cast<char>(b);
+    fs::remove(win_ini());
+    ASSERT_NE(WriteProfileString("tavrin", "All", all.c_str()), 0);
+    EXPECT_EQ(get("tavrin", "All"), all);
+
+    // What is written is UTF-8; lines written before in Windows-1252 keep
+    // their bytes and still read as they did.
+    write_bytes(win_ini(), "[other]\nold=gr\xFC\xDF" "e\n[tavrin]\n");
+    ASSERT_NE(WriteProfileString("tavrin", "ExtractTitle", "Z\xFCrich \x80"), 0);
+    EXPECT_EQ(read_bytes(win_ini()), "[other]\nold=gr\xFC\xDF" "e\n[tavrin]\nExtractTitle=Z\xC3\xBCrich \xE2\x82\xAC\n");
+    EXPECT_EQ(get("tavrin", "ExtractTitle"), "Z\xFCrich \x80");
+    EXPECT_EQ(get("other", "old"), "gr\xFC\xDF" "e");
+}
+
+TEST_F(Profile, ABatchIsOneRewriteAndNoneWhenNothingChanged) {
+    profile_set_write_hook(count_rewrite);
+    write_bytes(win_ini(), "; mine\n[tavrin]\nA=1\n[other]\nkept=yes\n");
+    rewrites = 0;
+    {
+        profile_batch batch;
+        for (int i = 0; i < 15; ++i)
+            ASSERT_NE(WriteProfileString("tavrin", ("K" + std::to_string(i)).c_str(), std::to_string(i).c_str()), 0);
+        ASSERT_NE(WriteProfileString("tavrin", "A", nullptr), 0);
+        // Inside the batch, reads see its writes; the file does not yet.
+        EXPECT_EQ(get("tavrin", "K7"), "7");
+        EXPECT_EQ(get("tavrin", "A"), "<absent>");
+        EXPECT_EQ(rewrites, 0);
+        EXPECT_EQ(read_bytes(win_ini()), "; mine\n[tavrin]\nA=1\n[other]\nkept=yes\n");
+    }
+    EXPECT_EQ(rewrites, 1);
+    EXPECT_EQ(get("tavrin", "K14"), "14");
+    EXPECT_EQ(get("tavrin", "A"), "<absent>");
+    EXPECT_EQ(get("other", "kept"), "yes");
+
+    // The same values again, in a batch or alone: the file is not touched.
+    struct stat before {};
+    ASSERT_EQ(stat(win_ini().c_str(), &before), 0);
+    rewrites = 0;
+    {
+        profile_batch batch;
+        for (int i = 0; i < 15; ++i)
+            WriteProfileString("tavrin", ("K" + std::to_string(i)).c_str(), std::to_string(i).c_str());
+        {
+            profile_batch nested;
+            WriteProfileString("tavrin", "K0", "0");
+        }
+        EXPECT_EQ(rewrites, 0) << "a nested batch ends with the outer one";
+    }
+    WriteProfileString("tavrin", "K1", "1");
+    EXPECT_EQ(rewrites, 0);
+    struct stat after {};
+    ASSERT_EQ(stat(win_ini().c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST_F(Profile, ABatchKeepsWhatAnotherCopyWroteMeanwhile) {
+    ASSERT_NE(WriteProfileString("tavrin", "Mine", "old"), 0);
+    {
+        profile_batch batch;
+        EXPECT_EQ(get("tavrin", "Mine"), "old");
+        ASSERT_NE(WriteProfileString("tavrin", "Mine", "new"), 0);
+        // Another running copy writes its keys while this batch is open.
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            profile_end_batch();  // the child's copy of this batch
+            _exit(WriteProfileString("tavrin", "Theirs", "1") != 0 && WriteProfileString("other", "x", "2") != 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(get("tavrin", "Mine"), "new");
+    EXPECT_EQ(get("tavrin", "Theirs"), "1");
+    EXPECT_EQ(get("other", "x"), "2");
+}
+
+TEST_F(Profile, PathsKeepTheirBytesAndTheFileStaysUtf8) {
+    const std::string paths[] = {"/home/u/M\xC3\xBCnchen", "/home/u/latin1-\xFC\xE9", "/tmp/a b/", ""};
+    for (const std::string& path : paths) {
+        ASSERT_TRUE(profile_write_path("dialogs", "Folder", path)) << path;
+        EXPECT_EQ(profile_read_path("dialogs", "Folder"), path);
+    }
+    ASSERT_TRUE(profile_write_path("dialogs", "Folder", "/home/u/latin1-\xFC"));
+    EXPECT_EQ(read_bytes(win_ini()), "[dialogs]\nFolder=\"/home/u/latin1-\\xFC\"\n");
+    ASSERT_TRUE(profile_write_path("dialogs", "Folder", "/home/u/M\xC3\xBCnchen"));
+    EXPECT_EQ(read_bytes(win_ini()), "[dialogs]\nFolder=/home/u/M\xC3\xBCnchen\n");
+}
+
 TEST_F(Profile, EveryReadSeesTheLastWrite) {
     INITFILE writer("tavrin");
     INITFILE reader("TAVRIN");
