@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/task_window.h"
+#include "platform/profile.h"
 #include "quarn/quarn.h"
 #include "resources/resources.h"
 #include "toolkit/xvt.h"
@@ -19,6 +20,21 @@ char base_appl_name[] = "Tavrin";
 char taskwin_title[] = "Tavrin";
 XVT_CONFIG config;
 
+// The file dialogs start where the user last chose a file, also after a new
+// start: the folder is kept in a section of its own of the profile.
+constexpr char dialogs_section[] = "tavrin.files";
+constexpr char folder_key[] = "LastFolder";
+
+std::string load_dialog_folder()
+{
+    return profile_read_path(dialogs_section, folder_key);
+}
+
+void save_dialog_folder(const std::string& path)
+{
+    profile_write_path(dialogs_section, folder_key, path);
+}
+
 }  // namespace
 
 int tavrin_main(int argc, char** argv)
@@ -30,6 +46,7 @@ int tavrin_main(int argc, char** argv)
         return 1;
     }
     register_resources();
+    xvt_keep_default_dir(load_dialog_folder, save_dialog_folder);
 
     // 1. The configuration record.
     config.menu_bar_rid = menu_bar_rid;

@@ -136,7 +136,14 @@ struct S_FILESPEC {
     bool complete_type = false;
 };
 
+// The folder of the file last chosen in a file dialog; the home directory
+// before any was chosen.
 XVT_API void GET_DEFAULT_DIR(FILE_DIR* dir);
+// Where that folder is kept between runs: load gives it ("" for none), save
+// keeps it. Without these it lasts for the process.
+using XVT_DIR_LOAD = std::string (*)();
+using XVT_DIR_SAVE = void (*)(const std::string& path);
+XVT_API void xvt_keep_default_dir(XVT_DIR_LOAD load, XVT_DIR_SAVE save);
 // 2 when a file was chosen (the file-spec record then holds its directory and name);
 // 1 when the user cancelled; 0 when the dialog could not be shown.
 XVT_API int16_t OPEN_FILE_DLG(S_FILESPEC* spec, const char* prompt);

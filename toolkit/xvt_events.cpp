@@ -41,6 +41,8 @@ void send_event(QWidget* widget, int16_t type, int16_t word) {
     record->handler(win, &event);
 }
 
+bool scripted_user() { return static_cast<bool>(hooks().opened); }
+
 int run_modal(QDialog* dialog, const xvt_modal& info) {
     end_wait_cursor();
     xvt_modal shown = info;

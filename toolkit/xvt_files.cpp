@@ -5,11 +5,16 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,24 +35,39 @@ std::string current_dir() {
     }
 }
 
-// The save dialog asks itself before it replaces a file, with the toolkit's
-// question box, so that a script sees the question as the user would.
-class file_dialog : public QFileDialog {
-public:
-    using QFileDialog::QFileDialog;
-
-    void accept() override {
-        if (acceptMode() == AcceptSave) {
-            QStringList chosen = selectedFiles();
-            QFileInfo target(chosen.isEmpty() ? QString() : chosen.first());
-            if (!chosen.isEmpty() && target.exists() && !target.isDir()) {
-                QString question = tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName());
-                if (!xvt_ask(windowTitle(), question)) return;
-            }
-        }
-        QFileDialog::accept();
-    }
+// Where GET_DEFAULT_DIR's folder is kept: the program's store when it gave
+// one, else this run's memory.
+struct dir_memory {
+    XVT_DIR_LOAD load = nullptr;
+    XVT_DIR_SAVE save = nullptr;
+    std::string last;  // without a store
 };
+
+dir_memory& memory() {
+    static dir_memory m;
+    return m;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string home_dir() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && is_directory(home)) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr && is_directory(pw->pw_dir))
+        return pw->pw_dir;
+    return current_dir();
+}
+
+void remember_dir(const std::string& path) {
+    dir_memory& m = memory();
+    if (m.save != nullptr)
+        m.save(path);
+    else
+        m.last = path;
+}
 
 void split_path(const QString& chosen, S_FILESPEC* spec) {
     QFileInfo info(chosen);
@@ -55,43 +75,97 @@ void split_path(const QString& chosen, S_FILESPEC* spec) {
     spec->name = xvt_path_bytes(info.fileName());
 }
 
+// Only the scripted user needs Qt's own dialog, which it can reach; a user
+// gets the desktop's dialog wherever the platform theme offers one (Qt falls
+// back to its own where none is).
+bool use_own_dialog() { return xvt_detail::scripted_user(); }
+
+// The file lists' columns fit their texts: Name takes the room that is left,
+// and Size, Type and Date are never cut off.
+void fit_columns(QFileDialog* dialog) {
+    for (QTreeView* view : dialog->findChildren<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    QSize size = dialog->sizeHint().expandedTo(QSize(720, 440));
+    dialog->resize(size);
+}
+
+// The question before a file is replaced is the toolkit's own and comes
+// after the dialog, on the name as completed with the type, so that it is
+// the same for the desktop's dialog and for Qt's, and asks about the file
+// that is to be written. "No" brings the dialog back with the name.
+bool may_replace(const QString& chosen, const QString& title) {
+    QFileInfo target(chosen);
+    if (!target.exists() || target.isDir()) return true;
+    QString question = QObject::tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName());
+    return xvt_ask(title, question);
+}
+
 int16_t run_file_dialog(S_FILESPEC* spec, const char* prompt, bool save) {
     if (spec == nullptr || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return 0;
-    file_dialog dialog(xvt_detail::dialog_parent(), xvt_text(prompt));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QString start_dir = xvt_path_text(spec->dir.path);
+    QString start_name = xvt_path_text(spec->name);
+    for (;;) {
+        QFileDialog dialog(xvt_detail::dialog_parent(), xvt_text(prompt));
+        dialog.setOption(QFileDialog::DontUseNativeDialog, use_own_dialog());
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
 
-    // 1. A filter on the type, in either case, beside one for all files.
-    QStringList filters;
-    if (!spec->type.empty()) {
-        QString type = xvt_path_text(spec->type);
-        filters << QObject::tr("%1 files (*.%2 *.%3)").arg(type.toUpper(), type.toLower(), type.toUpper());
+        // 1. A filter on the type, in either case, beside one for all files.
+        QStringList filters;
+        if (!spec->type.empty()) {
+            QString type = xvt_path_text(spec->type);
+            filters << QObject::tr("%1 files (*.%2 *.%3)").arg(type.toUpper(), type.toLower(), type.toUpper());
+        }
+        filters << QObject::tr("All files (*)");
+        dialog.setNameFilters(filters);
+
+        if (save && spec->complete_type && !spec->type.empty()) dialog.setDefaultSuffix(xvt_path_text(spec->type));
+
+        // 2. Start in the record's directory, proposing its name.
+        if (!start_dir.isEmpty()) dialog.setDirectory(start_dir);
+        if (!start_name.isEmpty()) dialog.selectFile(start_name);
+        fit_columns(&dialog);
+
+        xvt_modal info;
+        info.kind = save ? xvt_modal_kind::save_file : xvt_modal_kind::open_file;
+        info.title = dialog.windowTitle();
+        if (xvt_detail::run_modal(&dialog, info) != QDialog::Accepted) return 1;
+        QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty() || chosen.first().isEmpty()) return 1;
+
+        // 3. A file to be replaced is asked about first.
+        if (save && !may_replace(chosen.first(), info.title)) {
+            QFileInfo again(chosen.first());
+            start_dir = again.absolutePath();
+            start_name = again.fileName();
+            continue;
+        }
+        split_path(chosen.first(), spec);
+        remember_dir(spec->dir.path);
+        return 2;
     }
-    filters << QObject::tr("All files (*)");
-    dialog.setNameFilters(filters);
-
-    if (save && spec->complete_type && !spec->type.empty()) dialog.setDefaultSuffix(xvt_path_text(spec->type));
-
-    // 2. Start in the record's directory, proposing its name.
-    if (!spec->dir.path.empty()) dialog.setDirectory(xvt_path_text(spec->dir.path));
-    if (!spec->name.empty()) dialog.selectFile(xvt_path_text(spec->name));
-
-    xvt_modal info;
-    info.kind = save ? xvt_modal_kind::save_file : xvt_modal_kind::open_file;
-    info.title = dialog.windowTitle();
-    if (xvt_detail::run_modal(&dialog, info) != QDialog::Accepted) return 1;
-    QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty() || chosen.first().isEmpty()) return 1;
-    split_path(chosen.first(), spec);
-    return 2;
 }
 
 }  // namespace
 
+// The folder of the file last chosen in any file dialog, kept across
+// starts where the program keeps it; the home directory before any, and
+// when the kept folder is gone.
 void GET_DEFAULT_DIR(FILE_DIR* dir) {
-    if (dir != nullptr) dir->path = current_dir();
+    if (dir == nullptr) return;
+    dir_memory& m = memory();
+    std::string last = m.load != nullptr ? m.load() : m.last;
+    dir->path = is_directory(last) ? last : home_dir();
+}
+
+void xvt_keep_default_dir(XVT_DIR_LOAD load, XVT_DIR_SAVE save) {
+    memory().load = load;
+    memory().save = save;
 }
 
 int16_t OPEN_FILE_DLG(S_FILESPEC* spec, const char* prompt) { return run_file_dialog(spec, prompt, false); }

@@ -64,6 +64,10 @@ void close_dialog(QWidget* dialog);
 // The busy cursor ends when the program next waits for the user.
 void end_wait_cursor();
 
+// A scripted user follows the windows through the hooks and needs Qt's own
+// dialogs, whose widgets it can reach.
+bool scripted_user();
+
 // Runs a modal window in its own nested loop and announces it to the hook.
 int run_modal(QDialog* dialog, const xvt_modal& info);
 

@@ -201,6 +201,23 @@ void add_program_verbs(script_player* player)
         return false;
     });
 
+    // The folder that the next file dialog starts in.
+    player->add_verb("expect dialog-folder", [player](const args_t& args, std::string* failure) {
+        if (args.size() != 1) {
+            *failure = "needs a folder";
+            return false;
+        }
+        FILE_DIR dir;
+        GET_DEFAULT_DIR(&dir);
+        std::error_code ignored;
+        std::string found = std::filesystem::weakly_canonical(dir.path, ignored).string();
+        std::string expected = std::filesystem::weakly_canonical(player->resolve(with_home(args[0])), ignored).string();
+        if (found == expected)
+            return true;
+        *failure = "the file dialogs start in " + shown(found) + ", not " + shown(expected);
+        return false;
+    });
+
     // The profile's bytes as an editor sees them: one of its lines, exactly.
     player->add_verb("expect profile-line", [](const args_t& args, std::string* failure) {
         if (args.size() != 1) {

@@ -32,10 +32,25 @@ protected:
 
 }  // namespace
 
-TEST_F(DirectoryTest, DefaultIsTheCurrentDirectory) {
-    FILE_DIR dir;
-    GET_DEFAULT_DIR(&dir);
-    EXPECT_EQ(dir.path, root);
+// The working directory is no part of it: before any file was chosen the
+// dialogs start at home, and a kept folder that is gone counts as none.
+TEST_F(DirectoryTest, DefaultIsTheKeptFolderOrHome) {
+    static std::string kept;
+    xvt_keep_default_dir([] { return kept; }, [](const std::string& path) { kept = path; });
+    const char* old_home = std::getenv("HOME");
+    std::string saved_home = old_home != nullptr ? old_home : "";
+    setenv("HOME", (root + "/a").c_str(), 1);
+    struct row {
+        std::string kept, expected;
+    };
+    for (const row& r : {row{"", root + "/a"}, row{root + "/a/b", root + "/a/b"}, row{root + "/gone", root + "/a"}}) {
+        kept = r.kept;
+        FILE_DIR dir;
+        GET_DEFAULT_DIR(&dir);
+        EXPECT_EQ(dir.path, r.expected) << r.kept;
+    }
+    setenv("HOME", saved_home.c_str(), 1);
+    xvt_keep_default_dir(nullptr, nullptr);
 }
 
 TEST_F(DirectoryTest, NestedSaveAndRestore) {
