@@ -1,5 +1,6 @@
 // DO_COMMAND's table: each menu command id and the entry that runs it.
 #include "common/settings.h"
+#include "common/status_line.h"
 #include "app/task_window.h"
 #include "convert/convert.h"
 #include "convert/dbf_import.h"
@@ -15,8 +16,9 @@ using command_entry = void (*)(WINDOW win);
 
 void run_cardfile(WINDOW)
 {
-    // A viewer that cannot be started shows nothing.
-    RUN_TASK("cardfile.exe", 0);
+    // A viewer that cannot be started shows no message; the status line says so.
+    if (RUN_TASK("cardfile.exe", 0) != 0)
+        STATUS_NO_VIEWER(false);
 }
 
 void exit_program(WINDOW)

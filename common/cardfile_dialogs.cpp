@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "common/status_line.h"
 #include "cards/card_list.h"
 #include "cards/cardfile.h"
 #include "quarn/quarn.h"
@@ -88,7 +89,16 @@ void offer_viewer(const S_FILESPEC& first)
         return;
     std::string command_line = "cardfile.exe ";
     command_line += path.data();
-    RUN_TASK(command_line.c_str(), 0);
+    if (RUN_TASK(command_line.c_str(), 0) != 0)
+        STATUS_NO_VIEWER(true);
+}
+
+// Cancel in a continued save dialog asks first whether to stop, naming what
+// would be left unsaved; "No" brings the dialog back.
+bool stop_saving(CARD* continuation)
+{
+    std::string question = "Stop saving?\n" + cards_text(COUNT_MARKED(continuation)) + " will not be saved.";
+    return xvt_ask_yes_no(question.c_str());
 }
 
 }  // namespace
@@ -99,8 +109,10 @@ int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt)
     S_FILESPEC spec;
     prepare_spec(&spec);
     // 2.
-    if (OPEN_FILE_DLG(&spec, prompt) != file_chosen)
+    if (OPEN_FILE_DLG(&spec, prompt) != file_chosen) {
+        STATUS_NOTHING_READ("");
         return -1;
+    }
     // 3, 4.
     SAVE_DIR();
     CARDFILE* file = open_input(spec);
@@ -109,6 +121,7 @@ int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt)
         RESTORE_DIR();
         XVT_ERROR("Unable to open Cardfile");
         close_cardfile(file);
+        STATUS_NOTHING_READ(spec.name);
         return -1;
     }
     // 6.
@@ -121,10 +134,12 @@ int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt)
         else
             XVT_ERROR("Error reading Cardfile");
         CLOSE_CARDFILE(file);
+        STATUS_NOTHING_READ(spec.name);
         return -1;
     }
     // 7.
     RESTORE_DIR();
+    STATUS_CARDS_READ(file->card_count, spec.name);
     CLOSE_CARDFILE(file);
     return 0;
 }
@@ -139,6 +154,7 @@ void SAVE_CARDS(int16_t offer)
     // 1.
     if (COUNT_MARKED(nullptr) == 0) {
         RES_MESSAGE_BOX(empty_cardfile_dialog, app_help, empty_cardfile_help);
+        STATUS_NOTHING_SAVED("the resulting Cardfile is empty");
         return;
     }
 
@@ -148,6 +164,11 @@ void SAVE_CARDS(int16_t offer)
     bool written = false;
     S_FILESPEC first_spec;
     S_FILESPEC continuation_spec;
+    // For the status line: the files written, the cards in them, and the
+    // cards left when the save stopped early.
+    std::vector<std::string> written_names;
+    long saved = 0;
+    long not_saved = 0;
 
     // 3.
     do {
@@ -155,13 +176,17 @@ void SAVE_CARDS(int16_t offer)
         const char* prompt = first_file ? "Output Cardfile" : "Output Cardfile (Continued)";
         S_FILESPEC* spec = first_file ? &first_spec : &continuation_spec;
 
-        // 3.2 A cancelled continuation dialog comes again while cards remain;
-        // one that cannot be shown at all would come again forever, so it
-        // ends the save like a "No" at the limits dialog.
+        // 3.2 A cancelled continuation dialog comes again while cards remain,
+        // unless the user, asked, stops the save there; one that cannot be
+        // shown at all would come again forever, so it ends the save like a
+        // "No" at the limits dialog.
         int16_t chosen = choose_output_file(spec, prompt);
-        if (chosen == 0)
+        if (chosen == 0 || (chosen != file_chosen && continuation != nullptr && stop_saving(continuation))) {
+            not_saved = continuation != nullptr ? COUNT_MARKED(continuation) : 0;
             continuation = nullptr;
+        }
         if (chosen == file_chosen) {
+            long remaining = COUNT_MARKED(continuation);
             // 3.3
             SAVE_DIR();
             CARDFILE* file = open_output(*spec, first_file, continuation);
@@ -174,23 +199,35 @@ void SAVE_CARDS(int16_t offer)
                 continuation = file->next_card;
                 CLOSE_CARDFILE(file);
                 RESTORE_DIR();
-                if (RES_MESSAGE_BOX(limits_dialog, app_help, limits_help) == answer_no)
+                written_names.push_back(spec->name);
+                saved += remaining - COUNT_MARKED(continuation);
+                if (RES_MESSAGE_BOX(limits_dialog, app_help, limits_help) == answer_no) {
+                    not_saved = COUNT_MARKED(continuation);
                     continuation = nullptr;
+                }
             } else if (result == -1) {
                 XVT_ERROR("Error writing Cardfile");
                 close_cardfile(file);
                 RESTORE_DIR();
+                STATUS_SAVE_FAILED(saved, written_names, spec->name);
                 return;
             } else {
                 written = true;
                 CLOSE_CARDFILE(file);
                 RESTORE_DIR();
                 continuation = nullptr;
+                written_names.push_back(spec->name);
+                saved += remaining;
             }
         }
         // 3.6
         first_file = false;
     } while (continuation != nullptr);
+
+    if (written)
+        STATUS_CARDS_SAVED(saved, written_names, not_saved);
+    else
+        STATUS_NOTHING_SAVED(nullptr);
 
     // 4.
     PROCESS_EVENTS();

@@ -180,3 +180,10 @@ XVT_API void QUIT_OK();
 using COLOR = uint32_t;  // 0x00RRGGBB
 constexpr COLOR COLOR_WHITE = 0x00FFFFFF;
 XVT_API void CLEAR_WINDOW(WINDOW win, COLOR color);
+// The desktop theme's colour for a window's background, as it is now.
+XVT_API COLOR xvt_window_color();
+
+// The task window's status line, one line under its client area; "" empties it.
+XVT_API void xvt_set_status(const char* text);
+// The toolkit's question box: Yes and No, No the default. true for Yes.
+XVT_API bool xvt_ask_yes_no(const char* question);

@@ -62,3 +62,5 @@ bool xvt_ask(const QString& title, const QString& text) {
     info.title = text;
     return xvt_detail::run_modal(&box, info) == QMessageBox::Yes;
 }
+
+bool xvt_ask_yes_no(const char* question) { return xvt_ask(QString(), xvt_text(question)); }

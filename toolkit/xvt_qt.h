@@ -97,6 +97,9 @@ XVT_API void xvt_announce_closed(const xvt_modal& info);
 // (info.widget is set to the dialog). Gives exec()'s result.
 XVT_API int xvt_exec_modal(QDialog* dialog, xvt_modal info);
 
+// What the task window's status line says.
+XVT_API QString xvt_status_text();
+
 // The question box that the toolkit asks itself (as before a file is
 // replaced): Yes and No, No the default. true for Yes.
 XVT_API bool xvt_ask(const QString& title, const QString& text);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <QProxyStyle>
 #include <QSessionManager>
 #include <QShortcut>
+#include <QStatusBar>
 
 #include <memory>
 #include <unordered_map>
@@ -31,6 +33,7 @@ struct run_state {
     std::unordered_map<int16_t, QAction*> actions;
     QPainter* painter = nullptr;  // while the client area paints
     COLOR background = COLOR_WHITE;
+    QLabel* status = nullptr;     // the status line's text
 };
 
 run_state& state() {
@@ -251,6 +254,12 @@ void REAL_XVT_SYSTEM(XVT_CONFIG* config, EVENT_HANDLER task_eh, APPL_DATA app_da
     record.handler = task_eh;
     record.app_data = app_data;
     attach_record(task.get(), record);
+    // A label of its own rather than the bar's message, which the menus'
+    // tips would wipe out.
+    run.status = new QLabel(task.get());
+    run.status->setTextFormat(Qt::PlainText);
+    task->statusBar()->addWidget(run.status, 1);
+    task->statusBar()->setSizeGripEnabled(true);
     build_menu_bar(task.get(), config->menu_bar_rid);
     add_accelerators(task.get());
 
@@ -280,6 +289,7 @@ void REAL_XVT_SYSTEM(XVT_CONFIG* config, EVENT_HANDLER task_eh, APPL_DATA app_da
     send_event(task.get(), E_DESTROY, 0);
     end_wait_cursor();
     run.task = nullptr;
+    run.status = nullptr;
     run.actions.clear();
     clear_windows();
     task.reset();
@@ -327,6 +337,18 @@ void CLEAR_WINDOW(WINDOW win, COLOR color) {
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
+
+COLOR xvt_window_color() {
+    QColor color = QGuiApplication::palette().color(QPalette::Active, QPalette::Window);
+    if (QMainWindow* task = state().task) color = task->palette().color(QPalette::Active, QPalette::Window);
+    return (COLOR(color.red()) << 16) | (COLOR(color.green()) << 8) | COLOR(color.blue());
+}
+
+void xvt_set_status(const char* text) {
+    if (state().status != nullptr) state().status->setText(xvt_text(text));
+}
+
+QString xvt_status_text() { return state().status != nullptr ? state().status->text() : QString(); }
 
 void WAIT_CURSOR() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;

@@ -201,6 +201,19 @@ void add_program_verbs(script_player* player)
         return false;
     });
 
+    // What the task window's status line says.
+    player->add_verb("expect status", [](const args_t& args, std::string* failure) {
+        if (args.size() != 1) {
+            *failure = "needs the text";
+            return false;
+        }
+        std::string found = xvt_bytes(xvt_status_text());
+        if (found == args[0])
+            return true;
+        *failure = "the status line says " + shown(found);
+        return false;
+    });
+
     // The folder that the next file dialog starts in.
     player->add_verb("expect dialog-folder", [player](const args_t& args, std::string* failure) {
         if (args.size() != 1) {

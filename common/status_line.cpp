@@ -1,0 +1,94 @@
+#include "common/status_line.h"
+
+#include "toolkit/xvt.h"
+
+namespace {
+
+// The line as last set, so that a later report of the same command can add
+// to it.
+std::string& current()
+{
+    static std::string text;
+    return text;
+}
+
+void show(const std::string& text)
+{
+    current() = text;
+    xvt_set_status(text.c_str());
+}
+
+std::string with_thousands(long n)
+{
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return n < 0 ? "-" + out : out;
+}
+
+// "a", "a and b", "a, b and c"
+std::string listed(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == names.size() ? " and " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string cards_text(long cards)
+{
+    return with_thousands(cards) + (cards == 1 ? " card" : " cards");
+}
+
+void STATUS_CARDS_READ(long cards, const std::string& file_name)
+{
+    show(cards_text(cards) + " read from " + file_name);
+}
+
+void STATUS_NOTHING_READ(const std::string& file_name)
+{
+    show(file_name.empty() ? "Nothing was read" : "Nothing was read from " + file_name);
+}
+
+void STATUS_CARDS_SAVED(long cards, const std::vector<std::string>& file_names, long not_saved)
+{
+    std::string text = cards_text(cards) + " saved in " + listed(file_names);
+    if (not_saved > 0)
+        text += "; " + cards_text(not_saved) + (not_saved == 1 ? " was" : " were") + " not saved";
+    show(text);
+}
+
+void STATUS_NOTHING_SAVED(const char* reason)
+{
+    std::string text = "Nothing was saved";
+    if (reason != nullptr && *reason != '\0')
+        text += std::string(": ") + reason;
+    show(text);
+}
+
+void STATUS_SAVE_FAILED(long cards, const std::vector<std::string>& file_names, const std::string& failed_name)
+{
+    std::string failure = failed_name + " could not be written";
+    if (file_names.empty())
+        show("Nothing was saved: " + failure);
+    else
+        show(cards_text(cards) + " saved in " + listed(file_names) + "; " + failure);
+}
+
+void STATUS_NO_VIEWER(bool after_save)
+{
+    const std::string note = "no Cardfile viewer could be started";
+    if (!after_save || current().empty())
+        show("No Cardfile viewer could be started");
+    else
+        show(current() + "; " + note);
+}

@@ -1,0 +1,28 @@
+// The task window's status line: what the last command did, in one line.
+// The common open and save steps report here, so every command that reads
+// or saves Cardfiles through them tells the user without code of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// "1,234 cards read from a.crd"
+void STATUS_CARDS_READ(long cards, const std::string& file_name);
+// "Nothing was read" when no Cardfile was chosen; "Nothing was read from
+// a.crd" when it could not be opened or read.
+void STATUS_NOTHING_READ(const std::string& file_name);
+// "1,300 cards saved in merged.crd and merged2.crd", followed by
+// "; 40 cards were not saved" when the save stopped before the end.
+void STATUS_CARDS_SAVED(long cards, const std::vector<std::string>& file_names, long not_saved);
+// "1,260 cards saved in a.crd; b.crd could not be written", or "Nothing was
+// saved: a.crd could not be written" when no file was finished before.
+void STATUS_SAVE_FAILED(long cards, const std::vector<std::string>& file_names, const std::string& failed_name);
+// "Nothing was saved", with the reason after a colon when one is given.
+void STATUS_NOTHING_SAVED(const char* reason);
+// That no Cardfile viewer could be started: added to the report of the save
+// that offered it, or the whole line after "Run Cardfile".
+void STATUS_NO_VIEWER(bool after_save);
+
+// "1 card", "1,300 cards": the count as the status line and its questions
+// write it.
+std::string cards_text(long cards);
