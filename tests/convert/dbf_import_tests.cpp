@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Baker", "20011130\r\nF\r\n   0.00\r\n         2\r\n"},
                   {"Clark", "\r\n?\r\n         3\r\n"}},
                  nullptr},
-        // Code page 850 and 852 by the language driver byte.
+        // Code pages 850 and 852 by the language driver byte. Both files have
+        // two fields: a header of 97 bytes.
         dbf_case{"dos_code_page_850", "dos_names.dbf", "NAME,CITY",
                  {{"G\xF3mez", "M\xE1laga\r\n"}, {"M\xFCller", "Z\xFCrich\r\n"}}, nullptr},
         dbf_case{"dos_code_page_852", "polish.dbf", "CITY,NAME", {{"?\xF3""d?", "W?s\r\n"}}, nullptr},
