@@ -73,13 +73,14 @@ void DBF_RECORD_CARD(const DBF_FILE* file, const int16_t* selected, int count, c
 
 int16_t DBF_IMPORT(const char* name) {
     dbf_import_run run;
-    // 1.
-    run.progress.reset(new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
+    // 1. The progress dialog counts the records.
+    run.progress.reset(
+        new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
     if (!run.progress) {
         ERROR(18002);
         return -1;
     }
-    // 2.
+    // 2. A file that cannot be opened, or whose header is refused.
     run.file = DBF_OPEN(name);
     if (DBF_STATUS(run.file) != 0) return run.fail(open_error);
     // 3. Every name is looked up before the count is judged, so a name that
@@ -88,15 +89,15 @@ int16_t DBF_IMPORT(const char* name) {
     int count = 0;
     for (SLIST_ELT e = SLIST_FIRST(settings->dbf_fields); e != nullptr; e = SLIST_NEXT(settings->dbf_fields, e)) {
         const char* field_name = SLIST_GET(settings->dbf_fields, e, nullptr);
-        // 3.1
+        // 3.1 A name that no field has.
         const int16_t index = DBF_FIND_FIELD(run.file, field_name != nullptr ? field_name : "");
         if (index == -1) return run.fail(field_not_found);
-        // 3.2
+        // 3.2 At most 50 names.
         if (count < DBF_MAX_FIELDS) selected[count] = index;
         ++count;
         if (count > DBF_MAX_FIELDS) return run.fail(too_many_fields);
     }
-    // 4.
+    // 4. At least one name.
     if (count == 0) return run.fail(no_fields);
     // A header that counts more records than the file holds fails now, as it
     // would at its first missing record, without building cards to drop.
@@ -109,14 +110,14 @@ int16_t DBF_IMPORT(const char* name) {
     for (uint32_t j = 0; j < records; ++j) {
         // 5.1 The number shown counts from 0.
         if (update_conversion_progress(run.progress.get(), static_cast<int32_t>(j)) != 0) return -1;
-        // 5.2
+        // 5.2 A record cut short, or beyond the end of the file.
         if (DBF_READ_RECORD(run.file, j) != 0) return run.fail(read_error);
         // 5.3-5.4 Deleted records are imported like live ones.
         DBF_RECORD_CARD(run.file, selected, count, title, text);
-        // 5.5
+        // 5.5 The card goes into the list in title order.
         ADD_CARD(title, text);
     }
-    // 6.
+    // 6. Every record was read.
     run.end();
     return 0;
 }

@@ -28,13 +28,13 @@ bool read_header(DBF_FILE* file) {
     file->header_length = header_length;
     if (header_length < descriptor_size + 1 || (header_length - 1) % descriptor_size != 0) return false;
     const uint32_t field_count = (header_length - 1) / descriptor_size - 1;
-    // 5.
+    // 5. The record length, and the language driver among the unused bytes.
     if (!in.u16(file->record_length) || !in.bytes(unused, 20)) return false;
     file->language_driver = unused[language_driver_offset];
-    // 6.
+    // 6. At most 50 fields.
     if (field_count > DBF_MAX_FIELDS) return false;
     file->field_count = static_cast<int16_t>(field_count);
-    // 7.
+    // 7. The descriptors, in order.
     uint32_t fields_length = 0;
     for (int16_t i = 0; i < file->field_count; ++i) {
         if (DBF_READ_FIELD(&file->fields[i], *file->stream) != 0) return false;
@@ -51,18 +51,18 @@ bool read_header(DBF_FILE* file) {
 DBF_FILE::~DBF_FILE() = default;
 
 DBF_FILE* DBF_OPEN_STREAM(std::unique_ptr<byte_stream> stream) {
-    // 1.
+    // 1. A file with empty descriptors, not yet read.
     auto* file = new (std::nothrow) DBF_FILE;
     if (file == nullptr) return nullptr;
     file->status = -1;
-    // 2.
+    // 2. The stream, opened by the caller for reading.
     file->stream = std::move(stream);
     if (!file->stream) return file;
-    // 3.-7.
+    // 3.-7. The header and the descriptors.
     if (!read_header(file)) return file;
     file->code_page = DRIVER_CODE_PAGE(file->language_driver);
     file->to_1252 = CODE_PAGE_TABLE(file->code_page);
-    // 8.
+    // 8. Read whole.
     file->status = 0;
     return file;
 }
@@ -106,7 +106,7 @@ int16_t DBF_READ_RECORD(DBF_FILE* file, uint32_t record) {
     binary_reader in(*file->stream);
     // 1. Computed in 64 bits: no record number reaches back into the file.
     if (!in.seek(file->header_length + uint64_t{record} * file->record_length)) return -1;
-    // 2.-3.
+    // 2.-3. The deletion mark: a space for a live record.
     uint8_t mark = 0;
     if (!in.u8(mark)) return -1;
     file->deleted = mark == ' ' ? 0 : 1;
@@ -116,7 +116,7 @@ int16_t DBF_READ_RECORD(DBF_FILE* file, uint32_t record) {
         if (!in.bytes(field.value.get(), field.length)) return -1;
         TO_WINDOWS_1252(file->to_1252, field.value.get(), field.length);
     }
-    // 5.
+    // 5. Every field of the record is in its buffer.
     return 0;
 }
 

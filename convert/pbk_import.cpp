@@ -40,13 +40,13 @@ int16_t PBK_READ_HEADER(PBK_HEADER* header, binary_reader& stream) {
 int16_t PBK_READ_RECORD(PBK_RECORD* record, binary_reader& stream) {
     // 1. Type and length. A file may end here without its end record.
     if (!stream.u8(record->record_type) || !stream.u16(record->record_length)) return PBK_UNREADABLE;
-    // 2.
+    // 2. The end record ends the file.
     if (record->record_type == PBK_END_RECORD) return PBK_END;
     // 3. The entry before goes.
     record->name.clear();
     record->number.clear();
     record->address.clear();
-    // 4.
+    // 4. The three lengths.
     uint16_t address_length = 0;
     if (!stream.u8(record->name_length) || !stream.u8(record->number_length) || !stream.u16(address_length))
         return PBK_UNREADABLE;
@@ -64,7 +64,7 @@ int16_t PBK_READ_RECORD(PBK_RECORD* record, binary_reader& stream) {
         record->record_length -
         (record->name_length + record->number_length + record->address_length + 4));
     if (extra > 0 && !stream.skip(static_cast<size_t>(extra))) return PBK_UNREADABLE;
-    // 9.
+    // 9. An entry is in the record.
     return PBK_ENTRY;
 }
 
@@ -106,8 +106,9 @@ int16_t PBK_IMPORT(const char* name) {
     std::unique_ptr<byte_stream> file = open_byte_stream(name, BYTE_STREAM_READ);
     if (!file) return -1;
     binary_reader stream(*file);
-    // 2.
-    auto progress = std::unique_ptr<PROGRESS_DIALOG>(new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
+    // 2. The progress dialog counts the records.
+    std::unique_ptr<PROGRESS_DIALOG> progress(
+        new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
     if (!progress) {
         ERROR(18002);
         return -1;
@@ -134,9 +135,9 @@ int16_t PBK_IMPORT(const char* name) {
             XVT_ERROR(PBK_READ_ERROR);
             return -1;
         }
-        // 4.3-4.5
+        // 4.3-4.5 Title and text by the format.
         PBK_ENTRY_CARD(record, settings->pbk_format, title, text);
-        // 4.6
+        // 4.6 The card goes into the list in title order.
         ADD_CARD(title.c_str(), text.c_str());
     }
 }

@@ -21,22 +21,22 @@ std::string le(uint32_t value, int size) {
     return out;
 }
 
-struct field_spec {
+struct field_layout {
     std::string name;
     int length;
 };
 
 // A dBASE file from a description; header_length and record_length of 0
 // take what the fields need.
-std::string dbf_bytes(const std::vector<field_spec>& fields, const std::vector<std::string>& records,
+std::string dbf_bytes(const std::vector<field_layout>& fields, const std::vector<std::string>& records,
                       uint32_t count, int header_length = 0, int record_length = 0, uint8_t driver = 0) {
     int need = 1;
-    for (const field_spec& f : fields) need += f.length;
+    for (const field_layout& f : fields) need += f.length;
     const int hl = header_length ? header_length : 33 + 32 * static_cast<int>(fields.size());
     std::string out = "\x03\x5F\x07\x1A" + le(count, 4) + le(static_cast<uint32_t>(hl), 2) +
                       le(static_cast<uint32_t>(record_length ? record_length : need), 2) +
                       std::string(17, '\0') + static_cast<char>(driver) + std::string(2, '\0');
-    for (const field_spec& f : fields) {
+    for (const field_layout& f : fields) {
         std::string d = f.name;
         d.resize(11, '\0');
         out += d + "C" + std::string(4, '\0') + static_cast<char>(f.length) + std::string(15, '\0');
@@ -47,8 +47,8 @@ std::string dbf_bytes(const std::vector<field_spec>& fields, const std::vector<s
     return out;
 }
 
-std::vector<field_spec> fields(int count, int length = 5) {
-    std::vector<field_spec> out;
+std::vector<field_layout> fields(int count, int length = 5) {
+    std::vector<field_layout> out;
     for (int i = 0; i < count; ++i) out.push_back({"F" + std::to_string(i), length});
     return out;
 }
@@ -219,13 +219,13 @@ class dbf_cards : public testing::TestWithParam<card_case> {};
 
 TEST_P(dbf_cards, follow_the_title_and_text_rules) {
     const card_case& c = GetParam();
-    std::vector<field_spec> specs;
+    std::vector<field_layout> layouts;
     std::string record = " ";
     for (size_t i = 0; i < c.values.size(); ++i) {
-        specs.push_back({"F" + std::to_string(i), static_cast<int>(c.values[i].size())});
+        layouts.push_back({"F" + std::to_string(i), static_cast<int>(c.values[i].size())});
         record += c.values[i];
     }
-    DBF_FILE* file = DBF_OPEN_STREAM(memory_file(dbf_bytes(specs, {record}, 1)));
+    DBF_FILE* file = DBF_OPEN_STREAM(memory_file(dbf_bytes(layouts, {record}, 1)));
     ASSERT_EQ(DBF_STATUS(file), 0);
     ASSERT_EQ(DBF_READ_RECORD(file, 0), 0);
     std::vector<int16_t> selected;
