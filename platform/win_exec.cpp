@@ -5,6 +5,7 @@
 #include "platform/win_exec.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -105,37 +106,31 @@ void reap_later(pid_t pid) {
     pthread_attr_destroy(&attr);
 }
 
-}  // namespace
+// The command line split once, at its first blank, into the program and its
+// one argument, kept whole.
+struct split_line {
+    std::string program;
+    bool has_argument = false;
+    std::string argument;
+};
 
-uint16_t WinExec(const char* command_line, uint16_t show_command) {
-    // A started program gets no window commands from here; every show
-    // command starts it the same way.
-    (void)show_command;
-    if (command_line == nullptr) return exec_file_not_found;
-
-    // 1. The program is the text before the first blank, the argument all of
-    //    the text after it, kept whole.
+split_line split(const char* command_line) {
+    split_line out;
     std::string line = command_line;
     size_t blank = line.find(' ');
-    std::string program = line.substr(0, blank);
-    bool has_argument = blank != std::string::npos && blank + 1 < line.size();
-    std::string argument = has_argument ? line.substr(blank + 1) : std::string();
-    for (char& c : program)
+    out.program = line.substr(0, blank);
+    out.has_argument = blank != std::string::npos && blank + 1 < line.size();
+    if (out.has_argument) out.argument = line.substr(blank + 1);
+    for (char& c : out.program)
         if (c == '\\') c = '/';
-    if (program.empty()) return exec_file_not_found;
+    return out;
+}
 
-    // 2. Find it on PATH; a Windows program name is also tried without ".exe".
-    std::string file = find_on_path(program);
-    if (file.empty() && ends_with_exe(program)) {
-        program.resize(program.size() - 4);
-        file = find_on_path(program);
-    }
-    if (file.empty()) return exec_file_not_found;
-
-    // 3. Start it directly, with the signal state of a fresh process.
+// Starts file directly, with the signal state of a fresh process.
+uint16_t spawn(const std::string& file, std::string program, split_line& line) {
     std::vector<char*> argv;
     argv.push_back(program.data());
-    if (has_argument) argv.push_back(argument.data());
+    if (line.has_argument) argv.push_back(line.argument.data());
     argv.push_back(nullptr);
 
     posix_spawnattr_t attr;
@@ -153,4 +148,51 @@ uint16_t WinExec(const char* command_line, uint16_t show_command) {
     if (error != 0) return code_for(error);
     reap_later(pid);
     return exec_started;
+}
+
+// The folder of the running program's file; empty when the system does not
+// say.
+std::string program_folder() {
+    std::vector<char> path(PATH_MAX + 1);
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0 || size_t(n) >= path.size() - 1) return std::string();
+    std::string file(path.data(), size_t(n));
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash);
+}
+
+}  // namespace
+
+uint16_t WinExec(const char* command_line, uint16_t show_command) {
+    // A started program gets no window commands from here; every show
+    // command starts it the same way.
+    (void)show_command;
+    if (command_line == nullptr) return exec_file_not_found;
+
+    // 1. The program is the text before the first blank, the argument all of
+    //    the text after it, kept whole.
+    split_line line = split(command_line);
+    if (line.program.empty()) return exec_file_not_found;
+
+    // 2. Find it on PATH; a Windows program name is also tried without ".exe".
+    std::string file = find_on_path(line.program);
+    if (file.empty() && ends_with_exe(line.program)) {
+        line.program.resize(line.program.size() - 4);
+        file = find_on_path(line.program);
+    }
+    if (file.empty()) return exec_file_not_found;
+
+    // 3. Start it directly.
+    return spawn(file, line.program, line);
+}
+
+uint16_t WinExecBeside(const char* name, const char* command_line, uint16_t show_command) {
+    (void)show_command;
+    if (name == nullptr || command_line == nullptr) return exec_file_not_found;
+    split_line line = split(command_line);
+    const std::string folder = program_folder();
+    if (folder.empty()) return exec_file_not_found;
+    const std::string file = folder + "/" + name;
+    if (!is_executable_file(file)) return exec_file_not_found;
+    return spawn(file, file, line);
 }

@@ -64,11 +64,4 @@ if ! grep -q '^DirCardFormat=001000110000000111' "$work/cfg/tavrin/win.ini" 2>/d
   echo "FAIL: no profile written at $work/cfg/tavrin/win.ini"
   failed=1
 fi
-# No viewer on PATH: starting one fails without a word to the user.
-cp "$scripts/no_viewer.play" "$work/"
-if PATH=/usr/bin:/bin command -v cardfile >/dev/null || PATH=/usr/bin:/bin command -v cardfile.exe >/dev/null; then
-  echo "skipped: a cardfile viewer is installed"
-else
-  expect_status "no viewer to start" 0 "tavrin-play: passed" env PATH=/usr/bin:/bin "$play" "$work/no_viewer.play"
-fi
 exit $failed

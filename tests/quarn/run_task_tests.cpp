@@ -186,6 +186,27 @@ TEST_F(RunTask, AFileThatIsNoProgramIsNeverHandedToAShell) {
     EXPECT_FALSE(fs::exists(work / "made_by_shell"));
 }
 
+// The program's own viewer is started from beside the program, whatever the
+// command line names and whatever PATH holds, with the argument whole.
+TEST_F(RunTask, AProgramBesideThisOneStartsOnTheArgument) {
+    setenv("PATH", "/nonexistent", 1);
+    const struct {
+        std::string line;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"cardfile.exe /home/user/My Cards/list.crd", {"/home/user/My Cards/list.crd"}},
+        {"cardfile.exe", {}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GT(WinExecBeside("quarn_argv_probe", c.line.c_str(), SW_SHOW), 32) << c.line;
+        probe_result got = wait_for_probe();
+        ASSERT_TRUE(got.ran) << c.line;
+        EXPECT_EQ(got.arguments, c.arguments) << c.line;
+    }
+    EXPECT_EQ(WinExecBeside("no-such-program-of-tavrin", "cardfile.exe x", SW_SHOW), 2);
+    EXPECT_EQ(WinExecBeside("../bin", "cardfile.exe x", SW_SHOW), 2);
+}
+
 TEST(WinExec, Results) {
     EXPECT_GT(WinExec("true", SW_SHOW), 32);
     EXPECT_EQ(WinExec("no-such-program-of-tavrin", SW_SHOW), 2);

@@ -1,0 +1,354 @@
+// The lossless Cardfile document: the file is read whole into memory, taken
+// apart into its header and, per card, the index entry, the bytes before the
+// text (picture or object) and the text, and put together again on saving.
+#include "cards/cardfile_document.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "cards/byte_stream.h"
+
+namespace {
+
+// Larger than any file of 1,260 cards with pictures and objects; a file past
+// it is refused rather than read into memory.
+constexpr size_t MAX_FILE_BYTES = size_t(512) << 20;
+constexpr size_t ENTRY_OFFSET_FIELD = 6;
+constexpr size_t ENTRY_TITLE_FIELD = 11;
+constexpr size_t MGC_PICTURE_FIELDS = 8;  // width, height, x, y before the bitmap
+constexpr size_t OBJECT_ID_FIELD = 2;     // after the object flag of RRG and DKO
+constexpr size_t LAST_ID_FIELD = 3;       // after the signature of RRG and DKO
+
+struct kind_layout {
+    cardfile_kind kind;
+    char signature[3];
+    size_t header_size;  // signature, RRG's and DKO's last object ID, count
+    size_t entry_size;
+    size_t unit_size;    // bytes per character of titles and texts
+};
+
+constexpr kind_layout layouts[] = {
+    {cardfile_kind::mgc, {'M', 'G', 'C'}, 5, 52, 1},
+    {cardfile_kind::rrg, {'R', 'R', 'G'}, 9, 52, 1},
+    {cardfile_kind::dko, {'D', 'K', 'O'}, 9, 52, 2},
+};
+
+const kind_layout& layout_of(cardfile_kind kind) {
+    for (const kind_layout& l : layouts)
+        if (l.kind == kind) return l;
+    return layouts[0];
+}
+
+uint16_t get_u16(const std::string& s, size_t at) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(s[at]) |
+                                 static_cast<unsigned char>(s[at + 1]) << 8);
+}
+
+uint32_t get_u32(const std::string& s, size_t at) {
+    return static_cast<uint32_t>(get_u16(s, at)) | static_cast<uint32_t>(get_u16(s, at + 2)) << 16;
+}
+
+void put_u16(std::string& s, size_t at, uint16_t v) {
+    s[at] = static_cast<char>(v & 0xFF);
+    s[at + 1] = static_cast<char>(v >> 8);
+}
+
+void put_u32(std::string& s, size_t at, uint32_t v) {
+    put_u16(s, at, static_cast<uint16_t>(v & 0xFFFF));
+    put_u16(s, at + 2, static_cast<uint16_t>(v >> 16));
+}
+
+void append_u16(std::string& s, uint16_t v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>(v >> 8));
+}
+
+// Every look at the file's bytes goes through here: a span is handed out only
+// when all of it lies inside the file.
+class span_reader {
+public:
+    explicit span_reader(const std::string& bytes) : bytes_(bytes) {}
+
+    bool has(uint64_t at, uint64_t size) const {
+        return at <= bytes_.size() && size <= bytes_.size() - at;
+    }
+    bool take(uint64_t at, uint64_t size, std::string& out) const {
+        if (!has(at, size)) return false;
+        out.assign(bytes_, static_cast<size_t>(at), static_cast<size_t>(size));
+        return true;
+    }
+    bool u16(uint64_t at, uint16_t& v) const {
+        if (!has(at, 2)) return false;
+        v = get_u16(bytes_, static_cast<size_t>(at));
+        return true;
+    }
+
+private:
+    const std::string& bytes_;
+};
+
+// The whole file, or false when it cannot be read or is too large.
+document_load read_whole(const char* path, std::string& bytes) {
+    std::unique_ptr<byte_stream> in = open_byte_stream(path, BYTE_STREAM_READ);
+    if (!in) return document_load::cannot_open;
+    bytes.clear();
+    char chunk[65536];
+    for (;;) {
+        const size_t got = in->read(chunk, sizeof chunk);
+        if (bytes.size() + got > MAX_FILE_BYTES) return document_load::too_large;
+        bytes.append(chunk, got);
+        if (got < sizeof chunk) break;
+    }
+    in->commit();
+    return document_load::loaded;
+}
+
+// The bytes of a card's data block before its text length: for MGC the
+// picture size and, when it is not 0, the picture's place and bitmap; for
+// RRG and DKO the object flag and, when it is not 0, the object ID, the OLE
+// object and the fields that place it on the card. False when they run past
+// the end of the file.
+bool read_object(const span_reader& in, cardfile_kind kind, uint64_t at, std::string& object) {
+    uint16_t first = 0;
+    if (!in.u16(at, first)) return false;
+    if (first == 0) return in.take(at, 2, object);
+    if (kind == cardfile_kind::mgc) return in.take(at, 2 + MGC_PICTURE_FIELDS + uint64_t(first), object);
+    return false;
+}
+
+// Case folding of A to Z only, as every title comparison of the program.
+uint16_t folded(uint16_t unit) {
+    return unit >= 'a' && unit <= 'z' ? static_cast<uint16_t>(unit - 'a' + 'A') : unit;
+}
+
+bool same_cards(const std::vector<document_card>& a, const std::vector<document_card>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const document_card& x, const document_card& y) {
+        return x.entry == y.entry && x.object == y.object && x.text == y.text;
+    });
+}
+
+}  // namespace
+
+cardfile_document::cardfile_document(cardfile_kind kind) : kind_(kind) {
+    const kind_layout& l = layout_of(kind);
+    header_.assign(l.header_size, '\0');
+    header_.replace(0, 3, l.signature, 3);
+    read_bytes_ = header_;
+}
+
+document_load cardfile_document::load(const char* path) {
+    std::string bytes;
+    const document_load got = read_whole(path, bytes);
+    if (got != document_load::loaded) return got;
+    span_reader in(bytes);
+
+    // The kind by its signature, then the header of that kind.
+    const kind_layout* layout = nullptr;
+    for (const kind_layout& l : layouts)
+        if (bytes.size() >= 3 && std::memcmp(bytes.data(), l.signature, 3) == 0) layout = &l;
+    if (!layout) return document_load::not_a_cardfile;
+    std::string header;
+    if (!in.take(0, layout->header_size, header)) return document_load::damaged;
+    const uint16_t count = get_u16(header, layout->header_size - 2);
+
+    // Each card through its index entry; the count is taken as unsigned, so
+    // that every card a file holds is kept.
+    std::vector<document_card> cards;
+    cards.reserve(count);
+    uint64_t next_id = next_id_;
+    for (size_t k = 0; k < count; ++k) {
+        document_card card;
+        card.id = next_id++;
+        if (!in.take(layout->header_size + uint64_t(k) * layout->entry_size, layout->entry_size, card.entry))
+            return document_load::damaged;
+        const uint64_t data = get_u32(card.entry, ENTRY_OFFSET_FIELD);
+        if (!read_object(in, layout->kind, data, card.object)) return document_load::damaged;
+        const uint64_t at = data + card.object.size();
+        uint16_t length = 0;
+        if (!in.u16(at, length) || !in.take(at + 2, uint64_t(length) * layout->unit_size, card.text))
+            return document_load::damaged;
+        cards.push_back(std::move(card));
+    }
+
+    kind_ = layout->kind;
+    header_ = std::move(header);
+    cards_ = std::move(cards);
+    read_cards_ = cards_;
+    read_bytes_ = std::move(bytes);
+    next_id_ = next_id;
+    return document_load::loaded;
+}
+
+bool cardfile_document::as_read() const {
+    return same_cards(cards_, read_cards_);
+}
+
+std::string cardfile_document::bytes() const {
+    if (as_read()) return read_bytes_;
+    const kind_layout& l = layout_of(kind_);
+
+    // The header as read, with the new count and, where objects were added,
+    // the last object ID that the file now holds.
+    std::string out = header_;
+    put_u16(out, l.header_size - 2, static_cast<uint16_t>(cards_.size()));
+    if (kind_ != cardfile_kind::mgc) {
+        uint32_t last_id = get_u32(header_, LAST_ID_FIELD);
+        for (const document_card& c : cards_)
+            if (c.object.size() >= OBJECT_ID_FIELD + 4)
+                last_id = std::max(last_id, get_u32(c.object, OBJECT_ID_FIELD));
+        put_u32(out, LAST_ID_FIELD, last_id);
+    }
+
+    // The index, each entry as read but for the offset of its data block; the
+    // blocks follow the index in its order, without gaps.
+    uint64_t data = l.header_size + uint64_t(cards_.size()) * l.entry_size;
+    for (const document_card& c : cards_) {
+        std::string entry = c.entry;
+        put_u32(entry, ENTRY_OFFSET_FIELD, static_cast<uint32_t>(data));
+        out += entry;
+        data += c.object.size() + 2 + c.text.size();
+    }
+    for (const document_card& c : cards_) {
+        out += c.object;
+        append_u16(out, static_cast<uint16_t>(c.text.size() / l.unit_size));
+        out += c.text;
+    }
+    return out;
+}
+
+bool cardfile_document::save(const char* path) {
+    const std::string image = bytes();
+    // Offsets are 32-bit; a document that outgrew them cannot be written.
+    if (image.size() > UINT32_MAX) return false;
+    std::unique_ptr<byte_stream> out = open_byte_stream(path, BYTE_STREAM_WRITE);
+    if (!out) return false;
+    if (out->write(image.data(), image.size()) != image.size()) {
+        out->discard();
+        return false;
+    }
+    if (!out->commit()) return false;
+    // What is on disk now is what an unchanged save writes again.
+    read_bytes_ = image;
+    read_cards_.clear();
+    const kind_layout& l = layout_of(kind_);
+    header_ = image.substr(0, l.header_size);
+    size_t data = l.header_size + cards_.size() * l.entry_size;
+    for (size_t k = 0; k < cards_.size(); ++k) {
+        put_u32(cards_[k].entry, ENTRY_OFFSET_FIELD, static_cast<uint32_t>(data));
+        data += cards_[k].object.size() + 2 + cards_[k].text.size();
+    }
+    read_cards_ = cards_;
+    return true;
+}
+
+size_t cardfile_document::index_of(uint64_t id) const {
+    for (size_t k = 0; k < cards_.size(); ++k)
+        if (cards_[k].id == id) return k;
+    return cards_.size();
+}
+
+std::string cardfile_document::title(size_t index) const {
+    const document_card& c = cards_[index];
+    const size_t unit = layout_of(kind_).unit_size;
+    const size_t field = c.entry.size() - ENTRY_TITLE_FIELD;
+    const size_t max_units = std::min(DOCUMENT_MAX_TITLE_CHARS, field / unit);
+    size_t units = 0;
+    while (units < max_units) {
+        bool zero = true;
+        for (size_t b = 0; b < unit; ++b) zero = zero && c.entry[ENTRY_TITLE_FIELD + units * unit + b] == '\0';
+        if (zero) break;
+        ++units;
+    }
+    return c.entry.substr(ENTRY_TITLE_FIELD, units * unit);
+}
+
+size_t cardfile_document::char_count(const std::string& encoded) const {
+    return encoded.size() / layout_of(kind_).unit_size;
+}
+
+std::vector<uint16_t> cardfile_document::code_units(const std::string& encoded) const {
+    std::vector<uint16_t> units;
+    if (layout_of(kind_).unit_size == 2) {
+        for (size_t k = 0; k + 1 < encoded.size(); k += 2) units.push_back(get_u16(encoded, k));
+    } else {
+        for (char c : encoded) units.push_back(static_cast<unsigned char>(c));
+    }
+    return units;
+}
+
+size_t cardfile_document::title_position(const std::string& title) const {
+    const std::vector<uint16_t> key = code_units(title);
+    auto not_greater = [&](size_t k) {
+        const std::vector<uint16_t> other = code_units(this->title(k));
+        return !std::lexicographical_compare(key.begin(), key.end(), other.begin(), other.end(),
+                                             [](uint16_t a, uint16_t b) { return folded(a) < folded(b); });
+    };
+    size_t position = 0;
+    while (position < cards_.size() && not_greater(position)) ++position;
+    return position;
+}
+
+void cardfile_document::write_title(document_card& card, const std::string& title) const {
+    const size_t field = card.entry.size() - ENTRY_TITLE_FIELD;
+    card.entry.replace(ENTRY_TITLE_FIELD, field, std::string(field, '\0'));
+    card.entry.replace(ENTRY_TITLE_FIELD, std::min(title.size(), field), title, 0, std::min(title.size(), field));
+}
+
+document_card cardfile_document::make_card(const std::string& title, const std::string& text) {
+    document_card card;
+    card.id = next_id_++;
+    card.entry.assign(layout_of(kind_).entry_size, '\0');
+    write_title(card, title);
+    card.object.assign(2, '\0');
+    card.text = text;
+    return card;
+}
+
+size_t cardfile_document::add_card(const std::string& title, const std::string& text) {
+    const size_t position = title_position(title);
+    cards_.insert(cards_.begin() + static_cast<std::ptrdiff_t>(position), make_card(title, text));
+    return position;
+}
+
+size_t cardfile_document::duplicate_card(size_t index) {
+    document_card copy = cards_[index];
+    copy.id = next_id_++;
+    // An object is known to the file by its ID, so the copy's object gets a
+    // new one, above every ID the file holds.
+    if (kind_ != cardfile_kind::mgc && copy.object.size() >= OBJECT_ID_FIELD + 4) {
+        uint32_t last_id = get_u32(header_, LAST_ID_FIELD);
+        for (const document_card& c : cards_)
+            if (c.object.size() >= OBJECT_ID_FIELD + 4)
+                last_id = std::max(last_id, get_u32(c.object, OBJECT_ID_FIELD));
+        put_u32(copy.object, OBJECT_ID_FIELD, last_id + 1);
+    }
+    cards_.insert(cards_.begin() + static_cast<std::ptrdiff_t>(index + 1), std::move(copy));
+    return index + 1;
+}
+
+size_t cardfile_document::set_title(size_t index, const std::string& title) {
+    document_card card = remove_card(index);
+    write_title(card, title);
+    const size_t position = title_position(title);
+    insert_card(position, std::move(card));
+    return position;
+}
+
+void cardfile_document::set_text(size_t index, const std::string& text) {
+    cards_[index].text = text;
+}
+
+document_card cardfile_document::remove_card(size_t index) {
+    document_card card = std::move(cards_[index]);
+    cards_.erase(cards_.begin() + static_cast<std::ptrdiff_t>(index));
+    return card;
+}
+
+void cardfile_document::insert_card(size_t index, document_card card) {
+    cards_.insert(cards_.begin() + static_cast<std::ptrdiff_t>(std::min(index, cards_.size())), std::move(card));
+}
+
+void cardfile_document::move_card(size_t from, size_t to) {
+    insert_card(to, remove_card(from));
+}

@@ -1,0 +1,112 @@
+// A Cardfile as a document that an editor can change without losing anything
+// it does not understand. Unlike the card list, which keeps titles and texts
+// only, the document keeps every card's index bytes, flag byte, title field,
+// picture or object bytes and text exactly as the file holds them, so that a
+// file saved without changes is written back byte for byte, and a file saved
+// after edits differs only in what was edited.
+//
+// Titles and texts are kept in the file's own encoding (Windows-1252 bytes,
+// or UTF-16LE code units in a DKO file); converting them for display is the
+// caller's business.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The kinds of Cardfile by their signatures.
+enum class cardfile_kind { mgc, rrg, dko };
+
+// Limits of Windows Cardfile that an editor keeps: the cards of one file, the
+// characters of a title, and the bytes of a text that every reader of the
+// length field, taken as signed, still reads whole.
+constexpr size_t DOCUMENT_MAX_CARDS = 1260;
+constexpr size_t DOCUMENT_MAX_TITLE_CHARS = 40;
+constexpr size_t DOCUMENT_MAX_TEXT_BYTES = 0x7FFF;
+
+struct document_card {
+    uint64_t id = 0;          // names the card for the session; never stored
+    std::string entry;        // the whole index entry as read (its offset field is rewritten)
+    std::string object;       // the data block before the text length: picture or object, opaque
+    std::string text;         // the stored text bytes, without the length
+};
+
+enum class document_load {
+    loaded,
+    cannot_open,     // missing, unreadable, or not a regular file
+    not_a_cardfile,  // no signature of a kind this program reads
+    damaged,         // a length, offset or object runs past the end of the file
+    too_large,       // more bytes than a Cardfile can hold
+};
+
+class cardfile_document {
+public:
+    // An empty document of the given kind, as File > New makes it.
+    explicit cardfile_document(cardfile_kind kind = cardfile_kind::mgc);
+
+    // Reads the file at path. On anything but loaded the document is left as
+    // it was.
+    document_load load(const char* path);
+    // Writes the document to path through a stream that replaces the file
+    // only once it is whole; false when any write, the sync or the rename
+    // failed, and then the file at path is as it was. A document whose cards
+    // are as they were read writes the bytes it read.
+    bool save(const char* path);
+    // The bytes that save writes.
+    std::string bytes() const;
+
+    cardfile_kind kind() const { return kind_; }
+    size_t size() const { return cards_.size(); }
+    const document_card& card(size_t index) const { return cards_[index]; }
+    // The position of the card with that id, or size() when there is none.
+    size_t index_of(uint64_t id) const;
+
+    // The title and the text in the file's encoding: the title up to its
+    // terminator in the title field.
+    std::string title(size_t index) const;
+    const std::string& text(size_t index) const { return cards_[index].text; }
+    // Characters in a title or text held in the file's encoding: bytes, or
+    // UTF-16 code units in a DKO file.
+    size_t char_count(const std::string& encoded) const;
+
+    // Edits. Titles and texts are given in the file's encoding and within
+    // the limits above; the caller refuses what is not.
+    //
+    // A new card with that title and text at its place in title order; its
+    // position is returned.
+    size_t add_card(const std::string& title, const std::string& text);
+    // A copy of the card at index, with an object of its own, placed after
+    // it; its position is returned.
+    size_t duplicate_card(size_t index);
+    // Sets the title and moves the card to its place in title order; the new
+    // position is returned.
+    size_t set_title(size_t index, const std::string& title);
+    void set_text(size_t index, const std::string& text);
+    // Takes the card out and gives it back, so that it can be put back as it
+    // was with insert_card.
+    document_card remove_card(size_t index);
+    void insert_card(size_t index, document_card card);
+    void move_card(size_t from, size_t to);
+    // Writes a title into a card's title field, zero bytes after it.
+    void write_title(document_card& card, const std::string& title) const;
+    // Puts a card back as it was before an edit, entry and all.
+    void replace_card(size_t index, document_card card) { cards_[index] = std::move(card); }
+
+    // Where a card with this title goes in title order: after every card
+    // whose title is not greater, ignoring the case of A to Z.
+    size_t title_position(const std::string& title) const;
+    // The characters of a title or text as code units.
+    std::vector<uint16_t> code_units(const std::string& encoded) const;
+
+private:
+    document_card make_card(const std::string& title, const std::string& text);
+    bool as_read() const;
+
+    cardfile_kind kind_;
+    std::string header_;                  // as read: signature, count, and the kind's own fields
+    std::vector<document_card> cards_;
+    std::string read_bytes_;              // the file as read or last saved
+    std::vector<document_card> read_cards_;  // the cards as read_bytes_ holds them
+    uint64_t next_id_ = 1;
+};

@@ -1,0 +1,246 @@
+// The lossless Cardfile document: every fixture comes back byte for byte,
+// edits change exactly the bytes they must and keep the rest of every card,
+// and a save that fails leaves the file as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cards/cardfile_document.h"
+#include "tests/cards/faulty_stream.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string le16(uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string le32(uint32_t v) { return le16(static_cast<uint16_t>(v)) + le16(static_cast<uint16_t>(v >> 16)); }
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// An MGC index entry as Cardfile writes it, with the given reserved and flag
+// bytes, and a data block.
+std::string entry(uint32_t offset, const std::string& title, char reserved = 0, char flag = 0) {
+    std::string field = title;
+    field.resize(41, '\0');
+    return std::string(6, reserved) + le32(offset) + std::string(1, flag) + field;
+}
+
+std::string block(const std::string& text, const std::string& picture = {}) {
+    return picture.empty() ? le16(0) + le16(uint16_t(text.size())) + text
+                           : picture + le16(uint16_t(text.size())) + text;
+}
+
+// A 16 x 2 monochrome picture at (3, 4): its size, place and bitmap.
+const std::string small_picture = le16(4) + le16(16) + le16(2) + le16(3) + le16(4) + "\xF0\x0F\x0F\xF0";
+
+class document_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("tavrin-document-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path file(const std::string& name, const std::string& bytes) {
+        const fs::path path = folder_ / name;
+        write_file(path, bytes);
+        return path;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(document_test, every_readable_fixture_comes_back_byte_for_byte) {
+    int read = 0;
+    for (const auto& item : fs::directory_iterator(TAVRIN_CARD_FIXTURES)) {
+        if (item.path().extension() != ".crd") continue;
+        SCOPED_TRACE(item.path().filename().string());
+        const std::string original = read_file(item.path());
+        cardfile_document document;
+        const document_load status = document.load(item.path().c_str());
+        // Only files that end early or that are no Cardfile are refused.
+        if (status != document_load::loaded) {
+            EXPECT_TRUE(status == document_load::damaged || status == document_load::not_a_cardfile);
+            continue;
+        }
+        ++read;
+        EXPECT_EQ(document.bytes(), original);
+        const fs::path copy = folder_ / item.path().filename();
+        ASSERT_TRUE(document.save(copy.c_str()));
+        EXPECT_EQ(read_file(copy), original);
+        // Saved again, from what it wrote, still the same bytes.
+        cardfile_document again;
+        ASSERT_EQ(again.load(copy.c_str()), document_load::loaded);
+        EXPECT_EQ(again.bytes(), original);
+    }
+    EXPECT_GT(read, 0);
+}
+
+TEST_F(document_test, refuses_what_it_cannot_read) {
+    const std::string one = "MGC" + le16(1) + entry(57, "A") + block("B");
+    struct refusal {
+        const char* what;
+        std::string bytes;
+        document_load status;
+    } const cases[] = {
+        {"empty file", "", document_load::not_a_cardfile},
+        {"other signature", "XYZ" + one.substr(3), document_load::not_a_cardfile},
+        {"header cut", "MGC\x01", document_load::damaged},
+        {"index cut", one.substr(0, 30), document_load::damaged},
+        {"offset beyond the end", "MGC" + le16(1) + entry(5000, "A") + block("B"), document_load::damaged},
+        {"text runs past the end", one.substr(0, one.size() - 1), document_load::damaged},
+        {"picture runs past the end", "MGC" + le16(1) + entry(57, "A") + small_picture.substr(0, 12),
+         document_load::damaged},
+        {"RRG header cut", "RRG" + le32(1), document_load::damaged},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        cardfile_document document;
+        ASSERT_EQ(document.add_card("Kept", "as it was"), 0u);
+        EXPECT_EQ(document.load(file("bad.crd", c.bytes).c_str()), c.status);
+        ASSERT_EQ(document.size(), 1u);
+        EXPECT_EQ(document.title(0), "Kept");
+    }
+    cardfile_document document;
+    EXPECT_EQ(document.load((folder_ / "missing.crd").c_str()), document_load::cannot_open);
+    EXPECT_EQ(document.load(folder_.c_str()), document_load::cannot_open);
+}
+
+// Two cards, the first with a picture, odd reserved and flag bytes and bytes
+// after its title's terminator; each edit below must give exactly the bytes
+// of its line.
+TEST_F(document_test, edits_write_exactly_what_changed) {
+    std::string first_entry = entry(0, "Apple", '\x11', '\x80');
+    first_entry[11 + 6] = 'j';  // after the terminator of "Apple"
+    const std::string first_block = block("red\r\nround", small_picture);
+    const std::string second_block = block("long and yellow");
+    const uint32_t data = 5 + 2 * 52;
+    std::string apple = first_entry;
+    apple.replace(6, 4, le32(data));
+    const std::string original = "MGC" + le16(2) + apple +
+                                 entry(data + uint32_t(first_block.size()), "Banana") + first_block + second_block;
+
+    struct edit {
+        const char* what;
+        void (*apply)(cardfile_document&);
+        std::string expected;
+    };
+    const uint32_t data3 = 5 + 3 * 52;
+    const edit edits[] = {
+        {"text of the second card",
+         [](cardfile_document& d) { d.set_text(1, "curved"); },
+         "MGC" + le16(2) + apple + entry(data + uint32_t(first_block.size()), "Banana") + first_block +
+             block("curved")},
+        {"text of the card with the picture",
+         [](cardfile_document& d) { d.set_text(0, "green"); },
+         "MGC" + le16(2) + apple + entry(data + uint32_t(block("green", small_picture).size()), "Banana") +
+             block("green", small_picture) + second_block},
+        {"a new card goes in title order",
+         [](cardfile_document& d) { EXPECT_EQ(d.add_card("apricot", "soft"), 1u); },
+         "MGC" + le16(3) + first_entry.replace(6, 4, le32(data3)) +
+             entry(data3 + uint32_t(first_block.size()), "apricot") +
+             entry(data3 + uint32_t(first_block.size() + block("soft").size()), "Banana") + first_block +
+             block("soft") + second_block},
+        {"a new title moves the card and clears its field",
+         [](cardfile_document& d) { EXPECT_EQ(d.set_title(0, "Cherry"), 1u); },
+         "MGC" + le16(2) + entry(data, "Banana") +
+             [&] {
+                 std::string e = entry(data + uint32_t(second_block.size()), "Cherry", '\x11', '\x80');
+                 return e;
+             }() +
+             second_block + first_block},
+        {"a deleted card",
+         [](cardfile_document& d) { d.remove_card(0); },
+         "MGC" + le16(1) + entry(5 + 52, "Banana") + second_block},
+        {"a duplicate keeps the picture",
+         [](cardfile_document& d) { EXPECT_EQ(d.duplicate_card(0), 1u); },
+         [&] {
+             std::string e0 = entry(0, "Apple", '\x11', '\x80');
+             e0[11 + 6] = 'j';
+             std::string e1 = e0;
+             e0.replace(6, 4, le32(data3));
+             e1.replace(6, 4, le32(data3 + uint32_t(first_block.size())));
+             return "MGC" + le16(3) + e0 + e1 + entry(data3 + 2 * uint32_t(first_block.size()), "Banana") +
+                    first_block + first_block + second_block;
+         }()},
+    };
+    for (const edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        cardfile_document document;
+        const fs::path path = file("two.crd", original);
+        ASSERT_EQ(document.load(path.c_str()), document_load::loaded);
+        e.apply(document);
+        ASSERT_TRUE(document.save(path.c_str()));
+        EXPECT_EQ(read_file(path), e.expected);
+        // What was saved is what an unchanged save writes again.
+        EXPECT_EQ(document.bytes(), e.expected);
+    }
+}
+
+TEST_F(document_test, an_edit_taken_back_writes_the_file_as_it_was) {
+    // Blocks out of order with a gap: only an untouched document keeps them.
+    const std::string b = block("second"), a = block("first");
+    const uint32_t data = 5 + 2 * 52;
+    const std::string original = "MGC" + le16(2) + entry(data + uint32_t(b.size()) + 3, "A") + entry(data, "B") + b +
+                                 "\xAA\xAA\xAA" + a + "trailing";
+    cardfile_document document;
+    ASSERT_EQ(document.load(file("odd.crd", original).c_str()), document_load::loaded);
+    EXPECT_EQ(document.text(0), "first");
+    const document_card before = document.card(1);
+    document.set_text(1, "changed");
+    EXPECT_NE(document.bytes(), original);
+    document.replace_card(1, before);
+    EXPECT_EQ(document.bytes(), original);
+    document_card removed = document.remove_card(0);
+    document.insert_card(0, removed);
+    EXPECT_EQ(document.bytes(), original);
+}
+
+TEST_F(document_test, a_failed_save_leaves_the_file_as_it_was) {
+    const std::string original = "MGC" + le16(1) + entry(57, "A") + block("B");
+    const fault_plan plans[] = {
+        {.bytes_stored = 10},
+        {.fail_commit = true},
+        {.fail_open = true},
+    };
+    for (const fault_plan& plan : plans) {
+        const fs::path path = file("kept.crd", original);
+        cardfile_document document;
+        ASSERT_EQ(document.load(path.c_str()), document_load::loaded);
+        document.set_text(0, "a new text");
+        {
+            faulty_streams faults(plan);
+            EXPECT_FALSE(document.save(path.c_str()));
+        }
+        EXPECT_EQ(read_file(path), original);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+        // The edit is still there to be saved once the fault is gone.
+        ASSERT_TRUE(document.save(path.c_str()));
+        EXPECT_EQ(read_file(path), "MGC" + le16(1) + entry(57, "A") + block("a new text"));
+    }
+}
+
+TEST_F(document_test, a_new_document_is_an_mgc_file) {
+    cardfile_document document;
+    EXPECT_EQ(document.bytes(), "MGC" + le16(0));
+    EXPECT_EQ(document.add_card("B", "2"), 0u);
+    EXPECT_EQ(document.add_card("a", "1"), 0u);
+    EXPECT_EQ(document.add_card("b", "3"), 2u);  // after the equal title
+    EXPECT_EQ(document.bytes(), "MGC" + le16(3) + entry(161, "a") + entry(166, "B") + entry(171, "b") + block("1") +
+                                    block("2") + block("3"));
+}
+
+}  // namespace

@@ -1,0 +1,423 @@
+// tavrin-cards on the offscreen platform, driven as a user drives it: keys
+// into the list, the find field and the card text, answers to its questions,
+// and the bytes of the files it writes.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+#include <functional>
+
+#include "cards/cardfile_document.h"
+#include "tests/cards/faulty_stream.h"
+#include "viewer/card_model.h"
+#include "viewer/card_view.h"
+#include "viewer/index_dialog.h"
+#include "viewer/main_window.h"
+
+namespace {
+
+std::string le16(uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string le32(uint32_t v) { return le16(static_cast<uint16_t>(v)) + le16(static_cast<uint16_t>(v >> 16)); }
+
+// An MGC file of these cards, laid out as Cardfile lays it out; pictures
+// are given as the bytes before the text length.
+std::string mgc_file(const std::vector<std::tuple<std::string, std::string, std::string>>& cards) {
+    std::string index, data;
+    uint32_t offset = 5 + 52 * uint32_t(cards.size());
+    for (const auto& [title, text, picture] : cards) {
+        std::string field = title;
+        field.resize(41, '\0');
+        index += std::string(6, '\0') + le32(offset) + '\0' + field;
+        const std::string block = (picture.empty() ? le16(0) : picture) + le16(uint16_t(text.size())) + text;
+        data += block;
+        offset += uint32_t(block.size());
+    }
+    return "MGC" + le16(uint16_t(cards.size())) + index + data;
+}
+
+// A 16 x 2 picture at (8, 4): a black bar over a white one.
+const std::string bar_picture = le16(4) + le16(16) + le16(2) + le16(8) + le16(4) + std::string("\x00\x00\xFF\xFF", 4);
+
+QByteArray bytes_of(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Acts on the next modal dialog once it is open, then lets it close.
+void when_modal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start();
+}
+
+// Types text character by character, as a keyboard with these letters would.
+void type(QWidget* widget, const QString& text) {
+    for (qsizetype k = 0; k < text.size();) {
+        const qsizetype length = text[k].isHighSurrogate() ? 2 : 1;
+        const QString one = text.mid(k, length);
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, one, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, one, Qt::NoModifier);
+        k += length;
+    }
+}
+
+void press(QWidget* box, QMessageBox::StandardButton which) {
+    auto* message = qobject_cast<QMessageBox*>(box);
+    QVERIFY(message);
+    message->button(which)->click();
+}
+
+}  // namespace
+
+class viewer_tests : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QPointer<main_window> window_;
+
+    QString write(const QString& name, const std::string& bytes) {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes.data(), qint64(bytes.size()));
+        return path;
+    }
+    QString fruit() {
+        return write("fruit.crd", mgc_file({{"Apple", "red\r\nround", bar_picture},
+                                            {"Banana", "long and yellow", ""},
+                                            {"Cherry", "small, with a kiwi stone", ""},
+                                            {"Kiwi", "brown outside", ""}}));
+    }
+    main_window* open(const QString& path) {
+        window_ = new main_window;
+        window_->show();
+        if (!QTest::qWaitForWindowExposed(window_)) return nullptr;
+        return window_->open_file(path) ? window_.data() : nullptr;
+    }
+    QString shown_text() const { return window_->card()->text_edit()->toPlainText(); }
+    QString shown_title() const { return window_->card()->title_label()->text(); }
+
+private slots:
+    void init() {
+        qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
+    }
+    void cleanup() {
+        if (window_) {
+            window_->undo_stack()->setClean();
+            window_->close();
+        }
+        QTest::qWait(1);
+    }
+
+    void opens_a_cardfile_with_its_picture() {
+        main_window* w = open(fruit());
+        QVERIFY(w);
+        QCOMPARE(w->model()->rowCount(), 4);
+        QCOMPARE(w->model()->title(2), QString("Cherry"));
+        QCOMPARE(shown_title(), QString("Apple"));
+        QCOMPARE(shown_text(), QString("red\nround"));
+        QVERIFY(w->windowTitle().contains("fruit.crd"));
+        QVERIFY(!w->isWindowModified());
+        auto* picture = w->card()->findChild<QLabel*>("card_picture");
+        QVERIFY(picture && picture->isVisible());
+        const QImage image = picture->pixmap().toImage();
+        QVERIFY(!image.isNull());
+        // The top row is set, the bottom one is not.
+        QVERIFY(qAlpha(image.pixel(0, 0)) > 0);
+        QCOMPARE(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
+        // Opened files are offered again under Open Recent.
+        QCOMPARE(QSettings().value("recent_files").toStringList().value(0), QFileInfo(dir_.filePath("fruit.crd")).absoluteFilePath());
+        w->go_to(1);
+        QVERIFY(!picture->isVisible());
+    }
+
+    void refuses_a_file_that_is_not_a_cardfile() {
+        window_ = new main_window;
+        window_->show();
+        QString said;
+        when_modal([&](QWidget* box) {
+            said = static_cast<QMessageBox*>(box)->informativeText();
+            press(box, QMessageBox::Ok);
+        });
+        QVERIFY(!window_->open_file(write("note.crd", "Hello, this is text")));
+        QVERIFY(said.contains("not a Cardfile"));
+        QCOMPARE(window_->model()->rowCount(), 0);
+    }
+
+    void finds_as_the_user_types() {
+        main_window* w = open(fruit());
+        QVERIFY(w);
+        QLineEdit* find = w->find_field();
+        find->setFocus();
+        QTest::keyClicks(find, "KIW");
+        QCOMPARE(shown_title(), QString("Cherry"));  // in its text, before the title Kiwi
+        QTest::keyClick(find, Qt::Key_F3);
+        QCOMPARE(shown_title(), QString("Kiwi"));
+        QTest::keyClick(find, Qt::Key_F3);
+        QCOMPARE(shown_title(), QString("Cherry"));  // round again
+        QTest::keyClick(find, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(shown_title(), QString("Kiwi"));
+        QTest::keyClicks(find, "zz");
+        QCOMPARE(shown_title(), QString("Kiwi"));
+        QVERIFY(find->property("no_match").toBool());
+        QVERIFY(w->statusBar()->currentMessage().contains("KIWzz"));
+    }
+
+    void moves_through_the_cards_with_the_keyboard() {
+        main_window* w = open(fruit());
+        QVERIFY(w);
+        struct step {
+            QWidget* where;
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            const char* shown;
+        };
+        QWidget* list = w->list();
+        QWidget* text = w->card()->text_edit();
+        const step steps[] = {
+            {list, Qt::Key_PageDown, Qt::NoModifier, "Banana"},
+            {text, Qt::Key_PageDown, Qt::NoModifier, "Cherry"},
+            {text, Qt::Key_PageUp, Qt::NoModifier, "Banana"},
+            {text, Qt::Key_End, Qt::ControlModifier, "Kiwi"},
+            {list, Qt::Key_Home, Qt::ControlModifier, "Apple"},
+            {list, Qt::Key_PageUp, Qt::NoModifier, "Kiwi"},
+        };
+        for (const step& s : steps) {
+            s.where->setFocus();
+            QTest::keyClick(s.where, Qt::Key(s.key), s.modifiers);
+            QCOMPARE(shown_title(), QString(s.shown));
+        }
+        // Typing a title's first letters in the list goes to it.
+        list->setFocus();
+        QTest::keyClicks(list, "ch");
+        QCOMPARE(shown_title(), QString("Cherry"));
+    }
+
+    void edits_undo_and_redo() {
+        const QString path = fruit();
+        const QByteArray original = bytes_of(path);
+        main_window* w = open(path);
+        QVERIFY(w);
+        w->go_to(1);
+        card_text_edit* text = w->card()->text_edit();
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, " fruit");
+        QCOMPARE(w->model()->text(1), QString("long and yellow fruit"));
+        QVERIFY(w->isWindowModified());
+        // One Undo takes back what was typed, with the focus in the text.
+        QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w->model()->text(1), QString("long and yellow"));
+        QCOMPARE(shown_text(), QString("long and yellow"));
+        QVERIFY(!w->isWindowModified());
+        QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(shown_text(), QString("long and yellow fruit"));
+        w->undo_stack()->undo();
+
+        // Cards added, duplicated, renamed and deleted, then all taken back.
+        w->add_card("Apricot");
+        QCOMPARE(shown_title(), QString("Apricot"));
+        QCOMPARE(w->model()->title(1), QString("Apricot"));
+        w->go_to(0);
+        w->duplicate_card();
+        QCOMPARE(w->model()->rowCount(), 6);
+        QCOMPARE(w->model()->title(1), QString("Apple"));
+        QVERIFY(w->set_title("Zucchini"));
+        QCOMPARE(w->model()->title(5), QString("Zucchini"));
+        QCOMPARE(shown_title(), QString("Zucchini"));
+        w->go_to(3);
+        w->delete_card();
+        QCOMPARE(w->model()->rowCount(), 5);
+        while (w->undo_stack()->canUndo()) w->undo_stack()->undo();
+        QVERIFY(!w->isWindowModified());
+        QCOMPARE(QByteArray::fromStdString(w->model()->document().bytes()), original);
+        while (w->undo_stack()->canRedo()) w->undo_stack()->redo();
+        QCOMPARE(w->model()->rowCount(), 5);
+        QCOMPARE(w->model()->title(4), QString("Zucchini"));
+    }
+
+    void asks_before_closing_a_changed_document() {
+        const QString path = fruit();
+        main_window* w = open(path);
+        QVERIFY(w);
+        w->add_card("Date");
+        // Cancel keeps the window and the changes.
+        QString asked;
+        when_modal([&](QWidget* box) {
+            asked = static_cast<QMessageBox*>(box)->text();
+            press(box, QMessageBox::Cancel);
+        });
+        w->close();
+        QVERIFY(window_);
+        QVERIFY(w->isVisible());
+        QVERIFY(asked.contains("fruit.crd"));
+        // Save writes the file and closes.
+        when_modal([](QWidget* box) { press(box, QMessageBox::Save); });
+        w->close();
+        QTest::qWait(1);
+        QVERIFY(!window_ || !window_->isVisible());
+        cardfile_document saved;
+        QCOMPARE(saved.load(QFile::encodeName(path).constData()), document_load::loaded);
+        QCOMPARE(saved.size(), size_t(5));
+        // Discard closes without writing.
+        main_window* again = open(path);
+        QVERIFY(again);
+        again->go_to(0);
+        again->delete_card();
+        const QByteArray before = bytes_of(path);
+        when_modal([](QWidget* box) { press(box, QMessageBox::Discard); });
+        again->close();
+        QTest::qWait(1);
+        QVERIFY(!window_ || !window_->isVisible());
+        QCOMPARE(bytes_of(path), before);
+    }
+
+    void refuses_characters_a_cardfile_cannot_hold() {
+        main_window* w = open(fruit());
+        QVERIFY(w);
+        card_text_edit* text = w->card()->text_edit();
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        struct input {
+            const char* what;
+            QString typed;    // typed key by key
+            QString pasted;   // or pasted at once
+            const char* why;  // a word of the reason shown
+        };
+        const input inputs[] = {
+            {"a letter outside Windows-1252", QString::fromUtf8("\u0151"), {}, "Windows-1252"},
+            {"an emoji", QString::fromUtf8("\U0001F600"), {}, "Windows-1252"},
+            {"a paste with one bad letter", {}, QString::fromUtf8("ok \u4E2D ok"), "Windows-1252"},
+            {"a paste past the length", {}, QString(40000, 'x'), "at most"},
+        };
+        for (const input& in : inputs) {
+            w->statusBar()->clearMessage();
+            if (!in.typed.isEmpty()) type(text, in.typed);
+            if (!in.pasted.isEmpty()) {
+                QApplication::clipboard()->setText(in.pasted);
+                QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+            }
+            QCOMPARE(shown_text(), QString("red\nround"));
+            QCOMPARE(w->model()->text(0), QString("red\nround"));
+            QVERIFY2(w->statusBar()->currentMessage().contains(in.why), in.what);
+        }
+        QVERIFY(!w->isWindowModified());
+        // Letters of Windows-1252 beyond ASCII are taken.
+        type(text, QString::fromUtf8(" \u20AC\u00FC"));
+        QCOMPARE(w->model()->text(0), QString::fromUtf8("red\nround \u20AC\u00FC"));
+
+        // The index line refuses the same way, and its 41st character.
+        index_dialog dialog(cardfile_kind::mgc, QString(40, 'a'), "Index Line");
+        dialog.show();
+        QTest::keyClick(dialog.field(), Qt::Key_End);
+        QTest::keyClicks(dialog.field(), "b");
+        QCOMPARE(dialog.title(), QString(40, 'a'));
+        QVERIFY(dialog.reason()->text().contains("40"));
+        dialog.field()->clear();
+        type(dialog.field(), QString::fromUtf8("A\u0151"));
+        QCOMPARE(dialog.title(), QString("A"));
+        QVERIFY(dialog.reason()->text().contains("Windows-1252"));
+        type(dialog.field(), "B");
+        QCOMPARE(dialog.title(), QString("AB"));
+    }
+
+    void saves_exactly_what_was_edited() {
+        const QString path = fruit();
+        main_window* w = open(path);
+        QVERIFY(w);
+        w->go_to(3);
+        card_text_edit* text = w->card()->text_edit();
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, "green");
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, "inside");
+        QVERIFY(w->save_to(path));
+        QVERIFY(!w->isWindowModified());
+        const std::string expected = mgc_file({{"Apple", "red\r\nround", bar_picture},
+                                               {"Banana", "long and yellow", ""},
+                                               {"Cherry", "small, with a kiwi stone", ""},
+                                               {"Kiwi", "green\r\ninside", ""}});
+        QCOMPARE(bytes_of(path), QByteArray::fromStdString(expected));
+        // Save As of the untouched document writes the same bytes again.
+        QVERIFY(w->save_to(dir_.filePath("copy.crd")));
+        QCOMPARE(bytes_of(dir_.filePath("copy.crd")), QByteArray::fromStdString(expected));
+        QVERIFY(w->windowTitle().contains("copy.crd"));
+    }
+
+    void a_failed_save_leaves_the_file_and_the_changes() {
+        const QString path = fruit();
+        const QByteArray original = bytes_of(path);
+        main_window* w = open(path);
+        QVERIFY(w);
+        w->delete_card();
+        const QStringList files = QDir(dir_.path()).entryList(QDir::Files);
+        QString said;
+        when_modal([&](QWidget* box) {
+            said = static_cast<QMessageBox*>(box)->text() + static_cast<QMessageBox*>(box)->informativeText();
+            press(box, QMessageBox::Ok);
+        });
+        {
+            faulty_streams faults({.fail_commit = true});
+            QVERIFY(!w->save_to(path));
+        }
+        QVERIFY(said.contains("could not be saved"));
+        QVERIFY(said.contains("left as it was"));
+        QCOMPARE(bytes_of(path), original);
+        QVERIFY(w->isWindowModified());
+        QCOMPARE(w->model()->rowCount(), 3);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), files);
+    }
+
+    void keeps_the_card_limit_with_a_word() {
+        std::vector<std::tuple<std::string, std::string, std::string>> cards;
+        for (int k = 0; k < 1260; ++k) cards.emplace_back("Card " + std::to_string(1000 + k), "", "");
+        main_window* w = open(write("full.crd", mgc_file(cards)));
+        QVERIFY(w);
+        QString said;
+        when_modal([&](QWidget* box) {
+            said = static_cast<QMessageBox*>(box)->text();
+            press(box, QMessageBox::Ok);
+        });
+        w->add_card("One more");
+        QCOMPARE(w->model()->rowCount(), 1260);
+        QVERIFY(said.contains("1,260"));
+        QVERIFY(!w->isWindowModified());
+    }
+
+    void copies_and_exports_the_cards() {
+        main_window* w = open(fruit());
+        QVERIFY(w);
+        w->go_to(2);
+        w->copy_card_text();
+        QCOMPARE(QApplication::clipboard()->text(), QString("small, with a kiwi stone"));
+        const QString pdf = dir_.filePath("fruit.pdf");
+        QVERIFY(w->export_pdf(pdf));
+        const QByteArray bytes = bytes_of(pdf);
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.contains("/Type /Page"));
+    }
+};
+
+QTEST_MAIN(viewer_tests)
+#include "viewer_tests.moc"

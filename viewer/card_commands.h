@@ -1,0 +1,82 @@
+// The edits of the viewer as undo commands. Each names its card by the id
+// that the document gives it, since a card's row changes as cards come and go.
+#pragma once
+
+#include <QString>
+#include <QUndoCommand>
+
+#include "cards/cardfile_document.h"
+
+class card_model;
+
+class add_card_command : public QUndoCommand {
+public:
+    add_card_command(card_model* model, const QString& title, const QString& text);
+    void redo() override;
+    void undo() override;
+
+private:
+    card_model* model_;
+    QString title_, text_;
+    uint64_t id_ = 0;
+    int row_ = -1;
+    document_card card_;  // while undone
+};
+
+class duplicate_card_command : public QUndoCommand {
+public:
+    duplicate_card_command(card_model* model, uint64_t source);
+    void redo() override;
+    void undo() override;
+
+private:
+    card_model* model_;
+    uint64_t source_;
+    uint64_t id_ = 0;
+    int row_ = -1;
+    document_card card_;
+};
+
+class delete_card_command : public QUndoCommand {
+public:
+    delete_card_command(card_model* model, uint64_t id);
+    void redo() override;
+    void undo() override;
+
+private:
+    card_model* model_;
+    uint64_t id_;
+    int row_ = -1;
+    document_card card_;
+};
+
+class set_title_command : public QUndoCommand {
+public:
+    set_title_command(card_model* model, uint64_t id, const QString& title);
+    void redo() override;
+    void undo() override;
+
+private:
+    card_model* model_;
+    uint64_t id_;
+    QString title_;
+    int old_row_ = -1;
+    document_card old_;
+};
+
+// Typing into one card's text makes one command of consecutive changes, so
+// that one Undo takes back what was typed there.
+class set_text_command : public QUndoCommand {
+public:
+    set_text_command(card_model* model, uint64_t id, const QString& text);
+    void redo() override;
+    void undo() override;
+    int id() const override { return 1; }
+    bool mergeWith(const QUndoCommand* other) override;
+
+private:
+    card_model* model_;
+    uint64_t card_id_;
+    QString text_;
+    document_card old_;
+};

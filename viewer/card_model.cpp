@@ -1,0 +1,103 @@
+#include "viewer/card_model.h"
+
+#include "viewer/card_text.h"
+
+card_model::card_model(QObject* parent) : QAbstractListModel(parent) {}
+
+int card_model::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(document_.size());
+}
+
+QVariant card_model::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole) {
+        const QString t = title(index.row());
+        return t.isEmpty() && role == Qt::AccessibleTextRole ? tr("(no index line)") : t;
+    }
+    if (role == Qt::ToolTipRole) return title(index.row());
+    return QVariant();
+}
+
+Qt::ItemFlags card_model::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+}
+
+void card_model::reset(cardfile_document document) {
+    beginResetModel();
+    document_ = std::move(document);
+    endResetModel();
+}
+
+QString card_model::title(int row) const {
+    return decode_card_text(document_.kind(), document_.title(size_t(row)));
+}
+
+QString card_model::text(int row) const {
+    return decode_card_text(document_.kind(), document_.text(size_t(row)));
+}
+
+int card_model::row_of(uint64_t id) const {
+    const size_t at = document_.index_of(id);
+    return at < document_.size() ? int(at) : -1;
+}
+
+uint64_t card_model::id_of(int row) const {
+    return row >= 0 && row < rowCount() ? document_.card(size_t(row)).id : 0;
+}
+
+int card_model::add_card(const QString& title, const QString& text) {
+    const std::string stored = encode_card_text(kind(), title);
+    const int row = int(document_.title_position(stored));
+    beginInsertRows(QModelIndex(), row, row);
+    document_.add_card(stored, encode_card_text(kind(), text));
+    endInsertRows();
+    return row;
+}
+
+int card_model::duplicate_card(int row) {
+    beginInsertRows(QModelIndex(), row + 1, row + 1);
+    const int at = int(document_.duplicate_card(size_t(row)));
+    endInsertRows();
+    return at;
+}
+
+int card_model::set_title(int row, const QString& title) {
+    const std::string stored = encode_card_text(kind(), title);
+    document_card card = remove_card(row);
+    document_.write_title(card, stored);
+    const int to = int(document_.title_position(stored));
+    insert_card(to, std::move(card));
+    return to;
+}
+
+void card_model::set_text(int row, const QString& text) {
+    document_.set_text(size_t(row), encode_card_text(kind(), text));
+    emit text_changed(row);
+}
+
+document_card card_model::remove_card(int row) {
+    beginRemoveRows(QModelIndex(), row, row);
+    document_card card = document_.remove_card(size_t(row));
+    endRemoveRows();
+    return card;
+}
+
+void card_model::insert_card(int row, document_card card) {
+    beginInsertRows(QModelIndex(), row, row);
+    document_.insert_card(size_t(row), std::move(card));
+    endInsertRows();
+}
+
+void card_model::replace_card(int row, document_card card) {
+    document_.replace_card(size_t(row), std::move(card));
+    emit dataChanged(index(row), index(row));
+    emit text_changed(row);
+}
+
+void card_model::move_card(int from, int to) {
+    if (from == to) return;
+    // beginMoveRows counts the destination before the move.
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    document_.move_card(size_t(from), size_t(to));
+    endMoveRows();
+}

@@ -1,0 +1,52 @@
+// The cards of one document for the list view, in the document's order, which
+// is title order. Every change to the document goes through here, so that the
+// view hears of it; the undo commands are its only callers for edits.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+
+#include "cards/cardfile_document.h"
+
+class card_model : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit card_model(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    cardfile_document& document() { return document_; }
+    const cardfile_document& document() const { return document_; }
+    // Replaces the whole document, as opening a file does.
+    void reset(cardfile_document document);
+
+    cardfile_kind kind() const { return document_.kind(); }
+    QString title(int row) const;
+    QString text(int row) const;
+    int row_of(uint64_t id) const;
+    uint64_t id_of(int row) const;
+
+    // Edits, each reporting where the card is afterwards.
+    int add_card(const QString& title, const QString& text);
+    int duplicate_card(int row);
+    int set_title(int row, const QString& title);
+    void set_text(int row, const QString& text);
+    document_card remove_card(int row);
+    void insert_card(int row, document_card card);
+    void replace_card(int row, document_card card);
+    void move_card(int from, int to);
+
+    // Asks the window to show the card at row, as every undo and redo does
+    // for the card it changed.
+    void show(int row) { emit show_requested(row); }
+
+signals:
+    // A card's text changed under the view (by undo or redo).
+    void text_changed(int row);
+    void show_requested(int row);
+
+private:
+    cardfile_document document_;
+};

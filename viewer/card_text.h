@@ -1,0 +1,17 @@
+// Titles and texts between the file's encoding and the Unicode that the
+// widgets edit: Windows-1252 bytes in MGC and RRG files, UTF-16LE in DKO
+// files. Lines are separated by CR LF in the file and by LF in the editor.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "cards/cardfile_document.h"
+
+QString decode_card_text(cardfile_kind kind, const std::string& stored);
+// The stored form; only for text that card_text_refusal accepts.
+std::string encode_card_text(cardfile_kind kind, const QString& text);
+
+// Why a title or text cannot be stored as it stands, in a sentence for the
+// user, or an empty string when it can. max_chars is the limit of the field.
+QString card_text_refusal(cardfile_kind kind, const QString& text, size_t max_chars, bool is_title);

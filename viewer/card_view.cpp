@@ -1,0 +1,174 @@
+#include "viewer/card_view.h"
+
+#include <QEvent>
+#include <cmath>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+// The pictures' coordinates are pixels of a screen whose system font was 16
+// pixels high; they scale with the font the card is shown in.
+constexpr double FILE_LINE_PIXELS = 16.0;
+constexpr double FILE_CHAR_PIXELS = 8.0;
+constexpr int CARD_COLUMNS = 40;
+constexpr int CARD_LINES = 11;
+}  // namespace
+
+card_text_edit::card_text_edit(QWidget* parent) : QPlainTextEdit(parent) {
+    // Undo belongs to the document's undo stack, not to the editor.
+    setUndoRedoEnabled(false);
+    setFrameShape(QFrame::NoFrame);
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &card_text_edit::changed);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!showing_) last_position_ = textCursor().position();
+    });
+}
+
+void card_text_edit::show_text(const QString& text) {
+    showing_ = true;
+    setPlainText(text);
+    showing_ = false;
+    last_good_ = text;
+    last_position_ = 0;
+}
+
+void card_text_edit::changed() {
+    if (showing_) return;
+    const QString now = toPlainText();
+    if (now == last_good_) return;
+    const QString why = check_ ? check_(now) : QString();
+    if (why.isEmpty()) {
+        last_good_ = now;
+        last_position_ = textCursor().position();
+        emit edited(now);
+        return;
+    }
+    // Back to the text before the change, with the cursor where it was.
+    const int position = last_position_;
+    showing_ = true;
+    setPlainText(last_good_);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::min(position, int(last_good_.size())));
+    setTextCursor(cursor);
+    showing_ = false;
+    QToolTip::showText(mapToGlobal(cursorRect().bottomLeft()), why, this);
+    emit refused(why);
+}
+
+card_view::card_view(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+
+    title_ = new QLabel(this);
+    title_->setObjectName("card_title");
+    title_->setTextFormat(Qt::PlainText);
+    title_->setToolTip(tr("Double-click to change the index line"));
+    title_->installEventFilter(this);
+    QFont bold = title_->font();
+    bold.setBold(true);
+    title_->setFont(bold);
+
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Plain);
+    rule->setForegroundRole(QPalette::Highlight);
+    rule->setLineWidth(2);
+
+    text_ = new card_text_edit(this);
+    text_->setObjectName("card_text");
+    text_->setBackgroundRole(QPalette::Base);
+    text_->viewport()->setAutoFillBackground(false);
+    text_->setAccessibleName(tr("Card text"));
+
+    picture_ = new QLabel(text_->viewport());
+    picture_->setObjectName("card_picture");
+    picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture_->setAlignment(Qt::AlignCenter);
+    picture_->hide();
+    connect(text_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place_picture(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title_);
+    layout->addWidget(rule);
+    layout->addWidget(text_, 1);
+}
+
+// A card is as wide as 40 characters of its text, or of the 8-pixel
+// characters that its picture was placed among, and holds 11 lines.
+QSize card_view::sizeHint() const {
+    const QFontMetrics m(text_->font());
+    const int columns = std::max(m.averageCharWidth(), int(FILE_CHAR_PIXELS * picture_scale())) * (CARD_COLUMNS + 2);
+    return QSize(columns, m.lineSpacing() * (CARD_LINES + 3));
+}
+
+QSize card_view::minimumSizeHint() const { return sizeHint(); }
+
+double card_view::picture_scale() const {
+    // Whole multiples only, so that a bitmap drawn for a screen keeps every
+    // one of its pixels.
+    return std::max(1.0, std::round(QFontMetrics(text_->font()).height() / FILE_LINE_PIXELS));
+}
+
+void card_view::show_card(const QString& title, const QString& text, const card_picture& picture) {
+    setEnabled(true);
+    title_->setText(title);
+    // The text being typed stays as it is, cursor and all.
+    if (text_->toPlainText() != text) text_->show_text(text);
+    shown_ = picture;
+    place_picture();
+}
+
+void card_view::show_none() {
+    title_->clear();
+    text_->show_text(QString());
+    shown_ = card_picture();
+    place_picture();
+    setEnabled(false);
+}
+
+void card_view::place_picture() {
+    if (!shown_.present) {
+        picture_->hide();
+        return;
+    }
+    const double scale = picture_scale();
+    const QRect place(int(shown_.place.x() * scale), int(shown_.place.y() * scale) - text_->verticalScrollBar()->value(),
+                      std::max(1, int(shown_.place.width() * scale)), std::max(1, int(shown_.place.height() * scale)));
+    if (!shown_.image.isNull()) {
+        // Drawn at the screen's own density, so that it stays sharp at scale 2.
+        const qreal ratio = devicePixelRatioF();
+        QImage scaled = shown_.image.scaled(int(place.width() * ratio), int(place.height() * ratio),
+                                            Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QPixmap pixmap = QPixmap::fromImage(scaled);
+        pixmap.setDevicePixelRatio(ratio);
+        picture_->setPixmap(pixmap);
+        picture_->setFrameShape(QFrame::NoFrame);
+        picture_->setToolTip(QString());
+    } else {
+        picture_->setText(shown_.label);
+        picture_->setFrameShape(QFrame::Box);
+        picture_->setToolTip(shown_.label);
+    }
+    picture_->setGeometry(shown_.image.isNull() && place.width() < 8 ? QRect(place.topLeft(), picture_->sizeHint()) : place);
+    picture_->show();
+    picture_->raise();
+}
+
+bool card_view::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == title_ && event->type() == QEvent::MouseButtonDblClick && isEnabled()) {
+        emit title_activated();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void card_view::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) place_picture();
+}

@@ -1,0 +1,65 @@
+// The selected card, shown as an index card: its index line on top above a
+// rule, its text below, and its picture at its place on the card. The text
+// is edited in place; a change that cannot be stored is refused at once and
+// the view says why.
+#pragma once
+
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <functional>
+
+#include "viewer/card_picture.h"
+
+class QLabel;
+
+// Checks the whole text after each change: a text that the checker refuses
+// goes back to what it was before the change, cursor and all.
+class card_text_edit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    using checker = std::function<QString(const QString& text)>;
+    explicit card_text_edit(QWidget* parent = nullptr);
+    void set_checker(checker check) { check_ = std::move(check); }
+    // Shows text without it counting as an edit.
+    void show_text(const QString& text);
+
+signals:
+    void edited(const QString& text);
+    void refused(const QString& why);
+
+private:
+    void changed();
+    checker check_;
+    QString last_good_;
+    int last_position_ = 0;
+    bool showing_ = false;
+};
+
+class card_view : public QFrame {
+    Q_OBJECT
+public:
+    explicit card_view(QWidget* parent = nullptr);
+
+    void show_card(const QString& title, const QString& text, const card_picture& picture);
+    void show_none();
+    card_text_edit* text_edit() const { return text_; }
+    QLabel* title_label() const { return title_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void title_activated();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void place_picture();
+    double picture_scale() const;
+
+    QLabel* title_;
+    card_text_edit* text_;
+    QLabel* picture_;
+    card_picture shown_;
+};

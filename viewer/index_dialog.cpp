@@ -1,0 +1,53 @@
+#include "viewer/index_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "viewer/card_text.h"
+
+index_dialog::index_dialog(cardfile_kind kind, const QString& title, const QString& caption, QWidget* parent)
+    : QDialog(parent), last_good_(title) {
+    setWindowTitle(caption);
+    auto* prompt = new QLabel(tr("&Index line:"), this);
+    field_ = new QLineEdit(title, this);
+    field_->setObjectName("index_line");
+    prompt->setBuddy(field_);
+    field_->setMinimumWidth(field_->fontMetrics().averageCharWidth() * int(DOCUMENT_MAX_TITLE_CHARS + 4));
+    reason_ = new QLabel(this);
+    reason_->setObjectName("reason");
+    reason_->setWordWrap(true);
+    reason_->setForegroundRole(QPalette::BrightText);
+    QFont small = reason_->font();
+    small.setItalic(true);
+    reason_->setFont(small);
+
+    // Each change is checked whole; one that cannot be stored goes back, so
+    // that a paste is refused rather than cut.
+    connect(field_, &QLineEdit::textEdited, this, [this, kind](const QString& text) {
+        const QString why = card_text_refusal(kind, text, DOCUMENT_MAX_TITLE_CHARS, true);
+        if (why.isEmpty()) {
+            last_good_ = text;
+            reason_->clear();
+            return;
+        }
+        const int position = field_->cursorPosition() - int(text.size() - last_good_.size());
+        field_->setText(last_good_);
+        field_->setCursorPosition(std::clamp(position, 0, int(last_good_.size())));
+        reason_->setText(why);
+    });
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(prompt);
+    layout->addWidget(field_);
+    layout->addWidget(reason_);
+    layout->addWidget(buttons);
+    field_->selectAll();
+}
+
+QString index_dialog::title() const { return field_->text(); }

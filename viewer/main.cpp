@@ -1,0 +1,73 @@
+// tavrin-cards: views and edits Windows Cardfiles. Each file named on the
+// command line opens in a window of its own; without one, an empty Cardfile.
+#include <QApplication>
+#include <QIcon>
+#include <cstdio>
+#include <cstring>
+
+#include "tavrin_version.h"
+#include "viewer/main_window.h"
+
+namespace {
+
+const char usage[] =
+    "Usage: tavrin-cards [OPTION]... [FILE]...\n"
+    "Views and edits Windows Cardfiles (.crd: MGC, RRG and DKO).\n"
+    "Each FILE opens in a window of its own.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  -v, --version  show the version and exit\n"
+    "\n"
+    "Qt's own options, such as -platform, are accepted as well.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Answered before any window system is needed, so that they work
+    // without a display.
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--") == 0) break;
+        if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[k], "--version") == 0 || std::strcmp(argv[k], "-v") == 0) {
+            std::printf("tavrin-cards %s\n%s\n%s\n", TAVRIN_VERSION, TAVRIN_COPYRIGHT, TAVRIN_LICENSE);
+            return 0;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("tavrin");
+    QApplication::setApplicationName("tavrin-cards");
+    QApplication::setApplicationDisplayName("Tavrin Cards");
+    QApplication::setApplicationVersion(TAVRIN_VERSION);
+    QApplication::setDesktopFileName("tavrin-cards");
+    QApplication::setWindowIcon(QIcon::fromTheme("x-office-address-book"));
+
+    QStringList files;
+    bool options_over = false;
+    const QStringList args = QApplication::arguments();
+    for (qsizetype k = 1; k < args.size(); ++k) {
+        if (!options_over && args[k] == "--") {
+            options_over = true;
+            continue;
+        }
+        if (!options_over && args[k].startsWith('-') && args[k].size() > 1) {
+            std::fprintf(stderr, "tavrin-cards: unknown option %s\nTry 'tavrin-cards --help'.\n", qPrintable(args[k]));
+            return 2;
+        }
+        files << args[k];
+    }
+
+    if (files.isEmpty()) {
+        (new main_window)->show();
+    } else {
+        for (const QString& file : files) {
+            auto* window = new main_window;
+            window->show();
+            window->open_file(file);
+        }
+    }
+    return app.exec();
+}

@@ -1,0 +1,587 @@
+#include "viewer/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QUndoStack>
+
+#include "tavrin_version.h"
+#include "viewer/card_commands.h"
+#include "viewer/card_model.h"
+#include "viewer/card_printer.h"
+#include "viewer/card_text.h"
+#include "viewer/card_view.h"
+#include "viewer/index_dialog.h"
+
+namespace {
+
+constexpr int MAX_RECENT = 8;
+const char* const RECENT_KEY = "recent_files";
+
+QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+}
+
+QString load_failure(document_load status) {
+    switch (status) {
+    case document_load::cannot_open:
+        return main_window::tr("The file cannot be opened. It may be missing, unreadable, or not a regular file.");
+    case document_load::not_a_cardfile:
+        return main_window::tr("The file is not a Cardfile: it does not start with MGC, RRG or DKO.");
+    case document_load::damaged:
+        return main_window::tr("The Cardfile is damaged: a card's data lies beyond the end of the file.");
+    case document_load::too_large:
+        return main_window::tr("The file is larger than any Cardfile can be.");
+    case document_load::loaded:
+        break;
+    }
+    return QString();
+}
+
+}  // namespace
+
+main_window::main_window(QWidget* parent) : QMainWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
+
+    model_ = new card_model(this);
+    undo_ = new QUndoStack(this);
+
+    list_ = new QListView(this);
+    list_->setObjectName("card_list");
+    list_->setModel(model_);
+    list_->setUniformItemSizes(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setAccessibleName(tr("Index lines"));
+
+    card_ = new card_view(this);
+    card_->text_edit()->set_checker([this](const QString& text) {
+        return card_text_refusal(model_->kind(), text, DOCUMENT_MAX_TEXT_BYTES, false);
+    });
+    card_->text_edit()->installEventFilter(this);
+    card_->text_edit()->viewport()->setAcceptDrops(true);
+
+    auto* split = new QSplitter(this);
+    split->addWidget(list_);
+    split->addWidget(card_);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    setCentralWidget(split);
+
+    find_ = new QLineEdit(this);
+    find_->setObjectName("find");
+    find_->setPlaceholderText(tr("Find in cards"));
+    find_->setClearButtonEnabled(true);
+    find_->setAccessibleName(tr("Find"));
+    find_->setMaximumWidth(find_->fontMetrics().averageCharWidth() * 30);
+
+    make_actions();
+
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
+        current_id_ = model_->id_of(now.row());
+        show_current();
+    });
+    connect(model_, &card_model::show_requested, this, &main_window::show_row);
+    connect(model_, &card_model::text_changed, this, [this](int row) {
+        if (model_->id_of(row) == current_id_) show_current();
+    });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &main_window::update_actions);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &main_window::update_actions);
+    connect(model_, &QAbstractItemModel::modelReset, this, &main_window::update_actions);
+    connect(card_->text_edit(), &card_text_edit::edited, this, &main_window::text_edited);
+    connect(card_->text_edit(), &card_text_edit::refused, this, &main_window::say);
+    connect(card_, &card_view::title_activated, this, &main_window::edit_index_line);
+    connect(undo_, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
+    connect(find_, &QLineEdit::textEdited, this, [this] { find(current_row(), 1, true); });
+    connect(find_, &QLineEdit::returnPressed, this, &main_window::find_next);
+
+    const int list_width = list_->fontMetrics().averageCharWidth() * 30;
+    split->setSizes({list_width, card_->sizeHint().width()});
+    resize(list_width + card_->sizeHint().width() + 24, card_->sizeHint().height() + 140);
+    update_title();
+    update_actions();
+    show_current();
+}
+
+void main_window::make_actions() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* new_action = file->addAction(themed("document-new", QStyle::SP_FileIcon), tr("&New"), this, &main_window::new_file);
+    new_action->setShortcuts(QKeySequence::New);
+    QAction* open_action = file->addAction(themed("document-open", QStyle::SP_DialogOpenButton), tr("&Open..."), this, &main_window::open_dialog);
+    open_action->setShortcuts(QKeySequence::Open);
+    recent_menu_ = file->addMenu(tr("Open &Recent"));
+    connect(recent_menu_, &QMenu::aboutToShow, this, &main_window::fill_recent_menu);
+    fill_recent_menu();
+    save_action_ = file->addAction(themed("document-save", QStyle::SP_DialogSaveButton), tr("&Save"), this, &main_window::save);
+    save_action_->setShortcuts(QKeySequence::Save);
+    QAction* save_as_action = file->addAction(themed("document-save-as", QStyle::SP_DialogSaveButton), tr("Save &As..."), this, &main_window::save_as);
+    save_as_action->setShortcuts(QKeySequence::SaveAs);
+    file->addSeparator();
+    print_action_ = file->addAction(themed("document-print", QStyle::SP_FileIcon), tr("&Print..."), this, &main_window::print);
+    print_action_->setShortcuts(QKeySequence::Print);
+    export_action_ = file->addAction(themed("document-export", QStyle::SP_FileIcon), tr("&Export as PDF..."), this, &main_window::export_dialog);
+    file->addSeparator();
+    QAction* close_action = file->addAction(themed("window-close", QStyle::SP_DialogCloseButton), tr("&Close"), this, &QWidget::close);
+    close_action->setShortcuts(QKeySequence::Close);
+    QAction* quit_action = file->addAction(themed("application-exit", QStyle::SP_DialogCloseButton), tr("&Quit"), qApp, &QApplication::closeAllWindows);
+    quit_action->setShortcuts(QKeySequence::Quit);
+    quit_action->setMenuRole(QAction::QuitRole);
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    QAction* undo_action = undo_->createUndoAction(this, tr("&Undo"));
+    undo_action->setShortcuts(QKeySequence::Undo);
+    undo_action->setIcon(themed("edit-undo", QStyle::SP_ArrowBack));
+    QAction* redo_action = undo_->createRedoAction(this, tr("&Redo"));
+    redo_action->setShortcuts(QKeySequence::Redo);
+    redo_action->setIcon(themed("edit-redo", QStyle::SP_ArrowForward));
+    edit->addAction(undo_action);
+    edit->addAction(redo_action);
+    edit->addSeparator();
+    QAction* cut = edit->addAction(themed("edit-cut", QStyle::SP_FileIcon), tr("Cu&t"), card_->text_edit(), &QPlainTextEdit::cut);
+    cut->setShortcuts(QKeySequence::Cut);
+    cut->setShortcutContext(Qt::WidgetShortcut);
+    QAction* copy = edit->addAction(themed("edit-copy", QStyle::SP_FileIcon), tr("&Copy"), card_->text_edit(), &QPlainTextEdit::copy);
+    copy->setShortcuts(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    QAction* paste = edit->addAction(themed("edit-paste", QStyle::SP_FileIcon), tr("&Paste"), card_->text_edit(), &QPlainTextEdit::paste);
+    paste->setShortcuts(QKeySequence::Paste);
+    paste->setShortcutContext(Qt::WidgetShortcut);
+    copy_text_action_ = edit->addAction(tr("Copy Card &Text"), this, &main_window::copy_card_text);
+    copy_text_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    edit->addSeparator();
+    index_action_ = edit->addAction(tr("&Index Line..."), this, &main_window::edit_index_line);
+    index_action_->setShortcut(QKeySequence(Qt::Key_F6));
+
+    QMenu* card = menuBar()->addMenu(tr("&Card"));
+    QAction* add = card->addAction(themed("list-add", QStyle::SP_FileDialogNewFolder), tr("&Add..."), this, &main_window::add_dialog);
+    add->setShortcut(QKeySequence(Qt::Key_F7));
+    duplicate_action_ = card->addAction(themed("edit-copy", QStyle::SP_FileLinkIcon), tr("D&uplicate"), this, &main_window::duplicate_card);
+    duplicate_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    delete_action_ = card->addAction(themed("list-remove", QStyle::SP_TrashIcon), tr("&Delete"), this, &main_window::delete_card);
+    delete_action_->setShortcuts(QKeySequence::Delete);
+    // The Delete key deletes a card only where the list has the focus; in
+    // the text it deletes a character.
+    delete_action_->setShortcutContext(Qt::WidgetShortcut);
+    list_->addAction(delete_action_);
+
+    QMenu* go = menuBar()->addMenu(tr("&Search"));
+    QAction* find_action = go->addAction(themed("edit-find", QStyle::SP_FileDialogContentsView), tr("&Find..."), this, [this] {
+        find_->setFocus(Qt::ShortcutFocusReason);
+        find_->selectAll();
+    });
+    find_action->setShortcuts(QKeySequence::Find);
+    QAction* next_match = go->addAction(tr("Find &Next"), this, &main_window::find_next);
+    next_match->setShortcuts(QKeySequence::FindNext);
+    QAction* previous_match = go->addAction(tr("Find &Previous"), this, &main_window::find_previous);
+    previous_match->setShortcuts(QKeySequence::FindPrevious);
+    go->addSeparator();
+    QAction* next = go->addAction(themed("go-next", QStyle::SP_ArrowDown), tr("Ne&xt Card"), this, [this] {
+        if (model_->rowCount() > 0) go_to((current_row() + 1) % model_->rowCount());
+    });
+    next->setShortcut(QKeySequence(Qt::Key_PageDown));
+    QAction* previous = go->addAction(themed("go-previous", QStyle::SP_ArrowUp), tr("Pre&vious Card"), this, [this] {
+        const int n = model_->rowCount();
+        if (n > 0) go_to((current_row() + n - 1) % n);
+    });
+    previous->setShortcut(QKeySequence(Qt::Key_PageUp));
+    QAction* first = go->addAction(themed("go-first", QStyle::SP_ArrowUp), tr("F&irst Card"), this, [this] { go_to(0); });
+    first->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
+    QAction* last = go->addAction(themed("go-last", QStyle::SP_ArrowDown), tr("&Last Card"), this, [this] { go_to(model_->rowCount() - 1); });
+    last->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QAction* about_action = help->addAction(themed("help-about", QStyle::SP_MessageBoxInformation), tr("&About Tavrin Cards"), this, &main_window::about);
+    about_action->setMenuRole(QAction::AboutRole);
+    help->addAction(tr("About &Qt"), qApp, &QApplication::aboutQt);
+
+    QToolBar* bar = addToolBar(tr("Main"));
+    bar->setObjectName("main_toolbar");
+    bar->addAction(new_action);
+    bar->addAction(open_action);
+    bar->addAction(save_action_);
+    bar->addSeparator();
+    bar->addAction(undo_action);
+    bar->addAction(redo_action);
+    bar->addSeparator();
+    bar->addAction(add);
+    bar->addAction(delete_action_);
+    bar->addAction(previous);
+    bar->addAction(next);
+    bar->addSeparator();
+    bar->addWidget(find_);
+}
+
+int main_window::current_row() const {
+    return model_->row_of(current_id_);
+}
+
+void main_window::go_to(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    list_->setCurrentIndex(model_->index(row));
+    list_->scrollTo(model_->index(row));
+}
+
+void main_window::show_row(int row) {
+    if (row < 0 || row >= model_->rowCount()) {
+        current_id_ = 0;
+        list_->setCurrentIndex(QModelIndex());
+        show_current();
+        return;
+    }
+    current_id_ = model_->id_of(row);
+    if (list_->currentIndex().row() != row) go_to(row);
+    show_current();
+}
+
+void main_window::show_current() {
+    const int row = current_row();
+    if (row < 0) {
+        card_->show_none();
+    } else {
+        const card_picture picture = picture_of(model_->kind(), model_->document().card(size_t(row)),
+                                                palette().color(QPalette::Text).rgba());
+        card_->show_card(model_->title(row), model_->text(row), picture);
+    }
+    update_actions();
+}
+
+void main_window::text_edited(const QString& text) {
+    if (current_row() < 0) return;
+    undo_->push(new set_text_command(model_, current_id_, text));
+}
+
+void main_window::update_title() {
+    setWindowFilePath(path_.isEmpty() ? tr("Untitled.crd") : path_);
+    setWindowModified(!undo_->isClean());
+}
+
+void main_window::update_actions() {
+    const bool has_card = current_row() >= 0;
+    duplicate_action_->setEnabled(has_card);
+    delete_action_->setEnabled(has_card);
+    index_action_->setEnabled(has_card);
+    copy_text_action_->setEnabled(has_card);
+    print_action_->setEnabled(model_->rowCount() > 0);
+    export_action_->setEnabled(model_->rowCount() > 0);
+    statusBar()->showMessage(tr("%n card(s)", nullptr, model_->rowCount()));
+}
+
+void main_window::say(const QString& message) {
+    statusBar()->showMessage(message, 8000);
+}
+
+bool main_window::room_for_a_card() {
+    if (size_t(model_->rowCount()) < DOCUMENT_MAX_CARDS) return true;
+    QMessageBox::information(this, tr("Card Limit"),
+                             tr("A Cardfile holds at most 1,260 cards, and this one is full. "
+                                "Delete a card first, or start a new Cardfile."));
+    return false;
+}
+
+// ---- Opening, saving and closing ----------------------------------------
+
+bool main_window::maybe_save() {
+    if (undo_->isClean()) return true;
+    const QString name = QFileInfo(path_.isEmpty() ? tr("Untitled.crd") : path_).fileName();
+    QMessageBox box(QMessageBox::Warning, tr("Unsaved Changes"),
+                    tr("Save the changes to \u201C%1\u201D before closing?").arg(name),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName("close_question");
+    box.setInformativeText(tr("Without saving, the changes are lost."));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save: return save();
+    case QMessageBox::Discard: return true;
+    default: return false;
+    }
+}
+
+bool main_window::open_file(const QString& path) {
+    if (!maybe_save()) return false;
+    cardfile_document document;
+    const document_load status = document.load(QFile::encodeName(path).constData());
+    if (status != document_load::loaded) {
+        QMessageBox box(QMessageBox::Warning, tr("Cannot Open"),
+                        tr("\u201C%1\u201D cannot be opened.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, this);
+        box.setObjectName("open_failure");
+        box.setInformativeText(load_failure(status));
+        box.exec();
+        return false;
+    }
+    model_->reset(std::move(document));
+    undo_->clear();
+    path_ = QFileInfo(path).absoluteFilePath();
+    current_id_ = 0;
+    update_title();
+    show_row(0);
+    remember_recent(path_);
+    return true;
+}
+
+void main_window::new_file() {
+    if (!maybe_save()) return;
+    model_->reset(cardfile_document());
+    undo_->clear();
+    path_.clear();
+    current_id_ = 0;
+    update_title();
+    show_row(-1);
+}
+
+void main_window::open_dialog() {
+    const QString start = path_.isEmpty() ? QDir::homePath() : QFileInfo(path_).absolutePath();
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open Cardfile"), start,
+                                                      tr("Cardfiles (*.crd *.CRD);;All files (*)"));
+    if (!path.isEmpty()) open_file(path);
+}
+
+bool main_window::save_to(const QString& path) {
+    if (!model_->document().save(QFile::encodeName(path).constData())) {
+        QMessageBox box(QMessageBox::Critical, tr("Cannot Save"),
+                        tr("\u201C%1\u201D could not be saved.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, this);
+        box.setObjectName("save_failure");
+        box.setInformativeText(tr("The file on disk was left as it was. Check that the folder exists and is writable "
+                                  "and that the disk has room, then save again or choose another place."));
+        box.exec();
+        return false;
+    }
+    path_ = QFileInfo(path).absoluteFilePath();
+    undo_->setClean();
+    update_title();
+    remember_recent(path_);
+    say(tr("Saved %1").arg(QFileInfo(path_).fileName()));
+    return true;
+}
+
+bool main_window::save() {
+    return path_.isEmpty() ? save_as() : save_to(path_);
+}
+
+bool main_window::save_as() {
+    QFileDialog dialog(this, tr("Save Cardfile As"),
+                       path_.isEmpty() ? QDir::homePath() + "/" + tr("Untitled.crd") : path_,
+                       tr("Cardfiles (*.crd *.CRD);;All files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("crd");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    return save_to(dialog.selectedFiles().first());
+}
+
+void main_window::closeEvent(QCloseEvent* event) {
+    if (maybe_save())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void main_window::remember_recent(const QString& path) {
+    QSettings settings;
+    QStringList recent = settings.value(RECENT_KEY).toStringList();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > MAX_RECENT) recent.removeLast();
+    settings.setValue(RECENT_KEY, recent);
+    settings.sync();
+}
+
+void main_window::fill_recent_menu() {
+    recent_menu_->clear();
+    const QStringList recent = QSettings().value(RECENT_KEY).toStringList();
+    int number = 0;
+    for (const QString& path : recent) {
+        const QString label = QStringLiteral("&%1 %2").arg(++number).arg(QFileInfo(path).fileName().replace("&", "&&"));
+        QAction* a = recent_menu_->addAction(label, this, [this, path] { open_file(path); });
+        a->setToolTip(QDir::toNativeSeparators(path));
+        a->setStatusTip(QDir::toNativeSeparators(path));
+    }
+    recent_menu_->setEnabled(!recent.isEmpty());
+    if (!recent.isEmpty()) {
+        recent_menu_->addSeparator();
+        recent_menu_->addAction(tr("&Clear List"), this, [] { QSettings().remove(RECENT_KEY); });
+    }
+}
+
+void main_window::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() && event->mimeData()->urls().first().isLocalFile()) event->acceptProposedAction();
+}
+
+void main_window::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    event->acceptProposedAction();
+    const QString path = urls.first().toLocalFile();
+    // Opened once the drop is over, so that a question does not hold up the
+    // program that the file came from.
+    QMetaObject::invokeMethod(this, [this, path] { open_file(path); }, Qt::QueuedConnection);
+}
+
+// ---- Cards ----------------------------------------------------------------
+
+void main_window::add_dialog() {
+    if (!room_for_a_card()) return;
+    index_dialog dialog(model_->kind(), QString(), tr("Add Card"), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    add_card(dialog.title());
+    card_->text_edit()->setFocus(Qt::OtherFocusReason);
+}
+
+void main_window::add_card(const QString& title) {
+    if (!room_for_a_card()) return;
+    if (!card_text_refusal(model_->kind(), title, DOCUMENT_MAX_TITLE_CHARS, true).isEmpty()) return;
+    undo_->push(new add_card_command(model_, title, QString()));
+}
+
+void main_window::duplicate_card() {
+    if (current_row() < 0 || !room_for_a_card()) return;
+    undo_->push(new duplicate_card_command(model_, current_id_));
+}
+
+void main_window::delete_card() {
+    if (current_row() < 0) return;
+    undo_->push(new delete_card_command(model_, current_id_));
+}
+
+void main_window::edit_index_line() {
+    if (current_row() < 0) return;
+    index_dialog dialog(model_->kind(), model_->title(current_row()), tr("Index Line"), this);
+    if (dialog.exec() == QDialog::Accepted) set_title(dialog.title());
+}
+
+bool main_window::set_title(const QString& title) {
+    if (current_row() < 0) return false;
+    const QString why = card_text_refusal(model_->kind(), title, DOCUMENT_MAX_TITLE_CHARS, true);
+    if (!why.isEmpty()) {
+        say(why);
+        return false;
+    }
+    if (title == model_->title(current_row())) return true;
+    undo_->push(new set_title_command(model_, current_id_, title));
+    return true;
+}
+
+void main_window::copy_card_text() {
+    if (current_row() < 0) return;
+    QApplication::clipboard()->setText(model_->text(current_row()));
+    say(tr("The card's text is on the clipboard."));
+}
+
+// ---- Finding --------------------------------------------------------------
+
+bool main_window::card_matches(int row, const QString& what) const {
+    return model_->title(row).contains(what, Qt::CaseInsensitive) || model_->text(row).contains(what, Qt::CaseInsensitive);
+}
+
+void main_window::find(int from, int step, bool include_from) {
+    const QString what = find_->text();
+    const int n = model_->rowCount();
+    if (what.isEmpty() || n == 0) {
+        find_->setStyleSheet(QString());
+        return;
+    }
+    const int start = from < 0 ? (step > 0 ? 0 : n - 1) : from;
+    for (int k = include_from ? 0 : 1; k <= n; ++k) {
+        const int row = ((start + step * k) % n + n) % n;
+        if (card_matches(row, what)) {
+            find_->setProperty("no_match", false);
+            find_->setStyleSheet(QString());
+            go_to(row);
+            return;
+        }
+    }
+    find_->setProperty("no_match", true);
+    // Marked the way the theme marks a problem, light or dark.
+    find_->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid palette(highlight); }"));
+    say(tr("No card holds \u201C%1\u201D.").arg(what));
+}
+
+void main_window::find_next() { find(current_row(), 1, false); }
+void main_window::find_previous() { find(current_row(), -1, false); }
+
+// ---- Printing -------------------------------------------------------------
+
+void main_window::print() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(tr("Print Cards"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    print_cards(printer, *model_);
+}
+
+bool main_window::export_pdf(const QString& path) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setDocName(QFileInfo(path_).fileName());
+    if (!print_cards(printer, *model_)) {
+        QMessageBox::critical(this, tr("Cannot Export"),
+                              tr("\u201C%1\u201D could not be written.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    say(tr("Exported %1").arg(QFileInfo(path).fileName()));
+    return true;
+}
+
+void main_window::export_dialog() {
+    QString start = path_.isEmpty() ? QDir::homePath() + "/" + tr("Untitled.pdf") : path_;
+    if (start.endsWith(".crd", Qt::CaseInsensitive)) start.chop(4);
+    if (!start.endsWith(".pdf", Qt::CaseInsensitive)) start += ".pdf";
+    QFileDialog dialog(this, tr("Export Cards as PDF"), start, tr("PDF files (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("pdf");
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) export_pdf(dialog.selectedFiles().first());
+}
+
+void main_window::about() {
+    QMessageBox::about(this, tr("About Tavrin Cards"),
+                       tr("<h3>Tavrin Cards %1</h3>"
+                          "<p>Views and edits Windows Cardfiles (MGC, RRG and DKO), keeping every byte "
+                          "of what it does not change.</p><p>%2<br>%3</p>")
+                           .arg(QStringLiteral(TAVRIN_VERSION), QStringLiteral(TAVRIN_COPYRIGHT).toHtmlEscaped(),
+                                QStringLiteral(TAVRIN_LICENSE)));
+}
+
+// ---- Keys -----------------------------------------------------------------
+
+// The card text is an editor, which would keep Undo, Redo and the card keys
+// for itself; here they reach the window's actions instead, so that they work
+// the same wherever the focus is.
+bool main_window::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool window_key = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+                                key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Home) ||
+                                key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_End);
+        if (window_key) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void main_window::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // A new theme redraws the monochrome pictures in its text colour.
+    if (event->type() == QEvent::PaletteChange) show_current();
+}

@@ -1,0 +1,98 @@
+// The viewer's window: the list of index lines beside the selected card, the
+// menus and tool bar, and the steps that open, save and close a document.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include "cards/cardfile_document.h"
+
+class QAction;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QUndoStack;
+class card_model;
+class card_view;
+
+class main_window : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit main_window(QWidget* parent = nullptr);
+
+    // Opens path in this window, after asking about unsaved changes; false
+    // when nothing was opened (the user kept the changes, or the file cannot
+    // be read, which the window has said).
+    bool open_file(const QString& path);
+    // Saves the document to path; false after a failure that the window has
+    // reported, with the file at path as it was.
+    bool save_to(const QString& path);
+
+    card_model* model() const { return model_; }
+    QUndoStack* undo_stack() const { return undo_; }
+    card_view* card() const { return card_; }
+    QListView* list() const { return list_; }
+    QLineEdit* find_field() const { return find_; }
+    QString file_path() const { return path_; }
+    // The card shown, or -1.
+    int current_row() const;
+    void go_to(int row);
+
+    // The actions, by the names that the menus give them.
+    void find_next();
+    void find_previous();
+    void add_card(const QString& title);
+    void duplicate_card();
+    void delete_card();
+    bool set_title(const QString& title);
+    void copy_card_text();
+    bool export_pdf(const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void make_actions();
+    bool maybe_save();
+    bool save();
+    bool save_as();
+    void new_file();
+    void open_dialog();
+    void edit_index_line();
+    void add_dialog();
+    void print();
+    void export_dialog();
+    void about();
+    void show_row(int row);
+    void show_current();
+    void text_edited(const QString& text);
+    void find(int from, int step, bool include_from);
+    bool card_matches(int row, const QString& what) const;
+    void remember_recent(const QString& path);
+    void fill_recent_menu();
+    void update_title();
+    void update_actions();
+    void say(const QString& message);
+    bool room_for_a_card();
+
+    card_model* model_;
+    QUndoStack* undo_;
+    QListView* list_;
+    card_view* card_;
+    QLineEdit* find_;
+    QMenu* recent_menu_ = nullptr;
+    QString path_;
+    uint64_t current_id_ = 0;
+
+    QAction* save_action_ = nullptr;
+    QAction* duplicate_action_ = nullptr;
+    QAction* delete_action_ = nullptr;
+    QAction* index_action_ = nullptr;
+    QAction* copy_text_action_ = nullptr;
+    QAction* print_action_ = nullptr;
+    QAction* export_action_ = nullptr;
+};
