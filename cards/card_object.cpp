@@ -49,7 +49,7 @@ bool skip_string(card_object_source& in) { return skip_sized(in); }
 
 // A class string, kept only as far as telling a standard picture class
 // (METAFILEPICT, BITMAP, DIB) from any other.
-bool read_class(card_object_source& in, bool& standard_picture) {
+bool read_class(card_object_source& in, bool& standard_picture, std::string* kept = nullptr) {
     uint32_t length = 0;
     if (!read_u32(in, length)) return false;
     standard_picture = false;
@@ -60,14 +60,26 @@ bool read_class(card_object_source& in, bool& standard_picture) {
     // zero out names the same class.
     for (const char* known : {"METAFILEPICT", "BITMAP", "DIB"})
         if (std::strcmp(name, known) == 0) standard_picture = true;
+    if (kept) *kept = name;
     return true;
 }
 
-// What follows a presentation's class string.
-bool skip_presentation_body(card_object_source& in, bool standard_picture) {
+// What follows a presentation's class string; a standard picture's size and
+// bytes go to place when it is given.
+bool skip_presentation_body(card_object_source& in, bool standard_picture, const std::string& class_name = {},
+                            card_picture_place* place = nullptr) {
     if (standard_picture) {
-        uint32_t width = 0, height = 0;
-        return read_u32(in, width) && read_u32(in, height) && skip_sized(in);
+        uint32_t width = 0, height = 0, size = 0;
+        if (!read_u32(in, width) || !read_u32(in, height) || !read_u32(in, size)) return false;
+        if (place) {
+            using format = card_picture_place::picture_format;
+            place->format = class_name == "DIB" ? format::dib : class_name == "BITMAP" ? format::bitmap : format::metafile;
+            place->width = width;
+            place->height = height;
+            place->data_offset = static_cast<size_t>(in.position());
+            place->data_size = size;
+        }
+        return in.skip(size);
     }
     uint32_t clipboard_format = 0;
     if (!read_u32(in, clipboard_format)) return false;
@@ -77,30 +89,35 @@ bool skip_presentation_body(card_object_source& in, bool standard_picture) {
 }
 
 // The presentation that ends a linked or embedded object; it may be none.
-bool skip_presentation(card_object_source& in) {
+bool skip_presentation(card_object_source& in, card_picture_place* place) {
     uint32_t version = 0, format_id = 0;
     if (!read_u32(in, version) || !read_u32(in, format_id)) return false;
     if (format_id == PRESENTATION_NONE) return true;
     if (format_id != PRESENTATION_PRESENT) return false;
     bool standard_picture = false;
-    return read_class(in, standard_picture) && skip_presentation_body(in, standard_picture);
+    std::string name;
+    return read_class(in, standard_picture, &name) && skip_presentation_body(in, standard_picture, name, place);
 }
 
-bool skip_ole_object(card_object_source& in) {
+// The object's own class string comes first in each kind; it names the
+// object for a placeholder.
+bool skip_ole_object(card_object_source& in, card_picture_place* place = nullptr) {
     uint32_t version = 0, format_id = 0;
     if (!read_u32(in, version) || !read_u32(in, format_id)) return false;
     bool standard_picture = false;
+    std::string name;
     switch (format_id) {
     case OLE_LINKED: {
         uint32_t reserved = 0, update = 0;
-        return skip_string(in) && skip_string(in) && skip_string(in) && skip_string(in) &&
-               read_u32(in, reserved) && read_u32(in, update) && skip_presentation(in);
+        return read_class(in, standard_picture, place ? &place->class_name : nullptr) && skip_string(in) &&
+               skip_string(in) && skip_string(in) && read_u32(in, reserved) && read_u32(in, update) &&
+               skip_presentation(in, place);
     }
     case OLE_EMBEDDED:
-        return skip_string(in) && skip_string(in) && skip_string(in) && skip_sized(in) &&
-               skip_presentation(in);
+        return read_class(in, standard_picture, place ? &place->class_name : nullptr) && skip_string(in) &&
+               skip_string(in) && skip_sized(in) && skip_presentation(in, place);
     case OLE_STATIC:
-        return read_class(in, standard_picture) && skip_presentation_body(in, standard_picture);
+        return read_class(in, standard_picture, &name) && skip_presentation_body(in, standard_picture, name, place);
     default:
         return false;
     }
@@ -136,7 +153,7 @@ public:
         at_ += static_cast<size_t>(size);
         return true;
     }
-    size_t position() const { return at_; }
+    uint64_t position() const override { return at_; }
 
 private:
     const uint8_t* data_;
@@ -198,4 +215,42 @@ int64_t card_object_size(cardfile_kind kind, const uint8_t* data, size_t size) {
     memory_source in(data, size);
     if (!step_over_card_object(kind, in)) return -1;
     return static_cast<int64_t>(in.position());
+}
+
+bool card_picture_of(cardfile_kind kind, const uint8_t* data, size_t size, card_picture_place* place) {
+    if (!place) return false;
+    *place = card_picture_place();
+    memory_source in(data, size);
+    using format = card_picture_place::picture_format;
+    if (kind == cardfile_kind::mgc) {
+        uint16_t picture_size = 0, width = 0, height = 0, x = 0, y = 0;
+        if (!read_u16(in, picture_size) || picture_size == 0) return false;
+        if (!read_u16(in, width) || !read_u16(in, height) || !read_u16(in, x) || !read_u16(in, y)) return false;
+        place->format = format::mgc_bitmap;
+        place->width = width;
+        place->height = height;
+        place->data_offset = static_cast<size_t>(in.position());
+        place->data_size = picture_size;
+        place->left = x;
+        place->top = y;
+        place->right = x + width;
+        place->bottom = y + height;
+        return in.skip(picture_size);
+    }
+    if (kind != cardfile_kind::rrg) return false;
+    uint16_t flag = 0;
+    uint32_t object_id = 0;
+    if (!read_u16(in, flag) || flag == 0 || !read_u32(in, object_id)) return false;
+    place->format = format::other;
+    if (!skip_ole_object(in, place)) return false;
+    uint16_t trailer[7] = {};
+    for (uint16_t& field : trailer)
+        if (!read_u16(in, field)) return false;
+    place->char_width = trailer[0];
+    place->char_height = trailer[1];
+    place->left = static_cast<int16_t>(trailer[2]);
+    place->top = static_cast<int16_t>(trailer[3]);
+    place->right = static_cast<int16_t>(trailer[4]);
+    place->bottom = static_cast<int16_t>(trailer[5]);
+    return true;
 }

@@ -74,6 +74,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 enum class cardfile_kind : uint8_t { mgc, rrg, dko };
 
@@ -110,6 +111,9 @@ public:
     // past its end. A source that cannot tell must make its next read fail
     // instead.
     virtual bool skip(uint64_t size) = 0;
+    // Bytes read and skipped so far, for a source that can tell; only the
+    // picture's place (card_picture_of) needs it.
+    virtual uint64_t position() const { return 0; }
 
 protected:
     ~card_object_source() = default;
@@ -118,3 +122,29 @@ protected:
 // Steps over the part of a data block before its text length, starting at
 // the data block's first byte; false when it is malformed or runs short.
 bool step_over_card_object(cardfile_kind kind, card_object_source& in);
+
+// Where a card's picture lies in the part of its data block before the text,
+// for showing it: an MGC card's bitmap, or the picture of an RRG object (a
+// static object's own, a linked or embedded object's presentation).
+struct card_picture_place {
+    enum class picture_format {
+        none,        // the card has no picture or object
+        mgc_bitmap,  // monochrome bits, rows padded to 16 bits
+        bitmap,      // OLE "BITMAP": a 10-byte 16-bit bitmap record, then its bits
+        dib,         // OLE "DIB": a BITMAPINFO and its bits
+        metafile,    // OLE "METAFILEPICT"
+        other,       // an object without a picture of a standard class
+    } format = picture_format::none;
+    std::string class_name;      // the OLE object's class, when short enough to keep
+    uint32_t width = 0, height = 0;  // as the picture gives them
+    size_t data_offset = 0;      // the picture's bytes, counted from the data block's start
+    size_t data_size = 0;
+    // Its place on the card, in pixels of a screen whose characters were
+    // char_width x char_height pixels (MGC: the 8 x 16 of the system font).
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int char_width = 8, char_height = 16;
+};
+
+// The picture of the data block's first size bytes; false when the card has
+// none or the part before the text is malformed.
+bool card_picture_of(cardfile_kind kind, const uint8_t* data, size_t size, card_picture_place* place);

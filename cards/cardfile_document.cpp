@@ -16,29 +16,8 @@ namespace {
 constexpr size_t MAX_FILE_BYTES = size_t(512) << 20;
 constexpr size_t ENTRY_OFFSET_FIELD = 6;
 constexpr size_t ENTRY_TITLE_FIELD = 11;
-constexpr size_t MGC_PICTURE_FIELDS = 8;  // width, height, x, y before the bitmap
-constexpr size_t OBJECT_ID_FIELD = 2;     // after the object flag of RRG and DKO
-constexpr size_t LAST_ID_FIELD = 3;       // after the signature of RRG and DKO
-
-struct kind_layout {
-    cardfile_kind kind;
-    char signature[3];
-    size_t header_size;  // signature, RRG's and DKO's last object ID, count
-    size_t entry_size;
-    size_t unit_size;    // bytes per character of titles and texts
-};
-
-constexpr kind_layout layouts[] = {
-    {cardfile_kind::mgc, {'M', 'G', 'C'}, 5, 52, 1},
-    {cardfile_kind::rrg, {'R', 'R', 'G'}, 9, 52, 1},
-    {cardfile_kind::dko, {'D', 'K', 'O'}, 9, 52, 2},
-};
-
-const kind_layout& layout_of(cardfile_kind kind) {
-    for (const kind_layout& l : layouts)
-        if (l.kind == kind) return l;
-    return layouts[0];
-}
+constexpr size_t OBJECT_ID_FIELD = 2;     // after the object flag of RRG
+constexpr size_t LAST_ID_FIELD = 3;       // after the signature of RRG
 
 uint16_t get_u16(const std::string& s, size_t at) {
     return static_cast<uint16_t>(static_cast<unsigned char>(s[at]) |
@@ -105,21 +84,21 @@ document_load read_whole(const char* path, std::string& bytes) {
 }
 
 // The bytes of a card's data block before its text length: for MGC the
-// picture size and, when it is not 0, the picture's place and bitmap; for
-// RRG and DKO the object flag and, when it is not 0, the object ID, the OLE
-// object and the fields that place it on the card. False when they run past
-// the end of the file.
-bool read_object(const span_reader& in, cardfile_kind kind, uint64_t at, std::string& object) {
-    uint16_t first = 0;
-    if (!in.u16(at, first)) return false;
-    if (first == 0) return in.take(at, 2, object);
-    if (kind == cardfile_kind::mgc) return in.take(at, 2 + MGC_PICTURE_FIELDS + uint64_t(first), object);
-    return false;
+// picture, for RRG the object, as card_object_size steps over them. False
+// when they run past the end of the file or are malformed.
+bool read_object(const std::string& bytes, cardfile_kind kind, uint64_t at, std::string& object) {
+    if (at > bytes.size()) return false;
+    const int64_t size = card_object_size(kind, reinterpret_cast<const uint8_t*>(bytes.data()) + at,
+                                          bytes.size() - static_cast<size_t>(at));
+    if (size < 0) return false;
+    object.assign(bytes, static_cast<size_t>(at), static_cast<size_t>(size));
+    return true;
 }
 
 // Case folding of A to Z only, as every title comparison of the program.
-uint16_t folded(uint16_t unit) {
-    return unit >= 'a' && unit <= 'z' ? static_cast<uint16_t>(unit - 'a' + 'A') : unit;
+unsigned char folded(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
 }
 
 bool same_cards(const std::vector<document_card>& a, const std::vector<document_card>& b) {
@@ -130,10 +109,10 @@ bool same_cards(const std::vector<document_card>& a, const std::vector<document_
 
 }  // namespace
 
-cardfile_document::cardfile_document(cardfile_kind kind) : kind_(kind) {
-    const kind_layout& l = layout_of(kind);
-    header_.assign(l.header_size, '\0');
-    header_.replace(0, 3, l.signature, 3);
+cardfile_document::cardfile_document(cardfile_kind kind) : kind_(kind), kind_seen_(kind) {
+    static const char* const signatures[] = {"MGC", "RRG", "DKO"};
+    header_.assign(cardfile_header_size(kind), '\0');
+    header_.replace(0, 3, signatures[static_cast<int>(kind)], 3);
     read_bytes_ = header_;
 }
 
@@ -144,13 +123,16 @@ document_load cardfile_document::load(const char* path) {
     span_reader in(bytes);
 
     // The kind by its signature, then the header of that kind.
-    const kind_layout* layout = nullptr;
-    for (const kind_layout& l : layouts)
-        if (bytes.size() >= 3 && std::memcmp(bytes.data(), l.signature, 3) == 0) layout = &l;
-    if (!layout) return document_load::not_a_cardfile;
+    cardfile_kind kind = cardfile_kind::mgc;
+    if (!cardfile_kind_of(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &kind))
+        return document_load::not_a_cardfile;
+    kind_seen_ = kind;
+    if (!cardfile_kind_readable(kind)) return document_load::unreadable_kind;
+    const size_t header_size = cardfile_header_size(kind);
+    const size_t entry_size = cardfile_index_entry_size(kind);
     std::string header;
-    if (!in.take(0, layout->header_size, header)) return document_load::damaged;
-    const uint16_t count = get_u16(header, layout->header_size - 2);
+    if (!in.take(0, header_size, header)) return document_load::damaged;
+    const uint16_t count = get_u16(header, cardfile_count_offset(kind));
 
     // Each card through its index entry; the count is taken as unsigned, so
     // that every card a file holds is kept.
@@ -160,18 +142,17 @@ document_load cardfile_document::load(const char* path) {
     for (size_t k = 0; k < count; ++k) {
         document_card card;
         card.id = next_id++;
-        if (!in.take(layout->header_size + uint64_t(k) * layout->entry_size, layout->entry_size, card.entry))
-            return document_load::damaged;
+        if (!in.take(header_size + uint64_t(k) * entry_size, entry_size, card.entry)) return document_load::damaged;
         const uint64_t data = get_u32(card.entry, ENTRY_OFFSET_FIELD);
-        if (!read_object(in, layout->kind, data, card.object)) return document_load::damaged;
+        if (!read_object(bytes, kind, data, card.object)) return document_load::damaged;
         const uint64_t at = data + card.object.size();
+        // The length is taken as unsigned: every byte of the text is kept.
         uint16_t length = 0;
-        if (!in.u16(at, length) || !in.take(at + 2, uint64_t(length) * layout->unit_size, card.text))
-            return document_load::damaged;
+        if (!in.u16(at, length) || !in.take(at + 2, length, card.text)) return document_load::damaged;
         cards.push_back(std::move(card));
     }
 
-    kind_ = layout->kind;
+    kind_ = kind;
     header_ = std::move(header);
     cards_ = std::move(cards);
     read_cards_ = cards_;
@@ -186,13 +167,14 @@ bool cardfile_document::as_read() const {
 
 std::string cardfile_document::bytes() const {
     if (as_read()) return read_bytes_;
-    const kind_layout& l = layout_of(kind_);
+    const size_t header_size = cardfile_header_size(kind_);
+    const size_t entry_size = cardfile_index_entry_size(kind_);
 
     // The header as read, with the new count and, where objects were added,
     // the last object ID that the file now holds.
     std::string out = header_;
-    put_u16(out, l.header_size - 2, static_cast<uint16_t>(cards_.size()));
-    if (kind_ != cardfile_kind::mgc) {
+    put_u16(out, cardfile_count_offset(kind_), static_cast<uint16_t>(cards_.size()));
+    if (kind_ == cardfile_kind::rrg) {
         uint32_t last_id = get_u32(header_, LAST_ID_FIELD);
         for (const document_card& c : cards_)
             if (c.object.size() >= OBJECT_ID_FIELD + 4)
@@ -202,7 +184,7 @@ std::string cardfile_document::bytes() const {
 
     // The index, each entry as read but for the offset of its data block; the
     // blocks follow the index in its order, without gaps.
-    uint64_t data = l.header_size + uint64_t(cards_.size()) * l.entry_size;
+    uint64_t data = header_size + uint64_t(cards_.size()) * entry_size;
     for (const document_card& c : cards_) {
         std::string entry = c.entry;
         put_u32(entry, ENTRY_OFFSET_FIELD, static_cast<uint32_t>(data));
@@ -211,7 +193,7 @@ std::string cardfile_document::bytes() const {
     }
     for (const document_card& c : cards_) {
         out += c.object;
-        append_u16(out, static_cast<uint16_t>(c.text.size() / l.unit_size));
+        append_u16(out, static_cast<uint16_t>(c.text.size()));
         out += c.text;
     }
     return out;
@@ -231,9 +213,9 @@ bool cardfile_document::save(const char* path) {
     // What is on disk now is what an unchanged save writes again.
     read_bytes_ = image;
     read_cards_.clear();
-    const kind_layout& l = layout_of(kind_);
-    header_ = image.substr(0, l.header_size);
-    size_t data = l.header_size + cards_.size() * l.entry_size;
+    const size_t header_size = cardfile_header_size(kind_);
+    header_ = image.substr(0, header_size);
+    size_t data = header_size + cards_.size() * cardfile_index_entry_size(kind_);
     for (size_t k = 0; k < cards_.size(); ++k) {
         put_u32(cards_[k].entry, ENTRY_OFFSET_FIELD, static_cast<uint32_t>(data));
         data += cards_[k].object.size() + 2 + cards_[k].text.size();
@@ -250,42 +232,18 @@ size_t cardfile_document::index_of(uint64_t id) const {
 
 std::string cardfile_document::title(size_t index) const {
     const document_card& c = cards_[index];
-    const size_t unit = layout_of(kind_).unit_size;
-    const size_t field = c.entry.size() - ENTRY_TITLE_FIELD;
-    const size_t max_units = std::min(DOCUMENT_MAX_TITLE_CHARS, field / unit);
-    size_t units = 0;
-    while (units < max_units) {
-        bool zero = true;
-        for (size_t b = 0; b < unit; ++b) zero = zero && c.entry[ENTRY_TITLE_FIELD + units * unit + b] == '\0';
-        if (zero) break;
-        ++units;
-    }
-    return c.entry.substr(ENTRY_TITLE_FIELD, units * unit);
-}
-
-size_t cardfile_document::char_count(const std::string& encoded) const {
-    return encoded.size() / layout_of(kind_).unit_size;
-}
-
-std::vector<uint16_t> cardfile_document::code_units(const std::string& encoded) const {
-    std::vector<uint16_t> units;
-    if (layout_of(kind_).unit_size == 2) {
-        for (size_t k = 0; k + 1 < encoded.size(); k += 2) units.push_back(get_u16(encoded, k));
-    } else {
-        for (char c : encoded) units.push_back(static_cast<unsigned char>(c));
-    }
-    return units;
+    const size_t field = std::min(DOCUMENT_MAX_TITLE_CHARS, c.entry.size() - ENTRY_TITLE_FIELD);
+    return std::string(c.entry.data() + ENTRY_TITLE_FIELD, strnlen(c.entry.data() + ENTRY_TITLE_FIELD, field));
 }
 
 size_t cardfile_document::title_position(const std::string& title) const {
-    const std::vector<uint16_t> key = code_units(title);
-    auto not_greater = [&](size_t k) {
-        const std::vector<uint16_t> other = code_units(this->title(k));
-        return !std::lexicographical_compare(key.begin(), key.end(), other.begin(), other.end(),
-                                             [](uint16_t a, uint16_t b) { return folded(a) < folded(b); });
-    };
+    auto less = [](char a, char b) { return folded(a) < folded(b); };
     size_t position = 0;
-    while (position < cards_.size() && not_greater(position)) ++position;
+    while (position < cards_.size()) {
+        const std::string other = this->title(position);
+        if (std::lexicographical_compare(title.begin(), title.end(), other.begin(), other.end(), less)) break;
+        ++position;
+    }
     return position;
 }
 
@@ -298,7 +256,7 @@ void cardfile_document::write_title(document_card& card, const std::string& titl
 document_card cardfile_document::make_card(const std::string& title, const std::string& text) {
     document_card card;
     card.id = next_id_++;
-    card.entry.assign(layout_of(kind_).entry_size, '\0');
+    card.entry.assign(cardfile_index_entry_size(kind_), '\0');
     write_title(card, title);
     card.object.assign(2, '\0');
     card.text = text;
@@ -316,7 +274,7 @@ size_t cardfile_document::duplicate_card(size_t index) {
     copy.id = next_id_++;
     // An object is known to the file by its ID, so the copy's object gets a
     // new one, above every ID the file holds.
-    if (kind_ != cardfile_kind::mgc && copy.object.size() >= OBJECT_ID_FIELD + 4) {
+    if (kind_ == cardfile_kind::rrg && copy.object.size() >= OBJECT_ID_FIELD + 4) {
         uint32_t last_id = get_u32(header_, LAST_ID_FIELD);
         for (const document_card& c : cards_)
             if (c.object.size() >= OBJECT_ID_FIELD + 4)

@@ -5,9 +5,9 @@
 // file saved without changes is written back byte for byte, and a file saved
 // after edits differs only in what was edited.
 //
-// Titles and texts are kept in the file's own encoding (Windows-1252 bytes,
-// or UTF-16LE code units in a DKO file); converting them for display is the
-// caller's business.
+// Titles and texts are kept as the file's Windows-1252 bytes; converting
+// them for display is the caller's business. The kinds and their layouts are
+// those of cards/card_object.h.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-// The kinds of Cardfile by their signatures.
-enum class cardfile_kind { mgc, rrg, dko };
+#include "cards/card_object.h"
 
 // Limits of Windows Cardfile that an editor keeps: the cards of one file, the
 // characters of a title, and the bytes of a text that every reader of the
@@ -35,7 +34,8 @@ struct document_card {
 enum class document_load {
     loaded,
     cannot_open,     // missing, unreadable, or not a regular file
-    not_a_cardfile,  // no signature of a kind this program reads
+    not_a_cardfile,  // no Cardfile signature
+    unreadable_kind, // a kind of Cardfile that is recognised but not read (DKO)
     damaged,         // a length, offset or object runs past the end of the file
     too_large,       // more bytes than a Cardfile can hold
 };
@@ -62,13 +62,11 @@ public:
     // The position of the card with that id, or size() when there is none.
     size_t index_of(uint64_t id) const;
 
-    // The title and the text in the file's encoding: the title up to its
-    // terminator in the title field.
+    // The title up to its terminator in the title field, and the text.
     std::string title(size_t index) const;
     const std::string& text(size_t index) const { return cards_[index].text; }
-    // Characters in a title or text held in the file's encoding: bytes, or
-    // UTF-16 code units in a DKO file.
-    size_t char_count(const std::string& encoded) const;
+    // The kind that the last load recognised, also when it was not read.
+    cardfile_kind kind_seen() const { return kind_seen_; }
 
     // Edits. Titles and texts are given in the file's encoding and within
     // the limits above; the caller refuses what is not.
@@ -96,14 +94,13 @@ public:
     // Where a card with this title goes in title order: after every card
     // whose title is not greater, ignoring the case of A to Z.
     size_t title_position(const std::string& title) const;
-    // The characters of a title or text as code units.
-    std::vector<uint16_t> code_units(const std::string& encoded) const;
 
 private:
     document_card make_card(const std::string& title, const std::string& text);
     bool as_read() const;
 
     cardfile_kind kind_;
+    cardfile_kind kind_seen_;
     std::string header_;                  // as read: signature, count, and the kind's own fields
     std::vector<document_card> cards_;
     std::string read_bytes_;              // the file as read or last saved

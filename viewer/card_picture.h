@@ -13,6 +13,7 @@ struct card_picture {
     bool present = false;  // the card has a picture or object
     QImage image;          // null for a placeholder
     QRect place;           // on the card, in the file's pixels
+    int line_pixels = 16;  // the height of a line of text in the file's pixels
     QString label;         // what the placeholder says
 };
 

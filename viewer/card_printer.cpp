@@ -14,7 +14,6 @@ constexpr double CARD_WIDTH_INCHES = 5.0;
 constexpr double CARD_HEIGHT_INCHES = 3.0;
 constexpr double GAP_INCHES = 0.25;
 constexpr double MARGIN_INCHES = 0.12;
-constexpr double FILE_LINE_PIXELS = 16.0;
 
 void draw_card(QPainter& p, const QRectF& box, const card_model& model, int row, double dpi) {
     p.save();
@@ -47,7 +46,7 @@ void draw_card(QPainter& p, const QRectF& box, const card_model& model, int row,
 
     const card_picture picture = picture_of(model.kind(), model.document().card(size_t(row)), qRgb(0, 0, 0));
     if (picture.present) {
-        const double scale = QFontMetricsF(text_font, p.device()).height() / FILE_LINE_PIXELS;
+        const double scale = QFontMetricsF(text_font, p.device()).height() / picture.line_pixels;
         const QRectF place(text_box.left() + picture.place.x() * scale, text_box.top() + picture.place.y() * scale,
                            picture.place.width() * scale, picture.place.height() * scale);
         if (!picture.image.isNull()) {

@@ -1,6 +1,6 @@
-// Titles and texts between the file's encoding and the Unicode that the
-// widgets edit: Windows-1252 bytes in MGC and RRG files, UTF-16LE in DKO
-// files. Lines are separated by CR LF in the file and by LF in the editor.
+// Titles and texts between the file's Windows-1252 bytes and the Unicode
+// that the widgets edit. Lines are separated by CR LF in the file and by LF
+// in the editor.
 #pragma once
 
 #include <QString>

@@ -112,7 +112,8 @@ QSize card_view::minimumSizeHint() const { return sizeHint(); }
 double card_view::picture_scale() const {
     // Whole multiples only, so that a bitmap drawn for a screen keeps every
     // one of its pixels.
-    return std::max(1.0, std::round(QFontMetrics(text_->font()).height() / FILE_LINE_PIXELS));
+    const double line = shown_.present ? shown_.line_pixels : FILE_LINE_PIXELS;
+    return std::max(1.0, std::round(QFontMetrics(text_->font()).height() / line));
 }
 
 void card_view::show_card(const QString& title, const QString& text, const card_picture& picture) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/command_line.h"
 #include "tavrin_version.h"
 #include "viewer/main_window.h"
 
@@ -24,7 +25,8 @@ const char usage[] =
 
 int main(int argc, char** argv) {
     // Answered before any window system is needed, so that they work
-    // without a display.
+    // without a display. Qt's own options have one dash; a long option is
+    // ours or none.
     for (int k = 1; k < argc; ++k) {
         if (std::strcmp(argv[k], "--") == 0) break;
         if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) {
@@ -32,9 +34,10 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[k], "--version") == 0 || std::strcmp(argv[k], "-v") == 0) {
-            std::printf("tavrin-cards %s\n%s\n%s\n", TAVRIN_VERSION, TAVRIN_COPYRIGHT, TAVRIN_LICENSE);
+            print_version(stdout, "tavrin-cards");
             return 0;
         }
+        if (std::strncmp(argv[k], "--", 2) == 0) return refuse_argument("tavrin-cards", argv[k]);
     }
 
     QApplication app(argc, argv);
@@ -42,8 +45,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("tavrin-cards");
     QApplication::setApplicationDisplayName("Tavrin Cards");
     QApplication::setApplicationVersion(TAVRIN_VERSION);
-    QApplication::setDesktopFileName("tavrin-cards");
-    QApplication::setWindowIcon(QIcon::fromTheme("x-office-address-book"));
+    QApplication::setDesktopFileName("org.tavrin.TavrinCards");
+    QApplication::setWindowIcon(QIcon::fromTheme("org.tavrin.TavrinCards", QIcon::fromTheme("x-office-address-book")));
 
     QStringList files;
     bool options_over = false;
@@ -53,10 +56,8 @@ int main(int argc, char** argv) {
             options_over = true;
             continue;
         }
-        if (!options_over && args[k].startsWith('-') && args[k].size() > 1) {
-            std::fprintf(stderr, "tavrin-cards: unknown option %s\nTry 'tavrin-cards --help'.\n", qPrintable(args[k]));
-            return 2;
-        }
+        if (!options_over && args[k].startsWith('-') && args[k].size() > 1)
+            return refuse_argument("tavrin-cards", args[k].toLocal8Bit().constData());
         files << args[k];
     }
 

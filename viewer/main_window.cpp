@@ -42,14 +42,16 @@ QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
     return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
 }
 
-QString load_failure(document_load status) {
+QString load_failure(document_load status, cardfile_kind kind) {
     switch (status) {
+    case document_load::unreadable_kind:
+        return main_window::tr("It is a %1, which this program does not read.").arg(QString::fromUtf8(cardfile_kind_name(kind)));
     case document_load::cannot_open:
         return main_window::tr("The file cannot be opened. It may be missing, unreadable, or not a regular file.");
     case document_load::not_a_cardfile:
-        return main_window::tr("The file is not a Cardfile: it does not start with MGC, RRG or DKO.");
+        return main_window::tr("The file is not a Cardfile: it starts with neither MGC nor RRG.");
     case document_load::damaged:
-        return main_window::tr("The Cardfile is damaged: a card's data lies beyond the end of the file.");
+        return main_window::tr("The Cardfile is damaged: a card's data, picture or object runs past the end of the file, or is malformed.");
     case document_load::too_large:
         return main_window::tr("The file is larger than any Cardfile can be.");
     case document_load::loaded:
@@ -325,7 +327,7 @@ bool main_window::open_file(const QString& path) {
         QMessageBox box(QMessageBox::Warning, tr("Cannot Open"),
                         tr("\u201C%1\u201D cannot be opened.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, this);
         box.setObjectName("open_failure");
-        box.setInformativeText(load_failure(status));
+        box.setInformativeText(load_failure(status, document.kind_seen()));
         box.exec();
         return false;
     }

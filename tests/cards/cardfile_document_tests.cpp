@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,12 @@ protected:
 };
 
 TEST_F(document_test, every_readable_fixture_comes_back_byte_for_byte) {
+    // The fixtures that are no readable Cardfile, and what they are.
+    const std::map<std::string, document_load> refused = {
+        {"truncated.crd", document_load::damaged},
+        {"bad_signature.crd", document_load::not_a_cardfile},
+        {"dko.crd", document_load::unreadable_kind},
+    };
     int read = 0;
     for (const auto& item : fs::directory_iterator(TAVRIN_CARD_FIXTURES)) {
         if (item.path().extension() != ".crd") continue;
@@ -71,11 +78,12 @@ TEST_F(document_test, every_readable_fixture_comes_back_byte_for_byte) {
         const std::string original = read_file(item.path());
         cardfile_document document;
         const document_load status = document.load(item.path().c_str());
-        // Only files that end early or that are no Cardfile are refused.
-        if (status != document_load::loaded) {
-            EXPECT_TRUE(status == document_load::damaged || status == document_load::not_a_cardfile);
+        const auto refusal = refused.find(item.path().filename().string());
+        if (refusal != refused.end()) {
+            EXPECT_EQ(status, refusal->second);
             continue;
         }
+        ASSERT_EQ(status, document_load::loaded);
         ++read;
         EXPECT_EQ(document.bytes(), original);
         const fs::path copy = folder_ / item.path().filename();
@@ -230,6 +238,75 @@ TEST_F(document_test, a_failed_save_leaves_the_file_as_it_was) {
         // The edit is still there to be saved once the fault is gone.
         ASSERT_TRUE(document.save(path.c_str()));
         EXPECT_EQ(read_file(path), "MGC" + le16(1) + entry(57, "A") + block("a new text"));
+    }
+}
+
+// RRG: objects are kept byte for byte through edits of other cards and of
+// their own card's text; a duplicate's object gets an ID of its own, which
+// the header's last object ID follows.
+TEST_F(document_test, rrg_objects_survive_edits_and_duplicates) {
+    const fs::path fixture = fs::path(TAVRIN_CARD_FIXTURES) / "rrg_static.crd";
+    cardfile_document original;
+    ASSERT_EQ(original.load(fixture.c_str()), document_load::loaded);
+    ASSERT_EQ(original.kind(), cardfile_kind::rrg);
+    ASSERT_EQ(original.size(), 3u);
+    const std::string photo = original.card(1).object;
+    const std::string zeta = original.card(2).object;
+    ASSERT_GT(photo.size(), 20u);
+
+    cardfile_document document = original;
+    document.set_text(0, "edited");
+    document.set_text(1, "new text beside the picture");
+    EXPECT_EQ(document.duplicate_card(1), 2u);
+    const fs::path path = folder_ / "edited.crd";
+    ASSERT_TRUE(document.save(path.c_str()));
+
+    cardfile_document saved;
+    ASSERT_EQ(saved.load(path.c_str()), document_load::loaded);
+    ASSERT_EQ(saved.kind(), cardfile_kind::rrg);
+    ASSERT_EQ(saved.size(), 4u);
+    const std::string bytes = read_file(path);
+    EXPECT_EQ(bytes.substr(0, 3), "RRG");
+    EXPECT_EQ(bytes.substr(3, 4), le32(4));  // the copy's object is number 4
+    EXPECT_EQ(saved.text(0), "edited");
+    EXPECT_EQ(saved.card(1).object, photo);
+    EXPECT_EQ(saved.text(1), "new text beside the picture");
+    std::string copy = photo;
+    copy.replace(2, 4, le32(4));
+    EXPECT_EQ(saved.card(2).object, copy);
+    EXPECT_EQ(saved.title(2), "Photo");
+    EXPECT_EQ(saved.card(3).object, zeta);
+    for (size_t k = 0; k < 3; ++k) {
+        // Index bytes other than the data offset are as they were.
+        std::string was = original.card(k).entry, now = saved.card(k == 2 ? 3 : k).entry;
+        was.replace(6, 4, "");
+        now.replace(6, 4, "");
+        EXPECT_EQ(now, was) << k;
+    }
+}
+
+// The place of a card's picture lies inside the bytes before its text, and a
+// cut picture or object has none.
+TEST_F(document_test, pictures_are_found_inside_their_bytes) {
+    for (const char* name : {"picture.crd", "picture_only.crd", "rrg_static.crd", "rrg_linked.crd", "rrg_embedded.crd"}) {
+        cardfile_document document;
+        ASSERT_EQ(document.load((fs::path(TAVRIN_CARD_FIXTURES) / name).c_str()), document_load::loaded);
+        int pictures = 0;
+        for (size_t k = 0; k < document.size(); ++k) {
+            SCOPED_TRACE(std::string(name) + " card " + std::to_string(k));
+            const std::string& object = document.card(k).object;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(object.data());
+            card_picture_place place;
+            if (!card_picture_of(document.kind(), bytes, object.size(), &place)) {
+                EXPECT_EQ(object, std::string(2, '\0'));
+                continue;
+            }
+            ++pictures;
+            EXPECT_NE(place.format, card_picture_place::picture_format::none);
+            EXPECT_LE(place.data_offset + place.data_size, object.size());
+            EXPECT_FALSE(card_picture_of(document.kind(), bytes, object.size() - 1, &place));
+        }
+        EXPECT_GT(pictures, 0) << name;
     }
 }
 

@@ -22,6 +22,7 @@
 #include "cards/cardfile_document.h"
 #include "tests/cards/faulty_stream.h"
 #include "viewer/card_model.h"
+#include "viewer/card_picture.h"
 #include "viewer/card_view.h"
 #include "viewer/index_dialog.h"
 #include "viewer/main_window.h"
@@ -149,6 +150,45 @@ private slots:
         QCOMPARE(QSettings().value("recent_files").toStringList().value(0), QFileInfo(dir_.filePath("fruit.crd")).absoluteFilePath());
         w->go_to(1);
         QVERIFY(!picture->isVisible());
+    }
+
+    void shows_pictures_and_objects_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("card");
+        QTest::addColumn<bool>("image");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("MGC bitmap") << "picture.crd" << 0 << true << "" << QRect(10, 20, 16, 2);
+        QTest::newRow("MGC bitmap, no text") << "picture_only.crd" << 0 << true << "" << QRect(10, 20, 16, 2);
+        QTest::newRow("RRG static bitmap") << "rrg_static.crd" << 1 << true << "" << QRect(10, 20, 16, 2);
+        QTest::newRow("RRG linked, shown as a DIB") << "rrg_linked.crd" << 0 << true << "" << QRect(10, 20, 16, 2);
+        QTest::newRow("RRG embedded, shown as a metafile")
+            << "rrg_embedded.crd" << 0 << false << "Picture (metafile)" << QRect(10, 20, 16, 2);
+        QTest::newRow("RRG static metafile") << "rrg_static.crd" << 2 << false << "Picture (metafile)" << QRect(10, 20, 16, 2);
+    }
+    void shows_pictures_and_objects() {
+        QFETCH(QString, fixture);
+        QFETCH(int, card);
+        QFETCH(bool, image);
+        QFETCH(QString, label);
+        QFETCH(QRect, place);
+        cardfile_document document;
+        const QByteArray path = QFile::encodeName(QStringLiteral(TAVRIN_CARD_FIXTURES "/") + fixture);
+        QCOMPARE(document.load(path.constData()), document_load::loaded);
+        const card_picture picture = picture_of(document.kind(), document.card(size_t(card)), qRgb(0, 0, 0));
+        QVERIFY(picture.present);
+        QCOMPARE(!picture.image.isNull(), image);
+        QCOMPARE(picture.label, label);
+        if (image) {
+            QCOMPARE(picture.image.size(), QSize(16, 2));
+            // The fixtures' pictures all hold black and white pixels.
+            QSet<QRgb> colours;
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 16; ++x) colours.insert(picture.image.pixel(x, y));
+            QCOMPARE(colours.size(), 2);
+        }
+        QCOMPARE(picture.place, place);
+        QCOMPARE(picture.line_pixels, 16);
     }
 
     void refuses_a_file_that_is_not_a_cardfile() {
