@@ -191,6 +191,24 @@ private slots:
         QCOMPARE(picture.line_pixels, 16);
     }
 
+    // In a dark theme the card takes the theme's colours and its monochrome
+    // picture the colour of the text, so that it stays readable.
+    void follows_a_dark_theme() {
+        main_window* w = open(fruit());
+        QVERIFY(w);
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        dark.setColor(QPalette::Base, QColor(20, 20, 20));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        w->setPalette(dark);
+        QCOMPARE(w->card()->palette().color(w->card()->backgroundRole()), QColor(20, 20, 20));
+        const QImage image = w->card()->findChild<QLabel*>("card_picture")->pixmap().toImage();
+        QCOMPARE(QColor(image.pixel(0, 0)), QColor(230, 230, 230));
+        const QImage shown = w->card()->grab().toImage();
+        QVERIFY(qGray(shown.pixel(shown.width() / 2, shown.height() - 8)) < 60);
+    }
+
     void refuses_a_file_that_is_not_a_cardfile() {
         window_ = new main_window;
         window_->show();
