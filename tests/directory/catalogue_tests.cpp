@@ -154,6 +154,18 @@ TEST_F(catalogue, update_refreshes_found_files_keeps_user_text_and_adds_new_ones
          "\nexpect card-list\ncommand 32265\nexpect profile DirCardFormat \"001000110000000111\"\n");
 }
 
+TEST_F(catalogue, a_line_longer_than_a_card_holds_is_cut_the_same_way_so_update_still_matches)
+{
+    const std::string deep = root() + "/" + std::string(120, 'd') + "/" + std::string(120, 'e') + "/";
+    ASSERT_TRUE(file_tree::make_file(deep + "a.txt", "1", "2004-04-04 04:04:04"));
+    const std::string first = deep.substr(0, 200);
+    play(new_catalogue(deep, {{"a.txt", first + "\r\n" + size_date_time("1", "04/04/04", "04:04:04")}}) +
+         "cardfile old.crd" + card_list({{"a.txt", first + "\r\nold second line\r\nnote"}}) +
+         "\ncommand 22002\nopen \"Existing Directory Cardfile\" old.crd\ndialog 2000\n  type 10 " + as_text(deep) +
+         "\n  press 2\nsave \"Output Cardfile\" out2.crd\ndialog 5001\n  press 3\nexpect cards out2.crd" +
+         card_list({{"a.txt", first + "\r\n" + size_date_time("1", "04/04/04", "04:04:04") + "\r\nnote"}}) + "\n");
+}
+
 TEST_F(catalogue, update_of_a_path_without_slash_scans_the_directory_that_holds_it)
 {
     using file_tree::make_file;
