@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -35,6 +36,40 @@ std::string pattern_directory(const char* pattern)
     if (name == "*" || name == "*.*")
         text.erase(slash == std::string::npos ? 0 : slash + 1);
     return text.empty() ? std::string(".") : text;
+}
+
+// Opens a directory, also one whose path is longer than a single system call
+// takes: such a path is followed a stretch at a time, each stretch opened
+// below the one before it.
+DIR* open_directory(const std::string& path)
+{
+    if (path.size() < PATH_MAX)
+        return opendir(path.c_str());
+    int fd = path[0] == '/' ? open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : AT_FDCWD;
+    size_t at = path.find_first_not_of('/');
+    while (at != std::string::npos && at < path.size() && (fd >= 0 || fd == AT_FDCWD)) {
+        size_t end = at + PATH_MAX - 1 < path.size() ? path.rfind('/', at + PATH_MAX - 1) : path.size();
+        if (end == std::string::npos || end <= at) {
+            errno = ENAMETOOLONG;  // one name longer than any stretch
+            break;
+        }
+        int below = openat(fd, path.substr(at, end - at).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd != AT_FDCWD)
+            close(fd);
+        fd = below;
+        at = end < path.size() ? path.find_first_not_of('/', end) : std::string::npos;
+        if (fd < 0)
+            return nullptr;
+    }
+    if (at != std::string::npos && at < path.size()) {
+        if (fd >= 0 && fd != AT_FDCWD)
+            close(fd);
+        return nullptr;
+    }
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (dir == nullptr && fd >= 0)
+        close(fd);
+    return dir;
 }
 
 // The one entry of a directory for a name, or false when it is none that the
@@ -74,7 +109,7 @@ unsigned dos_findfirst(const char* pattern, unsigned attrib, find_t* info, searc
     info->entries.clear();
     info->next = 0;
     errno = 0;
-    DIR* dir = opendir(pattern_directory(pattern).c_str());
+    DIR* dir = open_directory(pattern_directory(pattern));
     if (dir == nullptr)
         return errno != 0 ? unsigned(errno) : unsigned(ENOENT);
     int dir_fd = dirfd(dir);

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <climits>
+
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +180,34 @@ TEST_F(tree, a_directory_that_cannot_be_read_or_is_no_directory_gives_nothing)
     file_tree::restore_access(at("closed"));
     ASSERT_TRUE(made);
     EXPECT_NE(result, 0u);
+}
+
+// Deeper than one system call takes a path: the directories are made one
+// below the other, and the search still reads the deepest by its full path.
+TEST_F(tree, a_path_longer_than_a_system_call_takes_is_still_searched)
+{
+    const std::string name(200, 'n');
+    std::string path = root;
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    while (path.size() < 2 * PATH_MAX) {
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        int below = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = below;
+        ASSERT_GE(fd, 0);
+        path += "/" + name;
+    }
+    int file = openat(fd, "deep.txt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(write(file, "abc", 3), 3);
+    close(file);
+    close(fd);
+    for (const std::string& pattern : {path + "/*.*", path + "/", path})
+        EXPECT_EQ(names(list(pattern, A_SUBDIR)), std::vector<std::string>{"deep.txt"}) << pattern.size();
+    EXPECT_EQ(list(path + "/*.*", 0)[0].size, 3u);
+    // One stretch that is a single name too long for any call fails plainly.
+    EXPECT_TRUE(list(root + "/" + std::string(PATH_MAX + 10, 'x') + "/*.*", A_SUBDIR).empty());
 }
 
 TEST_F(tree, one_walk_searches_a_directory_once_whatever_path_reaches_it)
