@@ -1,10 +1,14 @@
 // The card list: insertion in title order with the duplicate test, the walks
-// over selected cards, and the two line comparers everything sorts by.
+// over selected cards, and the two line comparers everything sorts by. The
+// index beside the list (cards/card_index.h) finds where an insertion stops;
+// every operation here that links, unlinks or retitles a card tells it.
 #include "cards/card_list.h"
 
 #include <climits>
 #include <cstring>
 #include <new>
+
+#include "cards/card_index.h"
 
 CARD* first_card = nullptr;
 
@@ -77,6 +81,24 @@ void link_after(CARD* card, CARD* tail) {
     card->prev = tail;
 }
 
+// The walk itself, for a list whose index was dropped when memory ran out.
+CARD* walk_to_stop(const char* title, comparer compare, CARD*& tail) {
+    for (CARD* c = first_card; c; c = c->next) {
+        if (compare(title, or_empty(c->title)) <= 0) return c;
+        tail = c;
+    }
+    return nullptr;
+}
+
+// Tells the index when a linked card's title was replaced in place, on every
+// way out of the function that replaces it.
+struct title_change {
+    CARD* card;
+    ~title_change() {
+        if (card->linked) card_index::title_changed(card);
+    }
+};
+
 }  // namespace
 
 int LINE_COMPARE(const char* a, const char* b) {
@@ -105,6 +127,7 @@ CARD* ADD_CARD(const char* title, const char* text) {
 
 // A none string leaves the field without a value, which reads as empty.
 int16_t SET_CARD_TITLE(CARD* card, const char* title) {
+    const title_change change{card};
     card->title.reset();
     if (!title) return 0;
     card->title = copy_string(title);
@@ -122,25 +145,27 @@ CARD* INSERT_CARD(CARD* card, int16_t flags) {
     // 1.
     card->linked = 0;
     card->selected = 1;
-    // 2.
+    // 2. Whatever the index still held belonged to a list that is gone.
     if (!first_card) {
+        card_index::reset();
         first_card = card;
         card->linked = 1;
+        card_index::card_linked(card, nullptr);
         return nullptr;
     }
     // 3. The one comparer governs the order and every criterion.
     const bool with_case = (flags & IC_CASE) != 0;
     const comparer compare = with_case ? LINE_COMPARE : LINE_COMPARE_NO_CASE;
     const char* title = or_empty(card->title);
-    // 4.
+    // 4. The index names the card where the walk from first_card would stop,
+    // and the last card as the tail when it would pass them all.
     CARD* stop = nullptr;
     CARD* tail = nullptr;
-    for (CARD* c = first_card; c; c = c->next) {
-        if (compare(title, or_empty(c->title)) <= 0) {
-            stop = c;
-            break;
-        }
-        tail = c;
+    if (card_index::in_use()) {
+        stop = card_index::find_stop(title, with_case);
+        if (!stop) tail = card_index::last_card();
+    } else {
+        stop = walk_to_stop(title, compare, tail);
     }
     // 5.
     if ((flags & IC_DUPLICATE_TEST) && stop) {
@@ -157,12 +182,15 @@ CARD* INSERT_CARD(CARD* card, int16_t flags) {
         link_before(card, stop);
     else
         link_after(card, tail);
+    card_index::card_linked(card, stop);
     // 7.
     card->linked = 1;
     return nullptr;
 }
 
 int16_t COPY_CARD(CARD* destination, const CARD* source) {
+    // The destination keeps its place in the list, whatever its new title.
+    const title_change change{destination};
     // 1.
     destination->title.reset();
     destination->text.reset();
@@ -193,6 +221,7 @@ int16_t COPY_CARD(CARD* destination, const CARD* source) {
 void DELETE_CARD(CARD* card) {
     if (!card) return;
     if (card->linked) {
+        card_index::card_unlinking(card);
         if (card->prev) card->prev->next = card->next;
         if (card->next) card->next->prev = card->prev;
         if (card == first_card) first_card = card->next;
@@ -227,6 +256,8 @@ CARD* NEXT_MARKED(CARD* card) {
 }
 
 void CLEAR_CARDS() {
+    // Forgotten whole at once rather than card by card.
+    card_index::reset();
     CARD* c = first_card;
     while (c) {
         CARD* next = c->next;

@@ -1,0 +1,370 @@
+// The card index: a treap over the list order, each node one card. Every node
+// keeps, for each of the two comparers, the node of the greatest title in its
+// subtree. Both comparers order titles consistently (each compares the bytes
+// up to and including the first terminator or carriage return, as its own
+// values), so a subtree holds a card that a new title does not pass exactly
+// when its greatest title is one, and the leftmost such card is found by one
+// descent. A table from card to node serves the operations that start from a
+// card: DELETE_CARD and COPY_CARD.
+#include "cards/card_index.h"
+
+#include <cassert>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+namespace card_index {
+namespace {
+
+using node_id = uint32_t;
+constexpr node_id NO_NODE = 0;  // node 0 is never handed out
+
+enum comparer_kind { NO_CASE = 0, WITH_CASE = 1 };
+
+struct node {
+    CARD* card;
+    node_id left;
+    node_id right;
+    node_id parent;
+    node_id greatest[2];  // by comparer_kind
+    uint32_t priority;    // a treap: every parent's is at least its children's
+};
+static_assert(sizeof(node) == 32, "a node costs 32 bytes beside its card");
+
+// Nodes live in chunks that never move, so growing the pool copies nothing
+// and leaves at most one chunk's slack.
+constexpr unsigned CHUNK_BITS = 8;
+constexpr node_id CHUNK_NODES = node_id{1} << CHUNK_BITS;
+
+const char* title_of(const CARD* card) { return card->title ? card->title.get() : ""; }
+
+int compare(int kind, const char* a, const char* b) {
+    return kind == WITH_CASE ? LINE_COMPARE(a, b) : LINE_COMPARE_NO_CASE(a, b);
+}
+
+class treap {
+public:
+    bool in_use() const { return in_use_; }
+
+    CARD* find_stop(const char* title, int kind) {
+        node_id n = root_;
+        if (n == NO_NODE || passes(kind, title, at(n).greatest[kind])) return nullptr;
+        // The subtree of n holds the answer: the leftmost card that title
+        // does not pass.
+        for (;;) {
+            const node& x = at(n);
+            if (x.left != NO_NODE && !passes(kind, title, at(x.left).greatest[kind])) {
+                n = x.left;
+            } else if (!passes(kind, title, n)) {
+                found_ = n;
+                return x.card;
+            } else {
+                assert(x.right != NO_NODE);
+                if (x.right == NO_NODE) return nullptr;
+                n = x.right;
+            }
+        }
+    }
+
+    CARD* last_card() const { return last_ == NO_NODE ? nullptr : at(last_).card; }
+
+    void card_linked(CARD* card, CARD* stop) {
+        if (!in_use_) return;
+        const node_id x = make_node(card);
+        if (x == NO_NODE) return drop();
+        if (root_ == NO_NODE) {
+            root_ = last_ = x;
+            return;
+        }
+        // The new node goes in just before the stop card's: as its left
+        // child, or else as the right child of its predecessor, the rightmost
+        // node of its left subtree.
+        if (stop) {
+            const node_id s = (found_ != NO_NODE && at(found_).card == stop) ? found_ : lookup(stop);
+            if (s == NO_NODE) return drop();
+            if (at(s).left == NO_NODE)
+                attach(x, s, true);
+            else
+                attach(x, rightmost(at(s).left), false);
+        } else {
+            attach(x, last_, false);
+            last_ = x;
+        }
+        raise_greatest(x);
+        while (at(x).parent != NO_NODE && at(x).priority > at(at(x).parent).priority) rotate_up(x);
+    }
+
+    void card_unlinking(CARD* card) {
+        if (!in_use_ || count_ == 0) return;
+        const node_id x = lookup(card);
+        if (x == NO_NODE) return;
+        // Turned down until it has one child at most, then cut out.
+        while (at(x).left != NO_NODE && at(x).right != NO_NODE) {
+            const node& n = at(x);
+            rotate_up(at(n.left).priority > at(n.right).priority ? n.left : n.right);
+        }
+        const node_id child = at(x).left != NO_NODE ? at(x).left : at(x).right;
+        const node_id parent = at(x).parent;
+        replace_child(parent, x, child);
+        if (child != NO_NODE) at(child).parent = parent;
+        // Any node up to the root may name x as its greatest: among equal
+        // titles an ancestor can keep an older node than its child names, so
+        // the path is worked out whole.
+        for (node_id a = parent; a != NO_NODE; a = at(a).parent) recompute(a);
+        if (last_ == x) last_ = root_ == NO_NODE ? NO_NODE : rightmost(root_);
+        if (found_ == x) found_ = NO_NODE;
+        free_node(x);
+    }
+
+    void title_changed(CARD* card) {
+        if (!in_use_ || count_ == 0) return;
+        const node_id x = lookup(card);
+        // Every node up to the root may have named this card's old title as
+        // its greatest, so each is worked out again.
+        for (node_id a = x; a != NO_NODE; a = at(a).parent) recompute(a);
+    }
+
+    void reset() {
+        release();
+        in_use_ = true;
+    }
+
+    size_t memory_bytes() const {
+        return sizeof *this + size_t{chunk_count_} * CHUNK_NODES * sizeof(node) +
+               chunk_capacity_ * sizeof(std::unique_ptr<node[]>) + slot_count_ * sizeof(node_id);
+    }
+
+private:
+    node& at(node_id n) const { return chunks_[n >> CHUNK_BITS][n & (CHUNK_NODES - 1)]; }
+
+    // True when title compares greater than the title of n's card, that is,
+    // when the walk would move on past that card.
+    bool passes(int kind, const char* title, node_id n) const {
+        return compare(kind, title, title_of(at(n).card)) > 0;
+    }
+
+    bool greater(int kind, node_id a, node_id b) const {
+        return compare(kind, title_of(at(a).card), title_of(at(b).card)) > 0;
+    }
+
+    node_id rightmost(node_id n) const {
+        while (at(n).right != NO_NODE) n = at(n).right;
+        return n;
+    }
+
+    void attach(node_id x, node_id parent, bool as_left) {
+        (as_left ? at(parent).left : at(parent).right) = x;
+        at(x).parent = parent;
+    }
+
+    void replace_child(node_id parent, node_id old_child, node_id new_child) {
+        if (parent == NO_NODE)
+            root_ = new_child;
+        else if (at(parent).left == old_child)
+            at(parent).left = new_child;
+        else
+            at(parent).right = new_child;
+    }
+
+    // The greatest titles of n from its own and its children's.
+    void recompute(node_id n) {
+        node& x = at(n);
+        for (int kind : {NO_CASE, WITH_CASE}) {
+            node_id best = n;
+            if (x.left != NO_NODE && greater(kind, at(x.left).greatest[kind], best)) best = at(x.left).greatest[kind];
+            if (x.right != NO_NODE && greater(kind, at(x.right).greatest[kind], best)) best = at(x.right).greatest[kind];
+            x.greatest[kind] = best;
+        }
+    }
+
+    // A new leaf can only raise the greatest titles above it, and once an
+    // ancestor's stays, every one above it stays too.
+    void raise_greatest(node_id x) {
+        bool rising[2] = {true, true};
+        for (node_id a = at(x).parent; a != NO_NODE && (rising[0] || rising[1]); a = at(a).parent) {
+            for (int kind : {NO_CASE, WITH_CASE}) {
+                if (!rising[kind]) continue;
+                if (greater(kind, x, at(a).greatest[kind]))
+                    at(a).greatest[kind] = x;
+                else
+                    rising[kind] = false;
+            }
+        }
+    }
+
+    // Turns x above its parent, keeping the list order. x takes over its
+    // parent's greatest titles, since it now heads the same cards.
+    void rotate_up(node_id x) {
+        const node_id p = at(x).parent;
+        const node_id g = at(p).parent;
+        if (at(p).left == x) {
+            const node_id inner = at(x).right;
+            at(p).left = inner;
+            if (inner != NO_NODE) at(inner).parent = p;
+            at(x).right = p;
+        } else {
+            const node_id inner = at(x).left;
+            at(p).right = inner;
+            if (inner != NO_NODE) at(inner).parent = p;
+            at(x).left = p;
+        }
+        at(p).parent = x;
+        at(x).parent = g;
+        replace_child(g, p, x);
+        at(x).greatest[NO_CASE] = at(p).greatest[NO_CASE];
+        at(x).greatest[WITH_CASE] = at(p).greatest[WITH_CASE];
+        recompute(p);
+    }
+
+    // ---- Node pool and the table from card to node ----
+
+    static size_t slot_of(const CARD* card, size_t mask) {
+        // The finishing steps of splitmix64: every bit of the address counts.
+        uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(card));
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<size_t>(h ^ (h >> 31)) & mask;
+    }
+
+    node_id lookup(const CARD* card) const {
+        if (slot_count_ == 0) return NO_NODE;
+        const size_t mask = slot_count_ - 1;
+        for (size_t i = slot_of(card, mask);; i = (i + 1) & mask) {
+            const node_id n = slots_[i];
+            if (n == NO_NODE || at(n).card == card) return n;
+        }
+    }
+
+    // Room for one more node and its table entry, made before anything
+    // changes, so that running out of memory leaves the index whole.
+    bool make_room() {
+        if (free_ == NO_NODE && !grow_pool()) return false;
+        // The table stays at most seven tenths full.
+        if ((count_ + 1) * 10 > slot_count_ * 7 && !grow_table()) return false;
+        return true;
+    }
+
+    bool grow_pool() {
+        if (chunk_count_ == chunk_capacity_) {
+            const size_t capacity = chunk_capacity_ == 0 ? 16 : chunk_capacity_ * 2;
+            std::unique_ptr<std::unique_ptr<node[]>[]> grown(new (std::nothrow) std::unique_ptr<node[]>[capacity]);
+            if (!grown) return false;
+            for (size_t k = 0; k < chunk_count_; ++k) grown[k] = std::move(chunks_[k]);
+            chunks_ = std::move(grown);
+            chunk_capacity_ = capacity;
+        }
+        if (chunk_count_ >= (size_t{UINT32_MAX} >> CHUNK_BITS)) return false;
+        std::unique_ptr<node[]> chunk(new (std::nothrow) node[CHUNK_NODES]);
+        if (!chunk) return false;
+        const node_id first = static_cast<node_id>(chunk_count_) << CHUNK_BITS;
+        chunks_[chunk_count_++] = std::move(chunk);
+        // Handed out from the lowest id up, node 0 excepted.
+        for (node_id k = CHUNK_NODES; k-- > 0;) {
+            const node_id n = first + k;
+            if (n == NO_NODE) continue;
+            at(n).left = free_;
+            free_ = n;
+        }
+        return true;
+    }
+
+    bool grow_table() {
+        const size_t count = slot_count_ == 0 ? 64 : slot_count_ * 2;
+        std::unique_ptr<node_id[]> grown(new (std::nothrow) node_id[count]());
+        if (!grown) return false;
+        const size_t mask = count - 1;
+        for (size_t k = 0; k < slot_count_; ++k) {
+            const node_id n = slots_[k];
+            if (n == NO_NODE) continue;
+            size_t i = slot_of(at(n).card, mask);
+            while (grown[i] != NO_NODE) i = (i + 1) & mask;
+            grown[i] = n;
+        }
+        slots_ = std::move(grown);
+        slot_count_ = count;
+        return true;
+    }
+
+    node_id make_node(CARD* card) {
+        if (!make_room()) return NO_NODE;
+        const node_id n = free_;
+        node& x = at(n);
+        free_ = x.left;
+        // A xorshift generator: the priorities only need to be independent
+        // of the titles.
+        random_ ^= random_ << 13;
+        random_ ^= random_ >> 17;
+        random_ ^= random_ << 5;
+        x = node{card, NO_NODE, NO_NODE, NO_NODE, {n, n}, random_};
+        const size_t mask = slot_count_ - 1;
+        size_t i = slot_of(card, mask);
+        while (slots_[i] != NO_NODE) i = (i + 1) & mask;
+        slots_[i] = n;
+        ++count_;
+        return n;
+    }
+
+    void free_node(node_id n) {
+        // Linear probing: the entries after the removed one that could not
+        // have stood in its slot's place move up, so every probe stays
+        // unbroken.
+        const size_t mask = slot_count_ - 1;
+        size_t hole = slot_of(at(n).card, mask);
+        while (slots_[hole] != n) hole = (hole + 1) & mask;
+        for (size_t i = (hole + 1) & mask; slots_[i] != NO_NODE; i = (i + 1) & mask) {
+            const size_t home = slot_of(at(slots_[i]).card, mask);
+            // Moves when its home is not within (hole, i] cyclically.
+            const bool stays = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+            if (!stays) {
+                slots_[hole] = slots_[i];
+                hole = i;
+            }
+        }
+        slots_[hole] = NO_NODE;
+        at(n) = node{nullptr, free_, NO_NODE, NO_NODE, {NO_NODE, NO_NODE}, 0};
+        free_ = n;
+        --count_;
+    }
+
+    void release() {
+        chunks_.reset();
+        chunk_count_ = chunk_capacity_ = 0;
+        slots_.reset();
+        slot_count_ = 0;
+        count_ = 0;
+        root_ = last_ = found_ = free_ = NO_NODE;
+    }
+
+    void drop() {
+        release();
+        in_use_ = false;
+    }
+
+    std::unique_ptr<std::unique_ptr<node[]>[]> chunks_;
+    size_t chunk_count_ = 0;
+    size_t chunk_capacity_ = 0;
+    std::unique_ptr<node_id[]> slots_;  // node ids by card, NO_NODE where empty
+    size_t slot_count_ = 0;             // a power of two, or 0
+    size_t count_ = 0;                  // nodes in use
+    node_id root_ = NO_NODE;
+    node_id last_ = NO_NODE;            // the last card's node
+    node_id found_ = NO_NODE;           // where the last find_stop ended
+    node_id free_ = NO_NODE;            // free nodes, chained through left
+    uint32_t random_ = 2463534242u;
+    bool in_use_ = true;
+};
+
+treap the_index;
+
+}  // namespace
+
+bool in_use() { return the_index.in_use(); }
+CARD* find_stop(const char* title, bool with_case) { return the_index.find_stop(title, with_case ? WITH_CASE : NO_CASE); }
+CARD* last_card() { return the_index.last_card(); }
+void card_linked(CARD* card, CARD* stop) { the_index.card_linked(card, stop); }
+void card_unlinking(CARD* card) { the_index.card_unlinking(card); }
+void title_changed(CARD* card) { the_index.title_changed(card); }
+void reset() { the_index.reset(); }
+size_t memory_bytes() { return the_index.memory_bytes(); }
+
+}  // namespace card_index
