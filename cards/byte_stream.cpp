@@ -1,5 +1,6 @@
-// File streams in byte mode: plain buffered reading, and writing through a
-// temporary file that is renamed over the target only once it is whole.
+// File streams in byte mode: reading from the file's bytes held in memory,
+// and writing through a temporary file that is renamed over the target only
+// once it is whole.
 #include "cards/byte_stream.h"
 
 #include <dirent.h>
@@ -9,11 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <random>
 #include <string>
 
@@ -29,28 +33,107 @@ uint64_t tell_file(FILE* f) {
     return at < 0 ? 0 : static_cast<uint64_t>(at);
 }
 
+// Reading: the Cardfile reader moves from each index entry to its card's data
+// and back, and a stdio stream would throw its buffer away and read again at
+// every move. This stream holds the file's bytes itself instead: a file of up
+// to WHOLE_FILE_LIMIT bytes in one buffer filled by one read, a larger one in
+// a few windows loaded where the reads go. Every copy out of a buffer stays
+// within what was read into it.
+constexpr uint64_t WHOLE_FILE_LIMIT = 1u << 20;
+constexpr size_t WINDOW_SIZE = 256u << 10;
+constexpr size_t WINDOW_COUNT = 4;
+
 class reading_file_stream final : public byte_stream {
 public:
-    explicit reading_file_stream(FILE* f) : file_(f) {}
+    reading_file_stream(int fd, uint64_t size)
+        : fd_(fd),
+          size_(size),
+          window_size_(size <= WHOLE_FILE_LIMIT ? static_cast<size_t>(size) : WINDOW_SIZE),
+          window_count_(size <= WHOLE_FILE_LIMIT ? 1 : WINDOW_COUNT) {}
     ~reading_file_stream() override { discard(); }
 
     size_t read(void* buffer, size_t size) override {
-        return file_ ? fread(buffer, 1, size, file_) : 0;
+        auto* out = static_cast<unsigned char*>(buffer);
+        size_t done = 0;
+        while (done < size) {
+            const window* w = window_at(at_);
+            if (!w) break;
+            const size_t offset = static_cast<size_t>(at_ - w->start);  // less than w->length
+            const size_t n = std::min(size - done, w->length - offset);
+            std::memcpy(out + done, w->bytes.get() + offset, n);
+            done += n;
+            at_ += n;
+        }
+        return done;
     }
     size_t write(const void*, size_t) override { return 0; }
-    bool seek(uint64_t offset) override { return seek_file(file_, offset); }
-    uint64_t tell() override { return tell_file(file_); }
+    bool seek(uint64_t offset) override {
+        if (fd_ < 0 || offset > static_cast<uint64_t>(INT64_MAX)) return false;
+        at_ = offset;
+        return true;
+    }
+    uint64_t tell() override { return at_; }
     bool commit() override {
         discard();
         return true;
     }
     void discard() override {
-        if (file_) fclose(file_);
-        file_ = nullptr;
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        for (auto& w : windows_) w = window{};
     }
 
 private:
-    FILE* file_;
+    struct window {
+        std::unique_ptr<unsigned char[]> bytes;  // window_size_ bytes once allocated
+        uint64_t start = 0;
+        size_t length = 0;  // bytes read into it; 0 while it holds none
+        uint64_t used = 0;  // when it was last read from, for the choice of one to reload
+    };
+
+    // The window holding the byte at offset, loaded when no window holds it;
+    // none past the end of the file, or when it cannot be read.
+    const window* window_at(uint64_t offset) {
+        if (fd_ < 0 || offset >= size_) return nullptr;
+        window* oldest = &windows_[0];
+        for (size_t k = 0; k < window_count_; ++k) {
+            window& w = windows_[k];
+            if (w.length != 0 && offset >= w.start && offset - w.start < w.length) {
+                w.used = ++clock_;
+                return &w;
+            }
+            if (w.used < oldest->used) oldest = &w;
+        }
+        window& w = *oldest;
+        if (!w.bytes) w.bytes.reset(new (std::nothrow) unsigned char[window_size_]);
+        if (!w.bytes) return nullptr;
+        w.start = offset - offset % window_size_;
+        w.length = fill(w.bytes.get(), static_cast<size_t>(std::min<uint64_t>(window_size_, size_ - w.start)), w.start);
+        w.used = ++clock_;
+        // A file that shrank since it was opened ends where its bytes end.
+        if (offset - w.start >= w.length) return nullptr;
+        return &w;
+    }
+
+    // Up to size bytes from offset; fewer only at the file's end or on a failure.
+    size_t fill(unsigned char* dest, size_t size, uint64_t offset) {
+        size_t got = 0;
+        while (got < size) {
+            const ssize_t n = pread(fd_, dest + got, size - got, static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        return got;
+    }
+
+    int fd_;
+    const uint64_t size_;  // as the file was when opened
+    const size_t window_size_;
+    const size_t window_count_;
+    window windows_[WINDOW_COUNT];
+    uint64_t at_ = 0;
+    uint64_t clock_ = 0;
 };
 
 class replacing_file_stream final : public byte_stream {
@@ -124,12 +207,7 @@ std::unique_ptr<byte_stream> open_reading(const char* path) {
     // From here on reads wait for their bytes, as file reads do.
     const int status_flags = fcntl(fd, F_GETFL);
     if (status_flags != -1) fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK);
-    FILE* f = fdopen(fd, "rb");
-    if (!f) {
-        close(fd);
-        return nullptr;
-    }
-    return std::make_unique<reading_file_stream>(f);
+    return std::make_unique<reading_file_stream>(fd, static_cast<uint64_t>(st.st_size));
 }
 
 // Temporary files are named ".tavrin-PID-SERIAL-RANDOM.tmp": the writer's

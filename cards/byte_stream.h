@@ -1,7 +1,9 @@
 // The byte streams that the file formats read and write through. A stream for
 // writing never touches the file of its name until it is complete: it writes
 // a temporary file beside it and renames that into place on commit, so a
-// failed write leaves an existing file exactly as it was.
+// failed write leaves an existing file exactly as it was. A stream for reading
+// serves its reads from the file's bytes held in memory, so the moves of a
+// reader cost no system call.
 //
 // Tests reach every writer through one seam: set_byte_stream_opener replaces
 // the function that opens streams, so a test can hand out streams that fail
