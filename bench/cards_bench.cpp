@@ -1,16 +1,22 @@
-// How fast the card store fills the list and reads and writes Cardfiles,
-// in cards per second. Insertion walks the list from its start, so filling
-// costs time in the square of the card count; these runs show how much.
+// How fast the card store fills the list and reads and writes Cardfiles, in
+// cards per second. The card list finds each insertion point through its
+// index; BM_FillWalkedList keeps the plain walk from the first card as the
+// baseline beside it, which costs time in the square of the card count (at
+// 200,000 cards it runs for minutes). Memory is given per card: what the
+// index holds, and the whole heap that the filled list takes.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "cards/card_index.h"
 #include "cards/cardfile.h"
 
 namespace {
@@ -40,32 +46,117 @@ void fill(const std::vector<std::string>& titles) {
     for (const auto& t : titles) ADD_CARD(t.c_str(), CARD_TEXT);
 }
 
-void BM_FillCardList(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const auto titles = make_titles(count, static_cast<title_order>(state.range(1)));
-    for (auto _ : state) {
-        fill(titles);
-        state.PauseTiming();
-        CLEAR_CARDS();
-        state.ResumeTiming();
-    }
+size_t heap_in_use() { return mallinfo2().uordblks; }
+
+void set_labels(benchmark::State& state, int count, size_t heap_bytes) {
     state.SetLabel(state.range(1) == SORTED_ORDER ? "sorted titles" : "random titles");
     state.counters["cards_per_second"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["heap_bytes_per_card"] = static_cast<double>(heap_bytes) / count;
 }
-BENCHMARK(BM_FillCardList)
-    ->ArgNames({"cards", "sorted"})
-    ->ArgsProduct({{1260, 10000, 50000}, {RANDOM_ORDER, SORTED_ORDER}})
-    ->Unit(benchmark::kMillisecond);
+
+void BM_FillCardList(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const auto titles = make_titles(count, static_cast<title_order>(state.range(1)));
+    size_t heap_bytes = 0;
+    size_t index_bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const size_t before = heap_in_use();
+        state.ResumeTiming();
+        fill(titles);
+        state.PauseTiming();
+        heap_bytes = heap_in_use() - before;
+        index_bytes = card_index::memory_bytes();
+        CLEAR_CARDS();
+        state.ResumeTiming();
+    }
+    set_labels(state, count, heap_bytes);
+    state.counters["index_bytes_per_card"] = static_cast<double>(index_bytes) / count;
+}
+
+// The baseline: INSERT_CARD with flags 0 as a plain walk from the start of a
+// list of the benchmark's own.
+void walked_insert(CARD*& first, CARD* card) {
+    card->linked = 0;
+    card->selected = 1;
+    if (!first) {
+        first = card;
+        card->linked = 1;
+        return;
+    }
+    const char* title = card->title ? card->title.get() : "";
+    CARD* stop = nullptr;
+    CARD* tail = nullptr;
+    for (CARD* c = first; c; c = c->next) {
+        if (LINE_COMPARE_NO_CASE(title, c->title ? c->title.get() : "") <= 0) {
+            stop = c;
+            break;
+        }
+        tail = c;
+    }
+    if (stop) {
+        card->prev = stop->prev;
+        if (stop->prev) stop->prev->next = card;
+        card->next = stop;
+        stop->prev = card;
+        if (stop == first) first = card;
+    } else {
+        tail->next = card;
+        card->prev = tail;
+    }
+    card->linked = 1;
+}
+
+void BM_FillWalkedList(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const auto titles = make_titles(count, static_cast<title_order>(state.range(1)));
+    size_t heap_bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const size_t before = heap_in_use();
+        state.ResumeTiming();
+        CARD* first = nullptr;
+        for (const auto& t : titles) {
+            // The same allocations as ADD_CARD makes.
+            CARD* card = NEW_CARD();
+            SET_CARD_TITLE(card, t.c_str());
+            SET_CARD_TEXT(card, CARD_TEXT);
+            walked_insert(first, card);
+        }
+        state.PauseTiming();
+        heap_bytes = heap_in_use() - before;
+        while (first) {
+            CARD* next = first->next;
+            first->linked = 0;  // not a card of the program's list
+            DELETE_CARD(first);
+            first = next;
+        }
+        state.ResumeTiming();
+    }
+    set_labels(state, count, heap_bytes);
+}
+
+const std::vector<std::vector<int64_t>> FILL_ARGS = {{1260, 10000, 50000, 200000}, {RANDOM_ORDER, SORTED_ORDER}};
+
+BENCHMARK(BM_FillCardList)->ArgNames({"cards", "sorted"})->ArgsProduct(FILL_ARGS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillWalkedList)->ArgNames({"cards", "sorted"})->ArgsProduct(FILL_ARGS)->Unit(benchmark::kMillisecond);
 
 // Named for the process, so that two runs at once do not share a file.
 std::string scratch_path(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name)).string();
 }
 
+// A full Cardfile, its texts of the given length: the short address text
+// makes a file of 123 KB, texts of 270 bytes one of 410 KB.
+void fill_with_texts(size_t text_length) {
+    const std::string text = std::string(CARD_TEXT) + std::string(text_length - std::strlen(CARD_TEXT), 'x');
+    for (const auto& t : make_titles(CARDFILE_MAX_CARDS, RANDOM_ORDER)) ADD_CARD(t.c_str(), text.c_str());
+}
+
 void BM_ReadCardfile(benchmark::State& state) {
     const std::string path = scratch_path("tavrin-bench-read.crd");
-    fill(make_titles(CARDFILE_MAX_CARDS, RANDOM_ORDER));
+    fill_with_texts(static_cast<size_t>(state.range(0)));
     CARDFILE* out = OPEN_CARDFILE(path.c_str(), 1);
     if (WRITE_CARDFILE(out) != 0) state.SkipWithError("could not write the file to read");
     CLOSE_CARDFILE(out);
@@ -78,11 +169,12 @@ void BM_ReadCardfile(benchmark::State& state) {
         CLEAR_CARDS();
         state.ResumeTiming();
     }
+    state.SetLabel(std::to_string(std::filesystem::file_size(path) / 1000) + " KB");
     std::remove(path.c_str());
     state.counters["cards_per_second"] =
         benchmark::Counter(CARDFILE_MAX_CARDS, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ReadCardfile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCardfile)->ArgName("text")->Arg(std::strlen(CARD_TEXT))->Arg(270)->Unit(benchmark::kMillisecond);
 
 void BM_WriteCardfile(benchmark::State& state) {
     const std::string path = scratch_path("tavrin-bench-write.crd");

@@ -54,10 +54,19 @@ public:
 
     size_t read(void* buffer, size_t size) override {
         auto* out = static_cast<unsigned char*>(buffer);
+        // Most reads are a few bytes inside the window read from last.
+        if (last_ && at_ >= last_->start && at_ - last_->start < last_->length &&
+            size <= last_->length - (at_ - last_->start)) {
+            std::memcpy(out, last_->bytes.get() + (at_ - last_->start), size);
+            last_->used = ++clock_;
+            at_ += size;
+            return size;
+        }
         size_t done = 0;
         while (done < size) {
-            const window* w = window_at(at_);
+            window* w = window_at(at_);
             if (!w) break;
+            last_ = w;
             const size_t offset = static_cast<size_t>(at_ - w->start);  // less than w->length
             const size_t n = std::min(size - done, w->length - offset);
             std::memcpy(out + done, w->bytes.get() + offset, n);
@@ -81,6 +90,7 @@ public:
         if (fd_ >= 0) close(fd_);
         fd_ = -1;
         for (auto& w : windows_) w = window{};
+        last_ = nullptr;
     }
 
 private:
@@ -93,7 +103,7 @@ private:
 
     // The window holding the byte at offset, loaded when no window holds it;
     // none past the end of the file, or when it cannot be read.
-    const window* window_at(uint64_t offset) {
+    window* window_at(uint64_t offset) {
         if (fd_ < 0 || offset >= size_) return nullptr;
         window* oldest = &windows_[0];
         for (size_t k = 0; k < window_count_; ++k) {
@@ -132,6 +142,7 @@ private:
     const size_t window_size_;
     const size_t window_count_;
     window windows_[WINDOW_COUNT];
+    window* last_ = nullptr;  // the window the last read came from
     uint64_t at_ = 0;
     uint64_t clock_ = 0;
 };

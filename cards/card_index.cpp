@@ -4,14 +4,18 @@
 // up to and including the first terminator or carriage return, as its own
 // values), so a subtree holds a card that a new title does not pass exactly
 // when its greatest title is one, and the leftmost such card is found by one
-// descent. A table from card to node serves the operations that start from a
-// card: DELETE_CARD and COPY_CARD.
+// descent. A node keeps the first bytes of its card's title, so that most
+// comparisons end without reaching for the card. A table from card to node
+// serves the operations that start from a card: DELETE_CARD and COPY_CARD.
 #include "cards/card_index.h"
 
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
+
+#include "cards/line_compare.h"
 
 namespace card_index {
 namespace {
@@ -21,15 +25,18 @@ constexpr node_id NO_NODE = 0;  // node 0 is never handed out
 
 enum comparer_kind { NO_CASE = 0, WITH_CASE = 1 };
 
+constexpr size_t HEAD_SIZE = 8;
+
 struct node {
     CARD* card;
+    char head[HEAD_SIZE];  // the title's first bytes, zeros after its end
     node_id left;
     node_id right;
     node_id parent;
     node_id greatest[2];  // by comparer_kind
     uint32_t priority;    // a treap: every parent's is at least its children's
 };
-static_assert(sizeof(node) == 32, "a node costs 32 bytes beside its card");
+static_assert(sizeof(node) == 40, "a node costs 40 bytes beside its card");
 
 // Nodes live in chunks that never move, so growing the pool copies nothing
 // and leaves at most one chunk's slack.
@@ -38,8 +45,44 @@ constexpr node_id CHUNK_NODES = node_id{1} << CHUNK_BITS;
 
 const char* title_of(const CARD* card) { return card->title ? card->title.get() : ""; }
 
-int compare(int kind, const char* a, const char* b) {
-    return kind == WITH_CASE ? LINE_COMPARE(a, b) : LINE_COMPARE_NO_CASE(a, b);
+void copy_head(node& x) {
+    const char* title = title_of(x.card);
+    const size_t length = strnlen(title, HEAD_SIZE);
+    std::memset(x.head, 0, HEAD_SIZE);
+    std::memcpy(x.head, title, length);
+}
+
+// The comparer's walk over the first HEAD_SIZE bytes; decided is false when
+// it went through them all, and the rest of both strings then decides.
+template <int (*value)(unsigned char)>
+int compare_head(const char* a, const char* b, bool& decided) {
+    for (size_t i = 0; i < HEAD_SIZE; ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]);
+        const auto cb = static_cast<unsigned char>(b[i]);
+        const int va = value(ca);
+        const int vb = value(cb);
+        if (ca == 0 || ca == '\r' || va != vb) return va - vb;
+    }
+    decided = false;
+    return 0;
+}
+
+// A title against the title of a node's card, as the comparer gives it. The
+// whole title is read only when the heads agree.
+template <int (*value)(unsigned char)>
+int compare_title(const char* title, const node& x) {
+    bool decided = true;
+    const int result = compare_head<value>(title, x.head, decided);
+    if (decided) return result;
+    return line_compare::compare_lines<value>(title + HEAD_SIZE, title_of(x.card) + HEAD_SIZE, false);
+}
+
+template <int (*value)(unsigned char)>
+int compare_nodes(const node& a, const node& b) {
+    bool decided = true;
+    const int result = compare_head<value>(a.head, b.head, decided);
+    if (decided) return result;
+    return line_compare::compare_lines<value>(title_of(a.card) + HEAD_SIZE, title_of(b.card) + HEAD_SIZE, false);
 }
 
 class treap {
@@ -53,6 +96,9 @@ public:
         // does not pass.
         for (;;) {
             const node& x = at(n);
+            // The walk goes on to one of the children; asking for the other
+            // at once overlaps the two waits for memory.
+            if (x.right != NO_NODE) __builtin_prefetch(&at(x.right));
             if (x.left != NO_NODE && !passes(kind, title, at(x.left).greatest[kind])) {
                 n = x.left;
             } else if (!passes(kind, title, n)) {
@@ -68,7 +114,7 @@ public:
 
     CARD* last_card() const { return last_ == NO_NODE ? nullptr : at(last_).card; }
 
-    void card_linked(CARD* card, CARD* stop) {
+    void card_linked(CARD* card, CARD* stop, int kind) {
         if (!in_use_) return;
         const node_id x = make_node(card);
         if (x == NO_NODE) return drop();
@@ -90,7 +136,9 @@ public:
             attach(x, last_, false);
             last_ = x;
         }
-        raise_greatest(x);
+        // At the end, the title is known to be greater than every other under
+        // the comparer that placed it.
+        raise_greatest(x, stop ? -1 : kind);
         while (at(x).parent != NO_NODE && at(x).priority > at(at(x).parent).priority) rotate_up(x);
     }
 
@@ -119,6 +167,8 @@ public:
     void title_changed(CARD* card) {
         if (!in_use_ || count_ == 0) return;
         const node_id x = lookup(card);
+        if (x == NO_NODE) return;
+        copy_head(at(x));
         // Every node up to the root may have named this card's old title as
         // its greatest, so each is worked out again.
         for (node_id a = x; a != NO_NODE; a = at(a).parent) recompute(a);
@@ -140,11 +190,13 @@ private:
     // True when title compares greater than the title of n's card, that is,
     // when the walk would move on past that card.
     bool passes(int kind, const char* title, node_id n) const {
-        return compare(kind, title, title_of(at(n).card)) > 0;
+        return (kind == WITH_CASE ? compare_title<line_compare::signed_byte>(title, at(n))
+                                  : compare_title<line_compare::folded_byte>(title, at(n))) > 0;
     }
 
     bool greater(int kind, node_id a, node_id b) const {
-        return compare(kind, title_of(at(a).card), title_of(at(b).card)) > 0;
+        return (kind == WITH_CASE ? compare_nodes<line_compare::signed_byte>(at(a), at(b))
+                                  : compare_nodes<line_compare::folded_byte>(at(a), at(b))) > 0;
     }
 
     node_id rightmost(node_id n) const {
@@ -178,13 +230,14 @@ private:
     }
 
     // A new leaf can only raise the greatest titles above it, and once an
-    // ancestor's stays, every one above it stays too.
-    void raise_greatest(node_id x) {
+    // ancestor's stays, every one above it stays too. Under the comparer
+    // greatest_of_all (none when -1) it raises every one without comparing.
+    void raise_greatest(node_id x, int greatest_of_all) {
         bool rising[2] = {true, true};
         for (node_id a = at(x).parent; a != NO_NODE && (rising[0] || rising[1]); a = at(a).parent) {
             for (int kind : {NO_CASE, WITH_CASE}) {
                 if (!rising[kind]) continue;
-                if (greater(kind, x, at(a).greatest[kind]))
+                if (kind == greatest_of_all || greater(kind, x, at(a).greatest[kind]))
                     at(a).greatest[kind] = x;
                 else
                     rising[kind] = false;
@@ -295,7 +348,8 @@ private:
         random_ ^= random_ << 13;
         random_ ^= random_ >> 17;
         random_ ^= random_ << 5;
-        x = node{card, NO_NODE, NO_NODE, NO_NODE, {n, n}, random_};
+        x = node{card, {}, NO_NODE, NO_NODE, NO_NODE, {n, n}, random_};
+        copy_head(x);
         const size_t mask = slot_count_ - 1;
         size_t i = slot_of(card, mask);
         while (slots_[i] != NO_NODE) i = (i + 1) & mask;
@@ -321,7 +375,7 @@ private:
             }
         }
         slots_[hole] = NO_NODE;
-        at(n) = node{nullptr, free_, NO_NODE, NO_NODE, {NO_NODE, NO_NODE}, 0};
+        at(n) = node{nullptr, {}, free_, NO_NODE, NO_NODE, {NO_NODE, NO_NODE}, 0};
         free_ = n;
         --count_;
     }
@@ -361,7 +415,9 @@ treap the_index;
 bool in_use() { return the_index.in_use(); }
 CARD* find_stop(const char* title, bool with_case) { return the_index.find_stop(title, with_case ? WITH_CASE : NO_CASE); }
 CARD* last_card() { return the_index.last_card(); }
-void card_linked(CARD* card, CARD* stop) { the_index.card_linked(card, stop); }
+void card_linked(CARD* card, CARD* stop, bool with_case) {
+    the_index.card_linked(card, stop, with_case ? WITH_CASE : NO_CASE);
+}
 void card_unlinking(CARD* card) { the_index.card_unlinking(card); }
 void title_changed(CARD* card) { the_index.title_changed(card); }
 void reset() { the_index.reset(); }

@@ -27,8 +27,9 @@ CARD* find_stop(const char* title, bool with_case);
 CARD* last_card();
 
 // The card has just been linked into the list right before stop, or at the
-// end when stop is none.
-void card_linked(CARD* card, CARD* stop);
+// end when stop is none, stop being where find_stop ended for the card's
+// title under that comparer.
+void card_linked(CARD* card, CARD* stop, bool with_case);
 
 // The card is about to leave the list.
 void card_unlinking(CARD* card);

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "cards/card_index.h"
+#include "cards/line_compare.h"
 
 CARD* first_card = nullptr;
 
@@ -27,45 +28,16 @@ CARD_STRING copy_string(const char* s) {
     return copy;
 }
 
-int signed_byte(unsigned char c) { return static_cast<signed char>(c); }
-
-// A to Z only: accented capitals stay as they are. 0xFF folds to -1, below
-// the terminator.
-int folded_byte(unsigned char c) {
-    if (c == 0xFF) return -1;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
-    return c;
-}
-
-// Both comparers walk until string a holds a terminator or a carriage return,
-// or the bytes differ, and return the difference there. With cut_at_cr each
-// string's first carriage return reads as its terminator, which is what the
-// first-line criterion compares, without writing into either text.
-int compare_lines(const char* a, const char* b, int (*value)(unsigned char),
-                  bool cut_at_cr) {
-    const auto* pa = reinterpret_cast<const unsigned char*>(a);
-    const auto* pb = reinterpret_cast<const unsigned char*>(b);
-    bool a_cut = false;
-    bool b_cut = false;
-    for (;; ++pa, ++pb) {
-        unsigned char ca = a_cut ? 0 : *pa;
-        // b is never read past its own terminator: once a stops being equal
-        // to b the walk ends, and b's terminator differs from a's non-zero byte.
-        unsigned char cb = b_cut ? 0 : *pb;
-        if (cut_at_cr && ca == '\r') { ca = 0; a_cut = true; }
-        if (cut_at_cr && cb == '\r') { cb = 0; b_cut = true; }
-        const int va = value(ca);
-        const int vb = value(cb);
-        if (ca == 0 || ca == '\r' || va != vb) return va - vb;
-    }
-}
+using line_compare::compare_lines;
+using line_compare::folded_byte;
+using line_compare::signed_byte;
 
 using comparer = int (*)(const char*, const char*);
 
 // The first lines of two texts, compared as if each were cut at its first
 // carriage return.
 int first_lines_compare(bool with_case, const char* a, const char* b) {
-    return compare_lines(a, b, with_case ? signed_byte : folded_byte, true);
+    return with_case ? compare_lines<signed_byte>(a, b, true) : compare_lines<folded_byte>(a, b, true);
 }
 
 void link_before(CARD* card, CARD* stop) {
@@ -102,11 +74,11 @@ struct title_change {
 }  // namespace
 
 int LINE_COMPARE(const char* a, const char* b) {
-    return compare_lines(a ? a : "", b ? b : "", signed_byte, false);
+    return compare_lines<signed_byte>(a ? a : "", b ? b : "", false);
 }
 
 int LINE_COMPARE_NO_CASE(const char* a, const char* b) {
-    return compare_lines(a ? a : "", b ? b : "", folded_byte, false);
+    return compare_lines<folded_byte>(a ? a : "", b ? b : "", false);
 }
 
 CARD* NEW_CARD() { return new (std::nothrow) CARD; }
@@ -150,7 +122,7 @@ CARD* INSERT_CARD(CARD* card, int16_t flags) {
         card_index::reset();
         first_card = card;
         card->linked = 1;
-        card_index::card_linked(card, nullptr);
+        card_index::card_linked(card, nullptr, false);
         return nullptr;
     }
     // 3. The one comparer governs the order and every criterion.
@@ -182,7 +154,7 @@ CARD* INSERT_CARD(CARD* card, int16_t flags) {
         link_before(card, stop);
     else
         link_after(card, tail);
-    card_index::card_linked(card, stop);
+    card_index::card_linked(card, stop, with_case);
     // 7.
     card->linked = 1;
     return nullptr;
