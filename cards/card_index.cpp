@@ -40,7 +40,7 @@ static_assert(sizeof(node) == 40, "a node costs 40 bytes beside its card");
 
 // Nodes live in chunks that never move, so growing the pool copies nothing
 // and leaves at most one chunk's slack.
-constexpr unsigned CHUNK_BITS = 8;
+constexpr unsigned CHUNK_BITS = 6;
 constexpr node_id CHUNK_NODES = node_id{1} << CHUNK_BITS;
 
 const char* title_of(const CARD* card) { return card->title ? card->title.get() : ""; }
