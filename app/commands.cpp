@@ -36,6 +36,21 @@ void about(WINDOW)
     RES_MESSAGE_BOX(7900, app_help, 4096);
 }
 
+void text_options(WINDOW)
+{
+    TEXT_OPTIONS_DLG();
+}
+
+void copy_to_clipboard(WINDOW)
+{
+    COPY_TO_CLIPBOARD();
+}
+
+void paste_from_clipboard(WINDOW)
+{
+    PASTE_FROM_CLIPBOARD();
+}
+
 void merge_cardfiles(WINDOW)
 {
     MERGE_CARDFILES();
@@ -90,11 +105,11 @@ struct command {
 const command command_table[] = {
     {4001, run_cardfile},
     {32265, exit_program},
-    {32515, nullptr},          // Copy Cardfile to Clipboard
-    {32516, nullptr},          // Paste Clipboard to a Cardfile
+    {32515, copy_to_clipboard},
+    {32516, paste_from_clipboard},
     {21001, CONVERT_TO_CARDFILE},
-    {21002, nullptr},          // Convert From Cardfile
-    {21120, nullptr},          // Text options
+    {21002, CONVERT_FROM_CARDFILE},
+    {21120, text_options},
     {21130, pbk_options},
     {21140, dbf_options},
     {21501, merge_cardfiles},

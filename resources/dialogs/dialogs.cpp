@@ -47,6 +47,7 @@ void setup_1430(QDialog* dialog) {
     Ui::Dialog1430 ui;
     ui.setupUi(dialog);
     fit_edit_width(ui.delimiter_edit, 6);
+    indent_under_indicator(ui.charset_indent, ui.ansi_radio);
     keep_caption_whole(dialog);
 }
 

@@ -13,65 +13,16 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "convert/text_stream.h"
+#include "tests/convert/convert_test_support.h"
 #include "tests/support/scripted_run.h"
 
 namespace {
-
-using card_rows = std::vector<std::pair<std::string, std::string>>;  // title, text
-
-// A text for a script: every byte outside plain ASCII as \xNN.
-std::string quoted(const std::string& bytes)
-{
-    std::string out = "\"";
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-            out += char(c);
-        } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            out += escape;
-        }
-    }
-    return out + "\"";
-}
-
-std::string expect_cards(const std::string& path, const card_rows& rows)
-{
-    std::string step = "expect cards " + path;
-    for (const auto& [title, text] : rows)
-        step += " " + quoted(title) + " " + quoted(text);
-    return step + "\n";
-}
-
-void write_bytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The program's profile, section "tavrin" only.
-void write_profile(scripted_run& run, const std::string& keys)
-{
-    std::filesystem::create_directories(run.folder + "/config/tavrin");
-    write_bytes(run.folder + "/config/tavrin/win.ini", "[tavrin]\n" + keys);
-}
 
 const char* convert_steps =
     "command 21001\n"
@@ -101,7 +52,7 @@ TEST_P(text_import, saves_the_cards_that_the_lines_give)
     scripted_run run;
     write_profile(run, c.profile);
     write_bytes(run.folder + "/in.txt", c.bytes);
-    EXPECT_TRUE(run.play(std::string(convert_steps) + save_steps + expect_cards("out.crd", c.cards) +
+    EXPECT_TRUE(run.play(std::string(convert_steps) + save_steps + cards_step("expect cards", "out.crd", c.cards) +
                          "expect card-list\n"))
         << run.failure();
 }

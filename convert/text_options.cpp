@@ -1,0 +1,92 @@
+// TEXT_OPTIONS_DLG: dialog 1430, the delimiter of delimited text as a
+// character code and the character set of text files.
+#include <cstdint>
+#include <cstdio>
+
+#include "common/settings.h"
+#include "convert/charset.h"
+#include "convert/convert.h"
+#include "quarn/quarn.h"
+#include "toolkit/xvt.h"
+
+namespace {
+
+constexpr uint32_t text_options_help = 13584;
+
+enum : int16_t {
+    ctl_ok = 2,
+    ctl_cancel = 3,
+    ctl_help = 9,
+    ctl_delimiter = 10,
+    ctl_first_charset = 20,  // 20 Windows-1252, 21 UTF-8
+};
+constexpr int16_t charset_count = 2;
+
+// The standard atoi's reading, in 16 bits: white space skipped, an optional
+// sign, the digits up to the first other character; no digits give 0. The
+// value wraps as a 16-bit one does, so that no text can overflow.
+int16_t delimiter_code(const char* text)
+{
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    uint16_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = uint16_t(value * 10u + unsigned(*p - '0'));
+    if (negative)
+        value = uint16_t(0u - value);
+    return static_cast<int16_t>(value);
+}
+
+int32_t text_options_eh(WINDOW dialog, S_EVENT* ep)
+{
+    auto* options = reinterpret_cast<SETTINGS*>(GET_APP_DATA(dialog));
+    switch (ep->type) {
+    case E_CREATE: {
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", options->text_delimiter);
+        SET_TITLE(GET_CTL_WINDOW(dialog, ctl_delimiter), number);
+        UPDATE_RADIO_BUTTONS(dialog, ctl_first_charset, charset_count,
+                             int16_t(ctl_first_charset + (options->text_charset == TEXT_CHARSET_UTF8 ? 1 : 0)));
+        break;
+    }
+    case E_CLOSE:
+        CLOSE_WINDOW(dialog);
+        break;
+    case E_CONTROL:
+        switch (ep->word) {
+        case ctl_first_charset:
+        case ctl_first_charset + 1:
+            UPDATE_RADIO_BUTTONS(dialog, ctl_first_charset, charset_count, ep->word);
+            break;
+        case ctl_ok: {
+            char text[64] = {};
+            GET_TITLE(GET_CTL_WINDOW(dialog, ctl_delimiter), text, sizeof text);
+            options->text_delimiter = delimiter_code(text);
+            options->text_charset = GET_RADIO_BUTTON(dialog, ctl_first_charset, charset_count) == 1
+                                        ? TEXT_CHARSET_UTF8
+                                        : TEXT_CHARSET_ANSI;
+            CLOSE_WINDOW(dialog);
+            break;
+        }
+        case ctl_cancel:
+            CLOSE_WINDOW(dialog);
+            break;
+        case ctl_help:
+            app_help->SHOW(dialog, text_options_help);
+            break;
+        }
+        break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void TEXT_OPTIONS_DLG()
+{
+    CREATE_RES_DIALOG(WD_MODAL, 1430, -1, text_options_eh, reinterpret_cast<APPL_DATA>(settings));
+}
