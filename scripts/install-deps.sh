@@ -8,8 +8,9 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plug
           clang-14 libclang-rt-14-dev
           # the two dBASE writers that tests/fixtures/convert/make_fixtures.sh runs
           shapelib python3-dbf
-          # a real X server for the viewer's screenshots
-          xvfb xdotool imagemagick)
+          # a real X server for the viewer's screenshots and the desktop
+          # clipboard test, and the X clients that those tests drive
+          xvfb xdotool imagemagick xclip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
