@@ -37,16 +37,19 @@ std::string encode_card_text(cardfile_kind, const QString& text) {
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-QString card_text_refusal(cardfile_kind kind, const QString& text, size_t max_chars, bool is_title) {
+QString card_text_refusal(cardfile_kind kind, const QString& text, size_t max_chars, bool is_title,
+                          const QString* before) {
     if (is_title && (text.contains(QChar('\n')) || text.contains(QChar('\r'))))
         return tr("An index line is one line; it cannot hold a line break.");
-    if (text.contains(QChar(0))) return tr("A card cannot hold the character U+0000.");
+    if (text.count(QChar(0)) > (before ? before->count(QChar(0)) : 0))
+        return tr("A card cannot hold the character U+0000.");
     const QString bad = first_unstorable(text);
     if (!bad.isEmpty())
         return tr("\u201C%1\u201D (U+%2) cannot be stored: a Cardfile holds only the characters of Windows-1252.")
             .arg(bad)
             .arg(bad.toUcs4().value(0), 4, 16, QChar('0'));
-    if (encode_card_text(kind, text).size() > max_chars) {
+    const size_t size = encode_card_text(kind, text).size();
+    if (size > max_chars && (!before || size > encode_card_text(kind, *before).size())) {
         return is_title ? tr("An index line holds at most %1 characters.").arg(max_chars)
                         : tr("A card's text holds at most %1 characters, each line break counting as two.")
                               .arg(max_chars);

@@ -40,7 +40,7 @@ void card_text_edit::changed() {
     if (showing_) return;
     const QString now = toPlainText();
     if (now == last_good_) return;
-    const QString why = check_ ? check_(now) : QString();
+    const QString why = check_ ? check_(now, last_good_) : QString();
     if (why.isEmpty()) {
         last_good_ = now;
         last_position_ = textCursor().position();

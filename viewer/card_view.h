@@ -17,7 +17,8 @@ class QLabel;
 class card_text_edit : public QPlainTextEdit {
     Q_OBJECT
 public:
-    using checker = std::function<QString(const QString& text)>;
+    // Given the text after a change and the text before it.
+    using checker = std::function<QString(const QString& text, const QString& before)>;
     explicit card_text_edit(QWidget* parent = nullptr);
     void set_checker(checker check) { check_ = std::move(check); }
     // Shows text without it counting as an edit.

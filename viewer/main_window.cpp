@@ -78,8 +78,8 @@ main_window::main_window(QWidget* parent) : QMainWindow(parent) {
     list_->setAccessibleName(tr("Index lines"));
 
     card_ = new card_view(this);
-    card_->text_edit()->set_checker([this](const QString& text) {
-        return card_text_refusal(model_->kind(), text, DOCUMENT_MAX_TEXT_BYTES, false);
+    card_->text_edit()->set_checker([this](const QString& text, const QString& before) {
+        return card_text_refusal(model_->kind(), text, DOCUMENT_MAX_TEXT_BYTES, false, &before);
     });
     card_->text_edit()->installEventFilter(this);
     card_->text_edit()->viewport()->setAcceptDrops(true);

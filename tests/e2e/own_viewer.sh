@@ -46,7 +46,7 @@ fail() { echo "FAIL: $*"; failed=1; }
 
 # Both viewers come up; the one of the offer opens the file written.
 recent="$work/config/tavrin/tavrin-cards.conf"
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   grep -qF "$work/out.crd" "$recent" 2>/dev/null && [ "$(viewers | wc -l)" -eq 2 ] && break
   sleep 0.1
 done

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -209,17 +210,47 @@ private slots:
         QVERIFY(qGray(shown.pixel(shown.width() / 2, shown.height() - 8)) < 60);
     }
 
-    void refuses_a_file_that_is_not_a_cardfile() {
+    void opens_a_dropped_file_and_names_it_in_the_title() {
         window_ = new main_window;
         window_->show();
-        QString said;
-        when_modal([&](QWidget* box) {
-            said = static_cast<QMessageBox*>(box)->informativeText();
-            press(box, QMessageBox::Ok);
-        });
-        QVERIFY(!window_->open_file(write("note.crd", "Hello, this is text")));
-        QVERIFY(said.contains("not a Cardfile"));
-        QCOMPARE(window_->model()->rowCount(), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(fruit())});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_, &drop);
+        QTRY_COMPARE(window_->model()->rowCount(), 4);
+        QVERIFY(window_->windowTitle().startsWith("fruit.crd"));
+        window_->add_card("Date");
+        // The modified mark, where the title's placeholder puts it.
+        QVERIFY(window_->isWindowModified());
+        QVERIFY(window_->windowTitle().contains("[*]"));
+    }
+
+    void refuses_what_it_cannot_read() {
+        const struct {
+            QString path;
+            const char* said;
+        } cases[] = {
+            {write("note.crd", "Hello, this is text"), "not a Cardfile"},
+            {QStringLiteral(TAVRIN_CARD_FIXTURES "/dko.crd"), "Windows NT Cardfile (DKO)"},
+            {QStringLiteral(TAVRIN_CARD_FIXTURES "/truncated.crd"), "damaged"},
+            {dir_.filePath("missing.crd"), "cannot be opened"},
+        };
+        window_ = new main_window;
+        window_->show();
+        for (const auto& c : cases) {
+            QString said;
+            when_modal([&](QWidget* box) {
+                said = static_cast<QMessageBox*>(box)->informativeText();
+                press(box, QMessageBox::Ok);
+            });
+            QVERIFY(!window_->open_file(c.path));
+            QVERIFY2(said.contains(c.said), qPrintable(said));
+            QCOMPARE(window_->model()->rowCount(), 0);
+        }
     }
 
     void finds_as_the_user_types() {
@@ -397,6 +428,20 @@ private slots:
         QVERIFY(dialog.reason()->text().contains("Windows-1252"));
         type(dialog.field(), "B");
         QCOMPARE(dialog.title(), QString("AB"));
+    }
+
+    void a_text_past_the_limit_as_read_can_still_be_shortened() {
+        const std::string long_text(40000, 'x');
+        main_window* w = open(write("long.crd", mgc_file({{"Long", long_text, ""}})));
+        QVERIFY(w);
+        card_text_edit* text = w->card()->text_edit();
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, "y");
+        QCOMPARE(w->model()->text(0).size(), 40000);
+        QVERIFY(w->statusBar()->currentMessage().contains("at most"));
+        QTest::keyClick(text, Qt::Key_Backspace);
+        QCOMPARE(w->model()->text(0).size(), 39999);
     }
 
     void saves_exactly_what_was_edited() {
