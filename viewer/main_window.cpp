@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QTextDocument>
 #include <QUndoStack>
 
 #include "tavrin_version.h"
@@ -37,6 +38,7 @@ namespace {
 
 constexpr int MAX_RECENT = 8;
 const char* const RECENT_KEY = "recent_files";
+const char* const GEOMETRY_KEY = "window_geometry";
 
 QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
     return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
@@ -121,6 +123,7 @@ main_window::main_window(QWidget* parent) : QMainWindow(parent) {
     const int list_width = list_->fontMetrics().averageCharWidth() * 30;
     split->setSizes({list_width, card_->sizeHint().width()});
     resize(list_width + card_->sizeHint().width() + 24, card_->sizeHint().height() + 140);
+    restoreGeometry(QSettings().value(GEOMETRY_KEY).toByteArray());
     update_title();
     update_actions();
     show_current();
@@ -263,7 +266,10 @@ void main_window::show_current() {
     } else {
         const card_picture picture = picture_of(model_->kind(), model_->document().card(size_t(row)),
                                                 palette().color(QPalette::Text).rgba());
+        const uint64_t was = card_->property("card_id").toULongLong();
         card_->show_card(model_->title(row), model_->text(row), picture);
+        if (was != current_id_) card_->text_edit()->setExtraSelections({});
+        card_->setProperty("card_id", QVariant::fromValue<qulonglong>(current_id_));
     }
     update_actions();
 }
@@ -391,10 +397,12 @@ bool main_window::save_as() {
 }
 
 void main_window::closeEvent(QCloseEvent* event) {
-    if (maybe_save())
-        event->accept();
-    else
+    if (!maybe_save()) {
         event->ignore();
+        return;
+    }
+    QSettings().setValue(GEOMETRY_KEY, saveGeometry());
+    event->accept();
 }
 
 void main_window::remember_recent(const QString& path) {
@@ -508,6 +516,7 @@ void main_window::find(int from, int step, bool include_from) {
             find_->setProperty("no_match", false);
             find_->setStyleSheet(QString());
             go_to(row);
+            mark_matches(what);
             return;
         }
     }
@@ -515,6 +524,22 @@ void main_window::find(int from, int step, bool include_from) {
     // Marked the way the theme marks a problem, light or dark.
     find_->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid palette(highlight); }"));
     say(tr("No card holds \u201C%1\u201D.").arg(what));
+}
+
+// Every place of the text that matches is marked as the theme marks a
+// selection, without moving the cursor or the focus.
+void main_window::mark_matches(const QString& what) {
+    card_text_edit* edit = card_->text_edit();
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextCursor at(edit->document());
+    while (!(at = edit->document()->find(what, at)).isNull()) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = at;
+        mark.format.setBackground(palette().color(QPalette::Highlight));
+        mark.format.setForeground(palette().color(QPalette::HighlightedText));
+        marks << mark;
+    }
+    edit->setExtraSelections(marks);
 }
 
 void main_window::find_next() { find(current_row(), 1, false); }

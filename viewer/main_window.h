@@ -72,6 +72,7 @@ private:
     void text_edited(const QString& text);
     void find(int from, int step, bool include_from);
     bool card_matches(int row, const QString& what) const;
+    void mark_matches(const QString& what);
     void remember_recent(const QString& path);
     void fill_recent_menu();
     void update_title();

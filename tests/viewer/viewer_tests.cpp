@@ -260,6 +260,9 @@ private slots:
         find->setFocus();
         QTest::keyClicks(find, "KIW");
         QCOMPARE(shown_title(), QString("Cherry"));  // in its text, before the title Kiwi
+        const auto marks = w->card()->text_edit()->extraSelections();
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.first().cursor.selectedText(), QString("kiw"));
         QTest::keyClick(find, Qt::Key_F3);
         QCOMPARE(shown_title(), QString("Kiwi"));
         QTest::keyClick(find, Qt::Key_F3);
