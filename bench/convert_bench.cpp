@@ -2,8 +2,8 @@
 // list, in lines per second: the text reader, the split of each line and
 // ADD_CARD, as the import runs them between its progress updates. Lines in
 // falling title order each go to the front of the list, so they show the
-// reading; lines in random order also pay the list's walk to each card's
-// place.
+// reading; lines in random order also pay for finding each card's place in
+// the list.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

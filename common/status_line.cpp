@@ -92,3 +92,28 @@ void STATUS_NO_VIEWER(bool after_save)
     else
         show(current() + "; " + note);
 }
+
+void STATUS_CARDS_WRITTEN(long cards, const std::string& file_name)
+{
+    show(cards_text(cards) + " written to " + file_name);
+}
+
+void STATUS_NOTHING_WRITTEN(const std::string& file_name)
+{
+    show("Nothing was written: " + file_name + " could not be written");
+}
+
+void STATUS_CARDS_COPIED(long cards)
+{
+    show(cards_text(cards) + " copied to the clipboard");
+}
+
+void STATUS_NOTHING_COPIED(const char* reason)
+{
+    show(std::string("Nothing was copied: ") + reason);
+}
+
+void STATUS_NOTHING_PASTED(const char* reason)
+{
+    show(std::string("Nothing was pasted: ") + reason);
+}

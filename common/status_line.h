@@ -22,6 +22,16 @@ void STATUS_NOTHING_SAVED(const char* reason);
 // That no Cardfile viewer could be started: added to the report of the save
 // that offered it, or the whole line after "Run Cardfile".
 void STATUS_NO_VIEWER(bool after_save);
+// The conversions to a text file and to the clipboard, which write no
+// Cardfile: "1,234 cards written to a.txt", "Nothing was written: a.txt
+// could not be written", "12 cards copied to the clipboard", "Nothing was
+// copied: the Cardfile holds no card", "Nothing was pasted: the clipboard
+// holds no text".
+void STATUS_CARDS_WRITTEN(long cards, const std::string& file_name);
+void STATUS_NOTHING_WRITTEN(const std::string& file_name);
+void STATUS_CARDS_COPIED(long cards);
+void STATUS_NOTHING_COPIED(const char* reason);
+void STATUS_NOTHING_PASTED(const char* reason);
 
 // "1 card", "1,300 cards": the count as the status line and its questions
 // write it.

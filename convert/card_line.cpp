@@ -18,6 +18,14 @@ const char* title_of(const CARD* card)
 
 }  // namespace
 
+long count_line_cards()
+{
+    long count = 0;
+    for (CARD* card = first_card; card != nullptr; card = NEXT_MARKED(card))
+        ++count;
+    return count;
+}
+
 size_t card_line_length(const CARD* card)
 {
     size_t length = std::strlen(title_of(card)) + 1;

@@ -8,6 +8,9 @@
 
 struct CARD;
 
+// The number of cards that a walk from first_card with NEXT_MARKED gives,
+// as both writers walk the list.
+long count_line_cards();
 // The bytes of the card's line, without its line end.
 size_t card_line_length(const CARD* card);
 // Writes them at out and gives the byte after the last one.

@@ -6,6 +6,7 @@
 #include "cards/card_list.h"
 #include "common/cardfile_dialogs.h"
 #include "common/settings.h"
+#include "common/status_line.h"
 #include "convert/card_line.h"
 #include "convert/convert.h"
 #include "convert/paste_text.h"
@@ -88,22 +89,34 @@ void COPY_TO_CLIPBOARD()
         CLEAR_CARDS();
         return;
     }
-    // What the clipboard did with the text is not shown.
-    PUT_CARDS_ON_CLIPBOARD(static_cast<unsigned char>(settings->text_delimiter));
+    // No message whatever the clipboard did with the text; the status line
+    // says what it holds now.
+    long cards = count_line_cards();
+    if (PUT_CARDS_ON_CLIPBOARD(static_cast<unsigned char>(settings->text_delimiter)) != 0)
+        STATUS_NOTHING_COPIED("the clipboard did not take the text");
+    else if (cards == 0)
+        STATUS_NOTHING_COPIED("the Cardfile holds no card");
+    else
+        STATUS_CARDS_COPIED(cards);
     CLEAR_CARDS();
 }
 
 void PASTE_FROM_CLIPBOARD()
 {
     // No text on the clipboard, or no clipboard to be had: nothing to do.
-    if (CB_FORMAT_AVAIL(text_format, nullptr) == 0)
+    if (CB_FORMAT_AVAIL(text_format, nullptr) == 0) {
+        STATUS_NOTHING_PASTED("the clipboard holds no text");
         return;
-    if (CB_OPEN(clipboard_read) == 0)
+    }
+    if (CB_OPEN(clipboard_read) == 0) {
+        STATUS_NOTHING_PASTED("the clipboard could not be opened");
         return;
+    }
     int32_t size = 0;
     char* text = CB_GET(text_format, nullptr, &size);
     if (text == nullptr) {
         CB_CLOSE();
+        STATUS_NOTHING_PASTED("the clipboard holds no text");
         return;
     }
     int32_t length = 0;
@@ -111,6 +124,7 @@ void PASTE_FROM_CLIPBOARD()
     char* line = FIND_EOL(text, size, &length, &eol_length);
     if (line == nullptr) {
         CB_CLOSE();
+        STATUS_NOTHING_PASTED("the clipboard holds no text");
         return;
     }
     // One card per line.

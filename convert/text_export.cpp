@@ -7,6 +7,7 @@
 #include "cards/card_list.h"
 #include "common/cardfile_dialogs.h"
 #include "common/settings.h"
+#include "common/status_line.h"
 #include "convert/card_line.h"
 #include "convert/charset.h"
 #include "convert/convert.h"
@@ -106,8 +107,12 @@ int16_t TEXT_EXPORT()
     // The file is written by its bare name: when its directory cannot be
     // made current, that name would reach some other file.
     bool in_place = CHG_DIR(&spec.dir);
-    if (!in_place || WRITE_TEXT_FILE(spec.name.c_str(), static_cast<unsigned char>(settings->text_delimiter)) != 0)
+    if (!in_place || WRITE_TEXT_FILE(spec.name.c_str(), static_cast<unsigned char>(settings->text_delimiter)) != 0) {
         XVT_ERROR("Error writing text file");
+        STATUS_NOTHING_WRITTEN(spec.name);
+    } else {
+        STATUS_CARDS_WRITTEN(count_line_cards(), spec.name);
+    }
     RESTORE_DIR();
     return 0;
 }

@@ -3,9 +3,11 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "cards/card_list.h"
 #include "common/settings.h"
+#include "common/status_line.h"
 #include "convert/conversion_progress.h"
 #include "convert/convert.h"
 #include "convert/text_stream.h"
@@ -76,6 +78,7 @@ int16_t TEXT_IMPORT(const char* name)
         if (update_conversion_progress(progress.get(), count) != 0) {
             progress.reset();
             stream.reset();
+            STATUS_NOTHING_SAVED("the conversion was cancelled");
             return -1;
         }
         split_text_line(text_line, settings->text_delimiter, &card);
@@ -88,6 +91,7 @@ int16_t TEXT_IMPORT(const char* name)
     stream.reset();
     if (failed) {
         XVT_ERROR("Error reading text file");
+        STATUS_NOTHING_SAVED((std::string(name) + " could not be read to its end").c_str());
         return -1;
     }
     return 0;

@@ -137,6 +137,7 @@ TEST_P(clipboard_refusal, leaves_the_clipboard_as_it_was)
     EXPECT_TRUE(run.play("clipboard set \"before\"\n" + std::string(jones_smith) +
                              "clipboard expect \"before\"\n"
                              "expect card-list\n"
+                             "expect status \"Nothing was copied: the clipboard did not take the text\"\n"
                              "clipboard mends\n"
                              "command 32515\n"
                              "open \"Cardfile to copy to Clipboard\" in.crd\n"

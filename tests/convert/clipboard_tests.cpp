@@ -47,7 +47,8 @@ struct copy_case {
     const char* name;
     const char* profile;
     card_rows cards;
-    std::string text;  // on the clipboard afterwards, as Windows-1252 bytes
+    std::string text;    // on the clipboard afterwards, as Windows-1252 bytes
+    const char* status;  // what the status line says afterwards
 };
 
 void PrintTo(const copy_case& c, std::ostream* os) { *os << c.name; }
@@ -60,20 +61,26 @@ TEST_P(clipboard_copy, puts_one_line_per_card_on_the_clipboard)
     scripted_run run;
     write_profile(run, c.profile);
     EXPECT_TRUE(run.play("clipboard set \"before\"\n" + cards_step("cardfile", "in.crd", c.cards) +
-                         copy_steps("in.crd") + "clipboard expect " + quoted(c.text) + "\nexpect card-list\n"))
+                         copy_steps("in.crd") + "clipboard expect " + quoted(c.text) + "\nexpect card-list\n" +
+                         "expect status " + quoted(c.status) + "\n"))
         << run.failure();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     cases, clipboard_copy,
-    testing::Values(copy_case{"tab", "", jones_smith, "Jones\t\r\nSmith\t555-1234\tMain St\r\n"},
-                    copy_case{"bar", "TextDelimiter=124\n", jones_smith, "Jones|\r\nSmith|555-1234|Main St\r\n"},
-                    copy_case{"lone_line_feed_kept_final_cr_replaced", "", {{"A", "x\ny\r"}}, "A\tx\ny\t\r\n"},
+    testing::Values(copy_case{"tab", "", jones_smith, "Jones\t\r\nSmith\t555-1234\tMain St\r\n",
+                              "2 cards copied to the clipboard"},
+                    copy_case{"bar", "TextDelimiter=124\n", jones_smith, "Jones|\r\nSmith|555-1234|Main St\r\n",
+                              "2 cards copied to the clipboard"},
+                    copy_case{"lone_line_feed_kept_final_cr_replaced", "", {{"A", "x\ny\r"}}, "A\tx\ny\t\r\n",
+                              "1 card copied to the clipboard"},
                     copy_case{"accents_and_euro", "", {{"M\xfcller", "\x80 5\r\nStra\xdf" "e"}},
-                              "M\xfcller\t\x80 5\tStra\xdf" "e\r\n"},
+                              "M\xfcller\t\x80 5\tStra\xdf" "e\r\n", "1 card copied to the clipboard"},
                     // The text file's character set is for files only.
-                    copy_case{"utf8_setting_changes_nothing", "TextCharset=1\n", {{"\xe9", "\x80"}}, "\xe9\t\x80\r\n"},
-                    copy_case{"empty_cardfile_leaves_the_clipboard", "", {}, "before"}),
+                    copy_case{"utf8_setting_changes_nothing", "TextCharset=1\n", {{"\xe9", "\x80"}}, "\xe9\t\x80\r\n",
+                              "1 card copied to the clipboard"},
+                    copy_case{"empty_cardfile_leaves_the_clipboard", "", {}, "before",
+                              "Nothing was copied: the Cardfile holds no card"}),
     [](const testing::TestParamInfo<copy_case>& info) { return std::string(info.param.name); });
 
 struct paste_case {
@@ -146,10 +153,12 @@ TEST(clipboard_paste_nothing, a_picture_or_an_empty_text)
                          "activate\n"
                          "expect menu \"&Edit\" \"&Paste Clipboard to a Cardfile\" enabled 0\n"
                          "command 32516\n"
+                         "expect status \"Nothing was pasted: the clipboard holds no text\"\n"
                          "clipboard set \"\"\n"
                          "command 32516\n"
                          "expect card-list\n"
-                         "expect file out.crd missing\n",
+                         "expect file out.crd missing\n"
+                         "expect status \"Nothing was pasted: the clipboard holds no text\"\n",
                          add_picture_verb))
         << run.failure();
 }

@@ -27,6 +27,7 @@ struct export_case {
     const char* profile;
     card_rows cards;     // of the Cardfile, in title order
     std::string bytes;   // of the text file
+    const char* status;  // what the status line says afterwards
 };
 
 void PrintTo(const export_case& c, std::ostream* os) { *os << c.name; }
@@ -39,7 +40,8 @@ TEST_P(text_export, writes_one_dos_line_per_card)
     scripted_run run;
     write_profile(run, c.profile);
     EXPECT_TRUE(run.play(cards_step("cardfile", "in.crd", c.cards) + export_steps("out.txt") +
-                         "expect file out.txt bytes " + hex(c.bytes) + "\nexpect card-list\n"))
+                         "expect file out.txt bytes " + hex(c.bytes) + "\nexpect card-list\n" +
+                         "expect status " + quoted(c.status) + "\n"))
         << run.failure();
     EXPECT_EQ(temporary_files(run), std::vector<std::string>{});
 }
@@ -47,17 +49,17 @@ TEST_P(text_export, writes_one_dos_line_per_card)
 INSTANTIATE_TEST_SUITE_P(
     cases, text_export,
     testing::Values(
-        export_case{"tab", "", {{"A", "x\r\ny"}}, "A\tx\ty\r\n"},
+        export_case{"tab", "", {{"A", "x\r\ny"}}, "A\tx\ty\r\n", "1 card written to out.txt"},
         // The delimiter is a line feed, which reaches the file as CR LF.
-        export_case{"line_feed", "TextDelimiter=10\n", {{"A", "x\r\ny"}}, "A\r\nx\r\ny\r\n"},
+        export_case{"line_feed", "TextDelimiter=10\n", {{"A", "x\r\ny"}}, "A\r\nx\r\ny\r\n", "1 card written to out.txt"},
         export_case{"bar", "TextDelimiter=124\n", {{"Jones", ""}, {"Smith", "555-1234\r\nMain St"}},
-                    "Jones|\r\nSmith|555-1234|Main St\r\n"},
-        export_case{"low_byte_of_the_code", "TextDelimiter=300\n", {{"A", "x\r\ny"}}, "A,x,y\r\n"},
-        export_case{"lone_line_feed_and_final_cr", "", {{"A", "x\ny"}, {"B", "z\r"}}, "A\tx\r\ny\r\nB\tz\t\r\n"},
-        export_case{"windows_1252_as_is", "", {{"M\xfcller", "\x80 5"}}, "M\xfcller\t\x80 5\r\n"},
+                    "Jones|\r\nSmith|555-1234|Main St\r\n", "2 cards written to out.txt"},
+        export_case{"low_byte_of_the_code", "TextDelimiter=300\n", {{"A", "x\r\ny"}}, "A,x,y\r\n", "1 card written to out.txt"},
+        export_case{"lone_line_feed_and_final_cr", "", {{"A", "x\ny"}, {"B", "z\r"}}, "A\tx\r\ny\r\nB\tz\t\r\n", "2 cards written to out.txt"},
+        export_case{"windows_1252_as_is", "", {{"M\xfcller", "\x80 5"}}, "M\xfcller\t\x80 5\r\n", "1 card written to out.txt"},
         export_case{"utf8", "TextCharset=1\n", {{"M\xfcller", "\x80 5\r\n\x81"}},
-                    "M\xc3\xbcller\t\xe2\x82\xac 5\t\xc2\x81\r\n"},
-        export_case{"no_cards", "", {}, ""}),
+                    "M\xc3\xbcller\t\xe2\x82\xac 5\t\xc2\x81\r\n", "1 card written to out.txt"},
+        export_case{"no_cards", "", {}, "", "0 cards written to out.txt"}),
     [](const testing::TestParamInfo<export_case>& info) { return std::string(info.param.name); });
 
 // Writing the cards and reading the text back gives the same Cardfile, as
@@ -137,7 +139,8 @@ TEST_P(text_write_fault, leaves_the_older_file_as_it_was)
                          "confirm \"out.txt already exists.\\nDo you want to replace it?\" yes\n"
                          "error \"Error writing text file\"\n"
                          "expect file out.txt bytes 616E206F6C6465722066696C65\n"
-                         "expect card-list\n";
+                         "expect card-list\n"
+                         "expect status \"Nothing was written: out.txt could not be written\"\n";
     faulty_streams faults(GetParam().plan);
     EXPECT_TRUE(run.play(script)) << run.failure();
     EXPECT_EQ(temporary_files(run), std::vector<std::string>{});

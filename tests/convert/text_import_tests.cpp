@@ -181,7 +181,10 @@ TEST_P(progress_cancel, stops_the_import_there_and_saves_nothing)
     scripted_run run;
     write_bytes(run.folder + "/in.txt", long_file());
     progress_watch watch(GetParam());
-    EXPECT_TRUE(play_watched(run, watch, std::string(convert_steps) + "expect card-list\nexpect file out.crd missing\n"))
+    EXPECT_TRUE(play_watched(run, watch, std::string(convert_steps) +
+                                                 "expect card-list\n"
+                                                 "expect file out.crd missing\n"
+                                                 "expect status \"Nothing was saved: the conversion was cancelled\"\n"))
         << run.failure();
     EXPECT_EQ(watch.cancelled_at, GetParam());
     // The count stopped at the update that saw the click.
@@ -260,7 +263,8 @@ TEST_P(read_error, says_so_and_saves_nothing)
     bool passed = run.play(std::string(convert_steps) +
                            "error \"Error reading text file\"\n"
                            "expect card-list\n"
-                           "expect file out.crd bytes 616E206F6C6465722066696C65\n");
+                           "expect file out.crd bytes 616E206F6C6465722066696C65\n"
+                           "expect status \"Nothing was saved: in.txt could not be read to its end\"\n");
     set_text_source_opener(previous);
     EXPECT_TRUE(passed) << run.failure();
 }
