@@ -101,6 +101,9 @@ main_window::main_window(QWidget* parent) : QMainWindow(parent) {
     find_->setMaximumWidth(find_->fontMetrics().averageCharWidth() * 30);
 
     make_actions();
+    count_ = new QLabel(this);
+    count_->setObjectName("card_count");
+    statusBar()->addPermanentWidget(count_);
 
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
         current_id_ = model_->id_of(now.row());
@@ -292,7 +295,7 @@ void main_window::update_actions() {
     copy_text_action_->setEnabled(has_card);
     print_action_->setEnabled(model_->rowCount() > 0);
     export_action_->setEnabled(model_->rowCount() > 0);
-    statusBar()->showMessage(tr("%n card(s)", nullptr, model_->rowCount()));
+    count_->setText(model_->rowCount() == 1 ? tr("1 card") : tr("%L1 cards").arg(model_->rowCount()));
 }
 
 void main_window::say(const QString& message) {

@@ -8,6 +8,7 @@
 #include "cards/cardfile_document.h"
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
@@ -86,6 +87,7 @@ private:
     card_view* card_;
     QLineEdit* find_;
     QMenu* recent_menu_ = nullptr;
+    QLabel* count_ = nullptr;
     QString path_;
     uint64_t current_id_ = 0;
 

@@ -337,9 +337,12 @@ private slots:
         QVERIFY(w->set_title("Zucchini"));
         QCOMPARE(w->model()->title(5), QString("Zucchini"));
         QCOMPARE(shown_title(), QString("Zucchini"));
+        // The Delete key deletes the card where the list has the focus.
         w->go_to(3);
-        w->delete_card();
+        w->list()->setFocus();
+        QTest::keyClick(w->list(), Qt::Key_Delete);
         QCOMPARE(w->model()->rowCount(), 5);
+        QCOMPARE(w->findChild<QLabel*>("card_count")->text(), QString("5 cards"));
         while (w->undo_stack()->canUndo()) w->undo_stack()->undo();
         QVERIFY(!w->isWindowModified());
         QCOMPARE(QByteArray::fromStdString(w->model()->document().bytes()), original);
