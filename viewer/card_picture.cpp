@@ -93,6 +93,7 @@ card_picture picture_of(cardfile_kind kind, const document_card& card, QRgb fore
     picture.present = true;
     picture.place = QRect(QPoint(place.left, place.top), QPoint(place.right - 1, place.bottom - 1)).normalized();
     picture.line_pixels = place.char_height > 0 ? place.char_height : 16;
+    picture.char_pixels = place.char_width > 0 ? place.char_width : 8;
     using format = card_picture_place::picture_format;
     const size_t at = place.data_offset, size = std::min(place.data_size, o.size() - std::min(o.size(), at));
     switch (place.format) {

@@ -14,6 +14,7 @@ struct card_picture {
     QImage image;          // null for a placeholder
     QRect place;           // on the card, in the file's pixels
     int line_pixels = 16;  // the height of a line of text in the file's pixels
+    int char_pixels = 8;   // the width of a character of text in the file's pixels
     QString label;         // what the placeholder says
 };
 

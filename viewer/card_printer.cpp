@@ -17,8 +17,9 @@ constexpr double MARGIN_INCHES = 0.12;
 
 void draw_card(QPainter& p, const QRectF& box, const card_model& model, int row, double dpi) {
     p.save();
-    p.setClipRect(box);
-    p.setPen(QPen(Qt::black, dpi / 100.0));
+    const double pen = dpi / 100.0;
+    p.setClipRect(box.adjusted(-pen, -pen, pen, pen));
+    p.setPen(QPen(Qt::black, pen));
     p.setBrush(Qt::white);
     p.drawRect(box);
 
@@ -46,7 +47,9 @@ void draw_card(QPainter& p, const QRectF& box, const card_model& model, int row,
 
     const card_picture picture = picture_of(model.kind(), model.document().card(size_t(row)), qRgb(0, 0, 0));
     if (picture.present) {
-        const double scale = QFontMetricsF(text_font, p.device()).height() / picture.line_pixels;
+        // The card's 40 columns span the width of the text, as they did the
+        // card on the screen that the picture was placed on.
+        const double scale = text_box.width() / (40.0 * picture.char_pixels);
         const QRectF place(text_box.left() + picture.place.x() * scale, text_box.top() + picture.place.y() * scale,
                            picture.place.width() * scale, picture.place.height() * scale);
         if (!picture.image.isNull()) {
