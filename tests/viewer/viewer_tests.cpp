@@ -524,7 +524,10 @@ private slots:
         QVERIFY(w->export_pdf(pdf));
         const QByteArray bytes = bytes_of(pdf);
         QVERIFY(bytes.startsWith("%PDF"));
-        QVERIFY(bytes.contains("/Type /Page"));
+        // Three 5 x 3 inch cards to a page of A4 or Letter: two pages for four.
+        const qsizetype pages = bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                                bytes.count("/Type /Page ") + bytes.count("/Type /Page/");
+        QCOMPARE(pages, qsizetype(2));
     }
 };
 
