@@ -65,10 +65,13 @@ void split_text_line(const char* line, int16_t delimiter, text_line_card* card)
 
 int16_t TEXT_IMPORT(const char* name)
 {
-    // Open the file; one that cannot be opened ends the import unseen.
+    // Open the file; one that cannot be opened ends the import without a
+    // message, only the status line saying so.
     std::unique_ptr<text_stream> stream = open_text_stream(name, settings->text_charset);
-    if (stream == nullptr)
+    if (stream == nullptr) {
+        STATUS_NOTHING_READ(name);
         return -1;
+    }
     auto progress = std::make_unique<PROGRESS_DIALOG>(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT);
     int32_t count = 0;
     // One card per line, counted in the progress dialog.

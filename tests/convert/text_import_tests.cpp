@@ -94,12 +94,14 @@ TEST(text_import_ends, an_empty_file_gives_no_card)
         << run.failure();
 }
 
-// A file that cannot be opened ends the import unseen: no progress, no
-// message, no save.
+// A file that cannot be opened ends the import: no progress, no message box,
+// no save; the status line says that nothing was read.
 TEST(text_import_ends, a_file_that_cannot_be_opened_shows_nothing)
 {
     scripted_run run;
-    EXPECT_TRUE(run.play("unreadable in.txt\n" + std::string(convert_steps) + "expect card-list\n"))
+    EXPECT_TRUE(run.play("unreadable in.txt\n" + std::string(convert_steps) +
+                         "expect card-list\n"
+                         "expect status \"Nothing was read from in.txt\"\n"))
         << run.failure();
 }
 
