@@ -11,6 +11,17 @@ namespace {
 
 constexpr int item_count = 6;
 
+// A name as a card line shows it. A control character, which a file name
+// may hold here, would break the card's lines apart: it shows as '?'.
+std::string shown_name(const std::string& bytes)
+{
+    std::string text = file_name_to_card_text(bytes);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    return text;
+}
+
 }  // namespace
 
 std::string FORMAT_CARD_LINE(const dos_entry& entry, int line, const std::string& drive,
@@ -34,13 +45,13 @@ std::string FORMAT_CARD_LINE(const dos_entry& entry, int line, const std::string
             continue;
         switch (item) {
         case 0:
-            output += file_name_to_card_text(drive);
+            output += shown_name(drive);
             break;
         case 1:
-            output += file_name_to_card_text(directory);
+            output += shown_name(directory);
             break;
         case 2:
-            output += file_name_to_card_text(entry.name);
+            output += shown_name(entry.name);
             break;
         case 3:
             std::snprintf(number, sizeof number, " %9" PRIu64, entry.size);

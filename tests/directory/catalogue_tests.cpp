@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                   size_date_time("3", "09/09/99", "09:09:08")},
         card_case{"name_longer_than_a_title", "", long_name.c_str(), 3, "1999-09-09 09:09:09",
                   "a_file_name_that_is_longer_than_forty_ch", "", size_date_time("3", "09/09/99", "09:09:08")},
+        card_case{"line_breaks_in_a_name", "", "a\rb\nc\x7F.txt", 3, "1999-09-09 09:09:09", "a?b?c?.txt", "",
+                  size_date_time("3", "09/09/99", "09:09:08")},
         card_case{"directory_e_acute", "d\xC3\xA9j\xC3\xA0/", "a.txt", 3, "1999-09-09 09:09:09", "a.txt",
                   "d\xE9j\xE0/", size_date_time("3", "09/09/99", "09:09:08")}),
     [](const testing::TestParamInfo<card_case>& info) { return std::string(info.param.name); });
