@@ -168,6 +168,19 @@ TEST_F(catalogue, a_line_longer_than_a_card_holds_is_cut_the_same_way_so_update_
          card_list({{"a.txt", first + "\r\n" + size_date_time("1", "04/04/04", "04:04:04") + "\r\nnote"}}) + "\n");
 }
 
+// Two cards of one title: reading the catalogue keeps the one with the
+// longer text, so the other's file comes back as a new card without its text.
+TEST_F(catalogue, update_of_a_catalogue_with_one_title_twice)
+{
+    ASSERT_TRUE(file_tree::make_file(at("a.txt"), "1", "2009-09-09 09:09:08"));
+    const std::string dir = root() + "/";
+    const std::string other = "/elsewhere/\r\n old line\r\nthe longer of the two user texts";
+    play("cardfile old.crd" + card_list({{"a.txt", other}, {"a.txt", dir + "\r\n old line\r\nmine"}}) +
+         "\ncommand 22002\nopen \"Existing Directory Cardfile\" old.crd\ndialog 2000\n  type 10 " + as_text(dir) +
+         "\n  press 2\nsave \"Output Cardfile\" out.crd\ndialog 5001\n  press 3\nexpect cards out.crd" +
+         card_list({{"a.txt", dir + "\r\n" + size_date_time("1", "09/09/09", "09:09:08")}, {"a.txt", other}}) + "\n");
+}
+
 TEST_F(catalogue, update_of_a_path_without_slash_scans_the_directory_that_holds_it)
 {
     using file_tree::make_file;
