@@ -190,10 +190,10 @@ void fill_as_on_first_start(WINDOW dialog, int16_t rid) {
         fill_list(dialog, 102, {"*.exe", "*.com", "*.obj", "*.sym"});
         WIN_LIST_SET_SEL(control(dialog, 102), 0, 1);
         // The default card layout: the name as title, drive and path on the
-        // first line, size, date and time on the second.
+        // first line (no drive here), size, date and time on the second.
         check_boxes(dialog, {31 + 2, 31 + 6, 31 + 7, 31 + 15, 31 + 16, 31 + 17});
         fill_list(dialog, 21, {"file_name"});
-        fill_list(dialog, 22, {"C:\\path\\", "    12345 01/01/92 12:00"});
+        fill_list(dialog, 22, {"/path/", "    12345 01/01/92 12:00"});
         break;
     default:
         break;
