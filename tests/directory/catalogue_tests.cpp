@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/play/cardfile_bytes.h"
 #include "tests/directory/script_text.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/scripted_run.h"
@@ -179,6 +180,16 @@ TEST_F(catalogue, update_of_a_catalogue_with_one_title_twice)
          "\ncommand 22002\nopen \"Existing Directory Cardfile\" old.crd\ndialog 2000\n  type 10 " + as_text(dir) +
          "\n  press 2\nsave \"Output Cardfile\" out.crd\ndialog 5001\n  press 3\nexpect cards out.crd" +
          card_list({{"a.txt", dir + "\r\n" + size_date_time("1", "09/09/09", "09:09:08")}, {"a.txt", other}}) + "\n");
+}
+
+TEST_F(catalogue, update_of_a_catalogue_that_cannot_be_read_ends_with_an_empty_list)
+{
+    // The first card whole, the second card's text cut short: the first is
+    // in the list when the read fails, and the command empties it.
+    std::string bytes = cardfile_bytes({{"a.txt", "/x/\r\n line"}, {"b.txt", "/x/\r\n line"}});
+    ASSERT_TRUE(file_tree::make_file(run.folder + "/bad.crd", bytes.substr(0, bytes.size() - 3)));
+    play("command 22002\nopen \"Existing Directory Cardfile\" bad.crd\nerror \"Error reading Cardfile\"\n"
+         "expect card-list\n");
 }
 
 TEST_F(catalogue, update_of_a_path_without_slash_scans_the_directory_that_holds_it)
