@@ -17,7 +17,7 @@ viewers() {
   local dir pid
   for dir in /proc/[0-9]*; do
     pid=${dir#/proc/}
-    [ "$(readlink "$dir/exe" 2>/dev/null)" = "$bin/tavrin-cards" ] || continue
+    [ "$dir/exe" -ef "$bin/tavrin-cards" ] || continue
     tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "XDG_CONFIG_HOME=$work/config" && echo "$pid"
   done
 }
