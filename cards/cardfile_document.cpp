@@ -3,6 +3,8 @@
 // text (picture or object) and the text, and put together again on saving.
 #include "cards/cardfile_document.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -67,7 +69,9 @@ private:
     const std::string& bytes_;
 };
 
-// The whole file, or false when it cannot be read or is too large.
+// The whole file. A read that ends short of the file's size failed on the
+// way (or the file changed meanwhile): that is no file to edit, since an
+// unchanged save would write the part that was read.
 document_load read_whole(const char* path, std::string& bytes) {
     std::unique_ptr<byte_stream> in = open_byte_stream(path, BYTE_STREAM_READ);
     if (!in) return document_load::cannot_open;
@@ -80,6 +84,8 @@ document_load read_whole(const char* path, std::string& bytes) {
         if (got < sizeof chunk) break;
     }
     in->commit();
+    struct stat st {};
+    if (stat(path, &st) != 0 || static_cast<uint64_t>(st.st_size) != bytes.size()) return document_load::cannot_open;
     return document_load::loaded;
 }
 

@@ -3,10 +3,12 @@
 // and a save that fails leaves the file as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,44 @@ TEST_F(document_test, an_edit_taken_back_writes_the_file_as_it_was) {
     document_card removed = document.remove_card(0);
     document.insert_card(0, removed);
     EXPECT_EQ(document.bytes(), original);
+}
+
+// A reading stream that fails after its first 100 bytes, as a disk that
+// stops answering would.
+class failing_read final : public byte_stream {
+public:
+    explicit failing_read(std::unique_ptr<byte_stream> inner) : inner_(std::move(inner)) {}
+    size_t read(void* buffer, size_t size) override {
+        const size_t got = inner_->read(buffer, std::min(size, 100 - std::min<size_t>(100, given_)));
+        given_ += got;
+        return got;
+    }
+    size_t write(const void*, size_t) override { return 0; }
+    bool seek(uint64_t offset) override { return inner_->seek(offset); }
+    uint64_t tell() override { return inner_->tell(); }
+    bool commit() override { return inner_->commit(); }
+    void discard() override { inner_->discard(); }
+
+private:
+    std::unique_ptr<byte_stream> inner_;
+    size_t given_ = 0;
+};
+
+TEST_F(document_test, a_read_that_fails_on_the_way_opens_nothing) {
+    // The cards lie in the first 100 bytes; the rest is bytes that the file
+    // holds after them, which an unchanged save must not lose.
+    const std::string bytes = "MGC" + le16(1) + entry(57, "A") + block("B") + std::string(200, 'z');
+    const fs::path path = file("long.crd", bytes);
+    const byte_stream_opener previous = set_byte_stream_opener([](const char* p, int16_t mode) {
+        std::unique_ptr<byte_stream> inner = open_file_stream(p, mode);
+        return inner ? std::unique_ptr<byte_stream>(std::make_unique<failing_read>(std::move(inner))) : nullptr;
+    });
+    cardfile_document document;
+    EXPECT_EQ(document.load(path.c_str()), document_load::cannot_open);
+    set_byte_stream_opener(previous);
+    EXPECT_EQ(document.size(), 0u);
+    ASSERT_EQ(document.load(path.c_str()), document_load::loaded);
+    EXPECT_EQ(document.bytes(), bytes);
 }
 
 TEST_F(document_test, a_failed_save_leaves_the_file_as_it_was) {
