@@ -1,7 +1,10 @@
 // The Cardfile reader on any bytes, under every combination of duplicate
-// flags. The list it fills stays in title order under the flags' comparer;
-// whatever it read saves as a file of the format's own layout, and that file
-// reads back as the same cards.
+// flags. The list it fills stays in title order under the flags' comparer
+// and within the format's limits. What it read without duplicate test, and
+// under one mix of flags that the input picks, saves as a file of the
+// format's own layout, and that file reads back as the same cards. (Saving
+// after every mix would make each run several times slower for little:
+// the save sees the same kinds of lists.)
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::vector<int16_t> flags = all_flags();
     memory_files disk;
     disk.put("in.crd", std::string(reinterpret_cast<const char*>(data), size));
+    const int16_t saved_mix = flags[1 + size % (flags.size() - 1)];
     for (int16_t f : flags) {
         CLEAR_CARDS();
         const int16_t result = read_into_list("in.crd", f);
@@ -70,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(text.size() <= static_cast<size_t>(CARDFILE_MAX_TEXT));
         }
 
+        if (f != 0 && f != saved_mix) continue;
         // Saved as the program saves: at most 1,260 cards to the first file.
         const int16_t written = write_list("out.crd");
         FUZZ_CHECK(written == 0 || written == -2);

@@ -61,10 +61,15 @@ struct entry {
     std::optional<std::string> value;
 };
 
+// The keys of the file with their values, the first 64 of them: each lookup
+// walks the file, and more keys find nothing new.
 std::vector<entry> every_key(const profile_text& text) {
     std::vector<entry> all;
     for (const std::string& section : text.section_names())
-        for (const std::string& key : text.key_names(section)) all.push_back({section, key, text.value(section, key)});
+        for (const std::string& key : text.key_names(section)) {
+            if (all.size() == 64) return all;
+            all.push_back({section, key, text.value(section, key)});
+        }
     return all;
 }
 

@@ -278,10 +278,21 @@ bool parse_top_step(const std::vector<token>& t, step* s, std::string* why) {
 // The longest custom verb whose words begin the line.
 bool match_custom(const std::vector<token>& t, const std::vector<std::string>& custom_verbs, step* s) {
     std::size_t best_words = 0;
+    std::vector<std::string> parts;
     for (const std::string& words : custom_verbs) {
-        std::istringstream in(words);
-        std::vector<std::string> parts;
-        for (std::string w; in >> w;) parts.push_back(w);
+        // The verb's words, split at blanks; a verb is a few short words, so
+        // this is done for each line rather than kept.
+        parts.clear();
+        for (std::size_t i = 0; i < words.size();) {
+            if (is_space(words[i])) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < words.size() && !is_space(words[end])) ++end;
+            parts.push_back(words.substr(i, end - i));
+            i = end;
+        }
         if (parts.empty() || parts.size() > t.size() || parts.size() <= best_words) continue;
         bool match = true;
         for (std::size_t i = 0; i < parts.size() && match; ++i) match = !t[i].quoted && t[i].text == parts[i];
