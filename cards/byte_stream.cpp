@@ -21,7 +21,41 @@
 #include <random>
 #include <string>
 
+#include "platform/file_calls.h"
+
 namespace {
+
+// A stdio stream over fd whose writes, moves and close all go through the
+// file calls in use, so that a test can make any one of them fail.
+ssize_t call_write(void* cookie, const char* data, size_t size) {
+    const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = current_file_calls().write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    // stdio takes a short count as the failure it is.
+    return static_cast<ssize_t>(done);
+}
+
+int call_seek(void* cookie, off64_t* offset, int whence) {
+    const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
+    const off_t at = current_file_calls().seek(fd, static_cast<off_t>(*offset), whence);
+    if (at < 0) return -1;
+    *offset = at;
+    return 0;
+}
+
+int call_close(void* cookie) {
+    return current_file_calls().close(static_cast<int>(reinterpret_cast<intptr_t>(cookie))) == 0 ? 0 : EOF;
+}
+
+FILE* stream_through_calls(int fd, const char* mode) {
+    const cookie_io_functions_t calls = {nullptr, call_write, call_seek, call_close};
+    return fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), mode, calls);
+}
 
 bool seek_file(FILE* f, uint64_t offset) {
     if (!f || offset > static_cast<uint64_t>(INT64_MAX)) return false;
@@ -30,7 +64,7 @@ bool seek_file(FILE* f, uint64_t offset) {
 
 uint64_t tell_file(FILE* f) {
     const off_t at = f ? ftello(f) : -1;
-    return at < 0 ? 0 : static_cast<uint64_t>(at);
+    return at < 0 ? BYTE_STREAM_NO_POSITION : static_cast<uint64_t>(at);
 }
 
 // Reading: the Cardfile reader moves from each index entry to its card's data
@@ -87,7 +121,7 @@ public:
         return true;
     }
     void discard() override {
-        if (fd_ >= 0) close(fd_);
+        if (fd_ >= 0) current_file_calls().close(fd_);
         fd_ = -1;
         for (auto& w : windows_) w = window{};
         last_ = nullptr;
@@ -129,7 +163,8 @@ private:
     size_t fill(unsigned char* dest, size_t size, uint64_t offset) {
         size_t got = 0;
         while (got < size) {
-            const ssize_t n = pread(fd_, dest + got, size - got, static_cast<off_t>(offset + got));
+            const ssize_t n =
+                current_file_calls().read_at(fd_, dest + got, size - got, static_cast<off_t>(offset + got));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             got += static_cast<size_t>(n);
@@ -149,8 +184,8 @@ private:
 
 class replacing_file_stream final : public byte_stream {
 public:
-    replacing_file_stream(FILE* f, std::string temp_path, std::string target)
-        : file_(f), temp_path_(std::move(temp_path)), target_(std::move(target)) {}
+    replacing_file_stream(FILE* f, int fd, std::string temp_path, std::string target)
+        : file_(f), fd_(fd), temp_path_(std::move(temp_path)), target_(std::move(target)) {}
     ~replacing_file_stream() override { discard(); }
 
     size_t read(void*, size_t) override { return 0; }
@@ -165,10 +200,10 @@ public:
         // Every step must succeed before the target is replaced: a full disk
         // shows up at the flush or the sync as often as at a write.
         bool whole = fflush(file_) == 0;
-        whole = fsync(fileno(file_)) == 0 && whole;
+        whole = whole && current_file_calls().sync(fd_) == 0;
         whole = fclose(file_) == 0 && whole;
         file_ = nullptr;
-        if (!whole || rename(temp_path_.c_str(), target_.c_str()) != 0) {
+        if (!whole || current_file_calls().rename(temp_path_.c_str(), target_.c_str()) != 0) {
             discard();
             return false;
         }
@@ -197,6 +232,7 @@ private:
     }
 
     FILE* file_;
+    int fd_;                 // file_'s, for the sync
     std::string temp_path_;  // empty once renamed or removed
     std::string target_;
 };
@@ -204,7 +240,7 @@ private:
 std::unique_ptr<byte_stream> open_reading(const char* path) {
     // Opened without blocking, so that a pipe with no writer cannot hold the
     // program up before it has even been looked at.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = current_file_calls().open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0) return nullptr;
     // Only a regular file holds a Cardfile. A folder opens on this system but
     // has no bytes, and a pipe or a device would make the reader wait for
@@ -288,7 +324,7 @@ int create_temporary(const std::string& folder, std::string& name) {
         std::snprintf(suffix, sizeof suffix, "%s%ld-%u-%08x%s", TEMP_PREFIX, static_cast<long>(getpid()),
                       ++serial, static_cast<unsigned>(random()), TEMP_SUFFIX);
         name = folder + suffix;
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = current_file_calls().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             // Nobody else knows the name yet, so the lock is never refused;
             // without it the file is only kept safe by the writer's id.
@@ -329,13 +365,13 @@ std::unique_ptr<byte_stream> open_replacing(const char* path) {
         [[maybe_unused]] const bool kept =
             fchmod(fd, st.st_mode & 07777) == 0 && fchown(fd, st.st_uid, st.st_gid) == 0;
     }
-    FILE* f = fdopen(fd, "wb");
+    FILE* f = stream_through_calls(fd, "wb");
     if (!f) {
         close(fd);
         unlink(temp.c_str());
         return nullptr;
     }
-    return std::make_unique<replacing_file_stream>(f, std::move(temp), std::move(target));
+    return std::make_unique<replacing_file_stream>(f, fd, std::move(temp), std::move(target));
 }
 
 byte_stream_opener installed_opener = open_file_stream;

@@ -16,6 +16,7 @@
 
 constexpr int16_t BYTE_STREAM_READ = 0;
 constexpr int16_t BYTE_STREAM_WRITE = 1;
+constexpr uint64_t BYTE_STREAM_NO_POSITION = UINT64_MAX;
 
 class byte_stream {
 public:
@@ -29,6 +30,7 @@ public:
     // Moves to offset bytes from the start; false when the move failed. A
     // position past the end is allowed and shows as a short read after it.
     virtual bool seek(uint64_t offset) = 0;
+    // The position, or BYTE_STREAM_NO_POSITION when it cannot be told.
     virtual uint64_t tell() = 0;
     // Writing: flushes, syncs and closes the temporary file and renames it
     // over the target. false when any of that failed; the target is then

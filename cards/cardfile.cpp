@@ -34,7 +34,8 @@ public:
     // A skip past the end of the file is only found by the read after it,
     // and a picture or object is always followed by the text length.
     bool skip(uint64_t size) override {
-        move_to(position() + size);
+        const uint64_t at = position();
+        if (!lost_) move_to(at + size);
         return !lost_;
     }
 
@@ -59,7 +60,13 @@ public:
     void move_to(uint64_t offset) {
         if (!stream_.seek(offset)) lost_ = true;
     }
-    uint64_t position() { return stream_.tell(); }
+    // A position that cannot be told is lost like a failed move: coming
+    // back to it would read the index from the wrong place.
+    uint64_t position() {
+        const uint64_t at = stream_.tell();
+        if (at == BYTE_STREAM_NO_POSITION) lost_ = true;
+        return at;
+    }
 
 private:
     byte_stream& stream_;

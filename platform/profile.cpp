@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/file_calls.h"
 #include "platform/profile_charset.h"
 #include "platform/profile_store.h"
 #include "platform/profile_testing.h"
@@ -54,20 +55,21 @@ profile_file read_profile(const std::string& path) {
     profile_file result;
     // Not blocking: a profile name that holds a pipe must not stop the
     // program until someone writes into it. A regular file reads as usual.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const file_calls& calls = current_file_calls();
+    int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
     if (fd < 0) {
         result.usable = (errno == ENOENT);
         return result;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max_profile_size) {
-        close(fd);
+        calls.close(fd);
         result.usable = false;
         return result;
     }
     char chunk[8192];
     for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
+        ssize_t n = calls.read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 || static_cast<off_t>(result.bytes.size()) + n > max_profile_size) {
             result.usable = false;
@@ -76,7 +78,7 @@ profile_file read_profile(const std::string& path) {
         if (n == 0) break;
         result.bytes.append(chunk, static_cast<size_t>(n));
     }
-    close(fd);
+    if (calls.close(fd) != 0) result.usable = false;
     // A zero byte never stands in a text profile: the file is damaged.
     if (result.bytes.find('\0') != std::string::npos) result.usable = false;
     if (!result.usable) result.bytes.clear();
@@ -85,7 +87,7 @@ profile_file read_profile(const std::string& path) {
 
 bool write_all(int fd, const char* data, size_t size) {
     while (size > 0) {
-        ssize_t n = write(fd, data, size);
+        ssize_t n = current_file_calls().write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         data += n;
@@ -125,7 +127,7 @@ std::string real_target(const std::string& path) {
 class file_lock {
 public:
     explicit file_lock(const std::string& path) {
-        fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        fd = current_file_calls().open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) return;
         while (flock(fd, LOCK_EX) != 0) {
             if (errno != EINTR) {
@@ -149,18 +151,19 @@ private:
 // Puts text in place of the file at path: written to a new file beside it,
 // flushed, then renamed over it. The old file stays whole until the rename.
 bool replace_file(const std::string& path, const std::string& text, mode_t mode) {
+    const file_calls& calls = current_file_calls();
     std::string temp = path + temp_suffix + "XXXXXX";
-    int fd = mkstemp(temp.data());
+    int fd = calls.open_temporary(temp.data());
     if (fd < 0) return false;
     bool ok = fchmod(fd, mode) == 0;
     size_t half = text.size() / 2;
     ok = ok && write_all(fd, text.data(), half);
     run_hook("half-written");
     ok = ok && write_all(fd, text.data() + half, text.size() - half);
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
+    ok = ok && calls.sync(fd) == 0;
+    ok = (calls.close(fd) == 0) && ok;
     run_hook("written");
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+    ok = ok && calls.rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         unlink(temp.c_str());
         return false;

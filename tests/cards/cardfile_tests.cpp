@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "cards/cardfile.h"
 #include "tests/cards/card_bytes.h"
 #include "tests/cards/faulty_stream.h"
+#include "tests/support/file_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -719,6 +721,74 @@ TEST_F(FailedWrite, FullDiskMidwayLeavesTheOldFile) {
         EXPECT_EQ(code, 0);
         expect_nothing_lost();
     }
+}
+
+size_t open_descriptors() {
+    return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Each call of a save on the file layer failing in turn: the temporary
+// file's open, every write (in the middle and at the flush at the end), the
+// sync, the close and the rename. The save reports the failure, the file it
+// was to replace stays byte for byte and nothing is left beside it.
+TEST_F(FailedWrite, EveryFileCallFailingInTurnLosesNothing) {
+    for (int cards : {2, 400}) {  // all bytes in one flush; several writes
+        SCOPED_TRACE(cards);
+        if (cards > 2) {
+            CLEAR_CARDS();
+            add_numbered_cards(cards);
+        }
+        const std::string expected = expected_file(listed_cards());
+        const size_t descriptors = open_descriptors();
+        std::set<std::string> failed;
+        for (int n = 1;; ++n) {
+            put_file(at("out.crd"), precious);
+            file_faults faults(dir_.string(), n);
+            const int16_t result = write_file(at("out.crd"));
+            if (faults.failed_call().empty()) {
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(file_bytes(at("out.crd")), expected);
+                break;
+            }
+            SCOPED_TRACE("call " + std::to_string(n) + ": " + faults.failed_call());
+            failed.insert(faults.failed_call());
+            EXPECT_EQ(result, -1);
+            expect_nothing_lost();
+            EXPECT_EQ(open_descriptors(), descriptors);
+        }
+        EXPECT_EQ(failed, (std::set<std::string>{"close", "open", "rename", "sync", "write"}));
+    }
+}
+
+// The same for the reader: any call failing reads as a damaged file (-1,
+// only cards of the file in the list), never as a whole one with cards
+// missing, and the file is left as it was.
+TEST_F(Cardfile, EveryFileCallFailingInTurnReadsAsAnError) {
+    const card_texts cards = add_numbered_cards(150);
+    ASSERT_EQ(write_file(at("in.crd")), 0);
+    const std::string bytes = file_bytes(at("in.crd"));
+    const size_t descriptors = open_descriptors();
+    std::set<std::string> failed;
+    for (int n = 1;; ++n) {
+        CLEAR_CARDS();
+        file_faults faults(dir_.string(), n);
+        const int16_t result = read_file(at("in.crd"), 0);
+        const card_texts read = listed_cards();
+        if (faults.failed_call().empty()) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(read, cards);
+            break;
+        }
+        SCOPED_TRACE("call " + std::to_string(n) + ": " + faults.failed_call());
+        failed.insert(faults.failed_call());
+        if (result == 0)
+            EXPECT_EQ(read, cards);
+        else
+            for (const auto& card : read) EXPECT_NE(std::find(cards.begin(), cards.end(), card), cards.end());
+        EXPECT_EQ(file_bytes(at("in.crd")), bytes);
+        EXPECT_EQ(open_descriptors(), descriptors);
+    }
+    EXPECT_TRUE(failed.count("open") && failed.count("read_at")) << failed.size();
 }
 
 // What a save killed before its rename left beside the target goes at the

@@ -4,6 +4,7 @@
 // loses a key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +23,7 @@
 #include "platform/profile_testing.h"
 #include "quarn/quarn.h"
 #include "tests/quarn/file_bytes.h"
+#include "tests/support/file_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -250,6 +253,52 @@ TEST_F(Profile, AWriteAtTheEndKeepsTheLastLineWhole) {
         EXPECT_EQ(read_bytes(win_ini()), c.after) << testing::PrintToString(c.before);
         EXPECT_EQ(get("other", "key"), other) << testing::PrintToString(c.before);
         EXPECT_EQ(get("tavrin", "B"), b) << testing::PrintToString(c.before);
+    }
+}
+
+// Each call a write makes on the profile's folder (the lock's open, the
+// reading of the file, the temporary file's open, each write, the sync, the
+// close, the rename) failing in turn: the write reports the failure and the
+// file stays byte for byte, with nothing of the write left beside it. A read
+// whose call fails gives the caller's default.
+TEST_F(Profile, EveryFileCallFailingInTurnLosesNothing) {
+    const std::string before = "; mine\r\n[windows]\r\nload=\r\n\r\n[tavrin]\r\nA=1\r\n[other]\r\nx=y\r\n";
+    const std::string after = "; mine\r\n[windows]\r\nload=\r\n\r\n[tavrin]\r\nA=3\r\n[other]\r\nx=y\r\n";
+    auto left_beside = [&] {
+        std::vector<std::string> names;  // the lock file aside, which stays by design
+        for (const auto& e : fs::directory_iterator(root / "tavrin"))
+            if (e.path().filename() != "win.ini.lock") names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::set<std::string> failed;
+    for (int n = 1;; ++n) {
+        write_bytes(win_ini(), before);
+        file_faults faults(root.string(), n);
+        const int written = WriteProfileString("tavrin", "A", "3");
+        if (faults.failed_call().empty()) {
+            EXPECT_NE(written, 0);
+            EXPECT_EQ(read_bytes(win_ini()), after);
+            break;
+        }
+        SCOPED_TRACE("call " + std::to_string(n) + ": " + faults.failed_call());
+        failed.insert(faults.failed_call());
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(read_bytes(win_ini()), before);
+        EXPECT_EQ(left_beside(), std::vector<std::string>{"win.ini"});
+    }
+    EXPECT_EQ(failed, (std::set<std::string>{"close", "open", "open_temporary", "read", "rename", "sync", "write"}));
+
+    write_bytes(win_ini(), before);
+    for (int n = 1;; ++n) {
+        file_faults faults(root.string(), n);
+        const std::string value = get("tavrin", "A");
+        if (faults.failed_call().empty()) {
+            EXPECT_EQ(value, "1");
+            break;
+        }
+        EXPECT_EQ(value, "<absent>") << "call " << n << ": " << faults.failed_call();
+        EXPECT_EQ(read_bytes(win_ini()), before);
     }
 }
 
