@@ -1,10 +1,10 @@
-// The Cardfile reader on any bytes, under every combination of duplicate
-// flags. The list it fills stays in title order under the flags' comparer
-// and within the format's limits. What it read without duplicate test, and
-// under one mix of flags that the input picks, saves as a file of the
-// format's own layout, and that file reads back as the same cards. (Saving
-// after every mix would make each run several times slower for little:
-// the save sees the same kinds of lists.)
+// The Cardfile reader on any bytes, without duplicate test and under one
+// mix of the duplicate flags that the input picks (over a campaign every mix
+// is taken many times; reading under all of them in every run made each run
+// several times slower). The list it fills stays in title order under the
+// flags' comparer and within the format's limits; what it read saves as a
+// file of the format's own layout, and that file reads back as the same
+// cards.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -57,10 +57,12 @@ uint16_t le16(const std::string& bytes, size_t at) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::vector<int16_t> flags = all_flags();
+    static const std::vector<int16_t> mixes = all_flags();
     memory_files disk;
     disk.put("in.crd", std::string(reinterpret_cast<const char*>(data), size));
-    const int16_t saved_mix = flags[1 + size % (flags.size() - 1)];
+    uint32_t hash = 2166136261u;  // FNV-1a: any change of the input may pick another mix
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    const int16_t flags[] = {0, mixes[1 + hash % (mixes.size() - 1)]};
     for (int16_t f : flags) {
         CLEAR_CARDS();
         const int16_t result = read_into_list("in.crd", f);
@@ -74,7 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(text.size() <= static_cast<size_t>(CARDFILE_MAX_TEXT));
         }
 
-        if (f != 0 && f != saved_mix) continue;
         // Saved as the program saves: at most 1,260 cards to the first file.
         const int16_t written = write_list("out.crd");
         FUZZ_CHECK(written == 0 || written == -2);

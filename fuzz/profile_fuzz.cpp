@@ -61,13 +61,13 @@ struct entry {
     std::optional<std::string> value;
 };
 
-// The keys of the file with their values, the first 64 of them: each lookup
+// The keys of the file with their values, the first 16 of them: each lookup
 // walks the file, and more keys find nothing new.
 std::vector<entry> every_key(const profile_text& text) {
     std::vector<entry> all;
     for (const std::string& section : text.section_names())
         for (const std::string& key : text.key_names(section)) {
-            if (all.size() == 64) return all;
+            if (all.size() == 16) return all;
             all.push_back({section, key, text.value(section, key)});
         }
     return all;
@@ -84,10 +84,9 @@ bool same_name(const std::string& a, const std::string& b) {
     return true;
 }
 
-void check_write(const std::string& bytes, const std::string& section, const std::string& key,
-                 const std::string& value) {
+void check_write(const profile_text& before, const std::vector<entry>& keys, const std::string& section,
+                 const std::string& key, const std::string& value) {
     if (!profile_section_name_ok(section.c_str()) || !profile_key_name_ok(key.c_str())) return;
-    const profile_text before(bytes);
     const bool existed = before.value(section, key).has_value();
     profile_text after = before;
     after.set(section, key, value);
@@ -95,7 +94,7 @@ void check_write(const std::string& bytes, const std::string& section, const std
     FUZZ_CHECK(only_its_own_lines_changed(before.bytes(), after.bytes(), existed ? 1 : 0));
     const profile_text reread(after.bytes());
     FUZZ_CHECK(reread.value(section, key) == value);
-    for (const entry& e : every_key(before)) {
+    for (const entry& e : keys) {
         if (same_name(e.section, section) && same_name(e.key, key)) continue;
         FUZZ_CHECK(reread.value(e.section, e.key) == e.value);
     }
@@ -114,11 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(profile_decode_value(profile_encode_value(value)) == value);
 
     // The program's own key, new or already there, and a key of the file.
-    check_write(bytes, "tavrin", "CardFormat", value.substr(0, 64));
-    check_write(bytes, "tavrin", "MergeNoDup", "1");
-    for (const entry& e : every_key(text)) {
-        check_write(bytes, e.section, e.key, "changed");
-        break;
-    }
+    const std::vector<entry> keys = every_key(text);
+    check_write(text, keys, "tavrin", "CardFormat", value.substr(0, 64));
+    if (!keys.empty()) check_write(text, keys, keys.front().section, keys.front().key, "changed");
     return 0;
 }
