@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "convert/charset.h"
+#include "platform/file_calls.h"
 
 namespace {
 
@@ -19,14 +20,14 @@ constexpr uint32_t malformed = 0xFFFD;
 class file_source final : public text_source {
 public:
     explicit file_source(int fd) : fd_(fd) {}
-    ~file_source() override { close(fd_); }
+    ~file_source() override { current_file_calls().close(fd_); }
     file_source(const file_source&) = delete;
     file_source& operator=(const file_source&) = delete;
 
     long read(char* buffer, size_t size) override
     {
         for (;;) {
-            ssize_t got = ::read(fd_, buffer, size);
+            ssize_t got = current_file_calls().read(fd_, buffer, size);
             if (got >= 0)
                 return long(got);
             if (errno != EINTR)
@@ -65,7 +66,7 @@ std::unique_ptr<text_source> open_file_text_source(const char* path)
         return nullptr;
     // Opened without blocking, so that a pipe with no writer cannot hold the
     // program up before it has been looked at.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = current_file_calls().open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0)
         return nullptr;
     struct stat st {};
