@@ -137,22 +137,11 @@ std::string hex_of(const std::string& bytes, std::size_t limit = 64) {
     return out;
 }
 
-// A menu text as the user reads it: a single '&' marks the mnemonic and is
-// not shown, "&&" shows one '&'.
-QString without_mnemonics(const QString& text) {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
-        out += text[i];
-    }
-    return out;
-}
-
 // A script names an item by its text with its '&' marks, or by the text as
 // shown when it writes none.
 bool menu_text_matches(const QString& item, const QString& wanted) {
     if (item == wanted) return true;
-    return !wanted.contains(QLatin1Char('&')) && without_mnemonics(item) == wanted;
+    return !wanted.contains(QLatin1Char('&')) && xvt_without_mnemonics(item) == wanted;
 }
 
 QAction* find_menu_item(const std::vector<std::string>& path, std::string* problem) {
@@ -635,6 +624,11 @@ struct script_player::impl {
             GET_TITLE(xvt_window_of(control), buffer.data(), static_cast<int>(buffer.size()));
             std::string have(buffer.data());
             if (have == s.texts[0]) return true;
+            // A button's text, or a field's label, may be named as the user
+            // reads it, without its mnemonic mark, as menu items are.
+            if (s.texts[0].find('&') == std::string::npos &&
+                xvt_bytes(xvt_without_mnemonics(xvt_text(have))) == s.texts[0])
+                return true;
             *problem = "control " + std::to_string(s.control) + " reads " + quote_text(have);
             return false;
         }

@@ -50,6 +50,9 @@ XVT_API QString xvt_text(const std::string& bytes);
 XVT_API QString xvt_text(const char* bytes, std::size_t length);
 XVT_API std::string xvt_bytes(const QString& text);
 XVT_API QString xvt_path_text(const std::string& path);
+// A control's or menu item's text as the user reads it: a single '&' marks
+// the mnemonic and is not shown, "&&" shows one '&'.
+XVT_API QString xvt_without_mnemonics(const QString& text);
 XVT_API std::string xvt_path_bytes(const QString& path);
 
 // ---- Announcements to the scripted user -------------------------------------

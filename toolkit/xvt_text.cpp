@@ -82,3 +82,12 @@ std::string xvt_bytes(const QString& text) {
 QString xvt_path_text(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 std::string xvt_path_bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString xvt_without_mnemonics(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}

@@ -24,6 +24,7 @@
 
 #include "resources/dialogs/dialogs.h"
 #include "resources/resources.h"
+#include "toolkit/xvt_qt.h"
 
 namespace {
 
@@ -153,9 +154,11 @@ bool is_kind(const QWidget* widget, kind k) {
     return false;
 }
 
+// The texts as the user reads them, without their mnemonic marks.
 QString text_of(const QWidget* widget) {
-    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
-    if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return xvt_without_mnemonics(button->text());
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->buddy() != nullptr ? xvt_without_mnemonics(label->text()) : label->text();
     if (auto* line = qobject_cast<const QLineEdit*>(widget)) return line->text();
     return {};
 }
@@ -217,7 +220,7 @@ TEST_P(dialog_resource, has_its_caption_and_every_control_of_its_table) {
     // The static texts, and no others.
     std::vector<std::string> found_static;
     for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        if (id_of(label) == no_id && !label->text().isEmpty()) found_static.push_back(label->text().toStdString());
+        if (id_of(label) == no_id && !label->text().isEmpty()) found_static.push_back(text_of(label).toStdString());
     }
     std::sort(expected_static.begin(), expected_static.end());
     std::sort(found_static.begin(), found_static.end());
@@ -404,7 +407,7 @@ TEST(dialog_resources, extraction_criteria_read_as_sentences) {
     auto control = [&](int id) { return place(controls.find(id)->second); };
     auto label = [&](const char* text) {
         for (QLabel* l : dialog->findChildren<QLabel*>())
-            if (l->text() == QLatin1String(text)) return place(l);
+            if (text_of(l) == QLatin1String(text)) return place(l);
         ADD_FAILURE() << "no label " << text;
         return QRect();
     };
