@@ -361,6 +361,40 @@ void expect_fits(const dialog_table& table, const QFont& font, const char* font_
     }
 }
 
+// Alt and a letter reach one control only: no letter marks two controls of
+// a dialog. A label that names a field marks one, and a label that names
+// none marks nothing, since it would show the '&' itself.
+TEST_P(dialog_resource, no_mnemonic_letter_is_used_twice) {
+    const dialog_table& table = GetParam();
+    auto dialog = build(table.rid);
+    std::map<QChar, std::string> taken;
+    auto mark_of = [](const QString& text) {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != QLatin1Char('&')) continue;
+            if (text[i + 1] != QLatin1Char('&')) return text[i + 1].toLower();
+            ++i;
+        }
+        return QChar();
+    };
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            text = label->text();
+            if (label->buddy() == nullptr) {
+                EXPECT_FALSE(mark_of(text).isLetterOrNumber()) << "dialog " << table.rid << ": " << text.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(mark_of(text).isLetterOrNumber()) << "dialog " << table.rid << ": " << text.toStdString();
+        }
+        QChar mark = mark_of(text);
+        if (mark.isNull()) continue;
+        auto [at, added] = taken.emplace(mark, text.toStdString());
+        EXPECT_TRUE(added) << "dialog " << table.rid << ": " << text.toStdString() << " and " << at->second
+                           << " share their letter";
+    }
+}
+
 TEST_P(dialog_resource, lays_out_every_text_whole_at_any_font_size) {
     const QFont usual = QApplication::font();
     expect_fits(GetParam(), usual, "the usual");
