@@ -17,6 +17,7 @@
 #include <QLayout>
 
 #include <map>
+#include <vector>
 
 namespace xvt_detail {
 namespace {
@@ -70,6 +71,39 @@ XvtRadioButton* step_from(XvtRadioButton* button, int step) {
     }
 }
 
+// The whole group of the button: the run of consecutive ids around it.
+std::vector<XvtRadioButton*> group_of(XvtRadioButton* button) {
+    std::vector<XvtRadioButton*> members;
+    int id = 0;
+    if (!control_id_of(button, &id)) return members;
+    const std::map<int, XvtRadioButton*> group = neighbours_of(button);
+    int first = id;
+    while (group.count(first - 1) != 0) --first;
+    for (int next = first; group.count(next) != 0; ++next) members.push_back(group.at(next));
+    return members;
+}
+
+bool can_take_focus(const QWidget* button) { return button->isEnabled() && !button->isHidden(); }
+
+// A group is one Tab stop, as Qt's own groups are: Tab reaches the button
+// that has the focus, else the checked one, else the first that can take
+// the focus; the arrows move within the group. Every button still takes the
+// focus by a click.
+void fix_tab_stop(XvtRadioButton* button) {
+    const std::vector<XvtRadioButton*> members = group_of(button);
+    XvtRadioButton* stop = nullptr;
+    for (XvtRadioButton* m : members)
+        if (stop == nullptr && m->hasFocus()) stop = m;
+    for (XvtRadioButton* m : members)
+        if (stop == nullptr && m->isChecked() && can_take_focus(m)) stop = m;
+    for (XvtRadioButton* m : members)
+        if (stop == nullptr && can_take_focus(m)) stop = m;
+    for (XvtRadioButton* m : members) {
+        Qt::FocusPolicy policy = m->focusPolicy();
+        m->setFocusPolicy(m == stop ? Qt::FocusPolicy(policy | Qt::TabFocus) : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
+}
+
 // +1 for the next button, -1 for the previous one, 0 for a key that is not
 // the group's. Left and Right follow the reading direction.
 int step_of(const QKeyEvent* key, const QWidget* button) {
@@ -91,9 +125,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
         auto* button = qobject_cast<XvtRadioButton*>(watched);
         if (button == nullptr) return false;
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut || event->type() == QEvent::EnabledChange ||
+            event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+            fix_tab_stop(button);
+        if (event->type() != QEvent::KeyPress) return false;
         const int step = step_of(static_cast<QKeyEvent*>(event), button);
         if (step == 0) return false;
         // 1. A disabled button hears no keys (filters see them first).
@@ -115,7 +152,10 @@ void wire_radio_keys(QDialog* dialog) {
     auto* keys = new radio_arrow_keys(dialog);
     for (XvtRadioButton* button : dialog->findChildren<XvtRadioButton*>()) {
         int id = 0;
-        if (control_id_of(button, &id)) button->installEventFilter(keys);
+        if (!control_id_of(button, &id)) continue;
+        button->installEventFilter(keys);
+        QObject::connect(button, &QAbstractButton::toggled, button, [button] { fix_tab_stop(button); });
+        fix_tab_stop(button);
     }
 }
 

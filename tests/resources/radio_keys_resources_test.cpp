@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,67 @@ TEST_F(radio_keys, merge_options_disabled_buttons_take_no_arrows) {
     press(20, Qt::Key_Down);
     EXPECT_EQ(focused_id(), 22);
     EXPECT_EQ(clicks, (std::vector<std::string>{"click 22"}));
+}
+
+// The controls that Tab reaches, in order, from the first control a Tab
+// reaches from the dialog: real Tab presses to the focused widget.
+std::vector<int> tab_stops(WINDOW dialog) {
+    QWidget* window = xvt_widget(dialog);
+    if (QWidget* focus = window->focusWidget()) focus->clearFocus();
+    std::vector<int> ids;
+    QWidget* first = nullptr;
+    for (int i = 0; i < 64; ++i) {
+        QWidget* focus = window->focusWidget();
+        if (focus == nullptr) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &tab);
+            continue;
+        }
+        if (focus == first) break;
+        if (first == nullptr) first = focus;
+        ids.push_back(focus->property("ctlId").isValid() ? focus->property("ctlId").toInt() : -1);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &tab);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool holds(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// A group of radio buttons is one Tab stop: its checked button, or its
+// first while none is checked; a disabled button is never one.
+TEST_F(radio_keys, each_group_is_one_tab_stop) {
+    struct group_case {
+        int16_t rid;
+        std::vector<int16_t> check;   // set by the program before the Tabs
+        std::vector<int16_t> disable;
+        std::vector<int> stops;       // the radio buttons among the stops
+        std::vector<int> radios;      // every radio button of the dialog
+    };
+    const group_case cases[] = {
+        {1500, {}, {}, {10, 15, 20, 25}, {10, 11, 15, 16, 17, 20, 21, 25, 26, 27}},
+        {1500, {11, 17, 20, 26}, {}, {11, 17, 20, 26}, {10, 11, 15, 16, 17, 20, 21, 25, 26, 27}},
+        {1410, {21}, {}, {21}, {20, 21, 22}},
+        {1410, {}, {20}, {21}, {20, 21, 22}},
+        {1010, {12}, {}, {12}, {10, 11, 12}},
+        {1440, {}, {}, {11}, {11, 12}},
+    };
+    for (const group_case& c : cases) {
+        SCOPED_TRACE("dialog " + std::to_string(c.rid));
+        open(c.rid);
+        for (int16_t id : c.check) WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, id), 1);
+        for (int16_t id : c.disable) ENABLE_WINDOW(GET_CTL_WINDOW(dialog, id), 0);
+        std::vector<int> stops = tab_stops(dialog);
+        std::vector<int> radio_stops;
+        for (int id : c.radios)
+            if (holds(stops, id)) radio_stops.push_back(id);
+        EXPECT_EQ(radio_stops, c.stops);
+        EXPECT_TRUE(holds(stops, 3)) << "Cancel is a stop";
+        CLOSE_WINDOW(dialog);
+        dialog = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace
