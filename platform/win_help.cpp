@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -122,6 +123,13 @@ void make_window() {
     layout->addWidget(browser, 1);
     window->resize(560, 480);
 
+    // Escape and Ctrl+W close it, as they close a viewer window elsewhere.
+    for (QKeySequence keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(keys, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, window, [window] { window->hide(); });
+    }
+
     QObject::connect(contents, &QPushButton::clicked, window, [] { show_topic(0, true); });
     QObject::connect(back, &QPushButton::clicked, window, [] {
         if (viewer.history.empty()) return;
@@ -151,6 +159,8 @@ void show_topic(uint32_t topic, bool remember) {
         return;
     }
     make_window();
+    // Back goes through the topics of this opening of the window only.
+    if (!viewer.window->isVisible()) viewer.history.clear();
     if (remember && viewer.window->isVisible() && viewer.topic != topic) viewer.history.push_back(viewer.topic);
     viewer.topic = topic;
     viewer.browser->setHtml(QString::fromUtf8(viewer.file.style + it->second));

@@ -11,3 +11,11 @@ const XVT_ACCEL accelerators_9001[] = {
     {"Ctrl+Backspace", 32517},
     {nullptr, 0},
 };
+
+// The keys a desktop user expects of every program, beside those: F1 for
+// help and Ctrl+Q to quit.
+const XVT_ACCEL desktop_accelerators[] = {
+    {"F1", 23001},
+    {"Ctrl+Q", 32265},
+    {nullptr, 0},
+};

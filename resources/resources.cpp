@@ -11,5 +11,6 @@ void register_resources() {
     }
     xvt_register_menubar(MENU_BAR_RID, menu_bar_31000);
     xvt_register_accelerators(ACCELERATORS_RID, accelerators_9001);
+    xvt_register_accelerators(DESKTOP_ACCELERATORS_RID, desktop_accelerators);
     xvt_register_strings(string_table);
 }

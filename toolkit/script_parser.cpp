@@ -133,6 +133,11 @@ bool parse_dialog_step(const std::vector<token>& t, step* s, std::string* why) {
         s->kind = verb::close;
         return true;
     }
+    if (v == "key" && t.size() == 2 && t[1].quoted) {
+        s->kind = verb::dialog_key;
+        s->texts = {t[1].text};
+        return true;
+    }
     if (v == "expect" && t.size() >= 3 && to_int(t[1], &s->control)) {
         const std::string& what = t[2].text;
         if (what == "text" && t.size() == 4 && t[3].quoted) {
@@ -140,8 +145,8 @@ bool parse_dialog_step(const std::vector<token>& t, step* s, std::string* why) {
             s->texts = {t[3].text};
             return true;
         }
-        if ((what == "checked" || what == "enabled") && t.size() == 4 && to_flag(t[3], &n)) {
-            s->kind = what == "checked" ? verb::expect_checked : verb::expect_enabled;
+        if ((what == "checked" || what == "enabled" || what == "focused") && t.size() == 4 && to_flag(t[3], &n)) {
+            s->kind = what == "checked" ? verb::expect_checked : what == "enabled" ? verb::expect_enabled : verb::expect_focused;
             s->number = n;
             return true;
         }
@@ -154,7 +159,7 @@ bool parse_dialog_step(const std::vector<token>& t, step* s, std::string* why) {
             if (s->texts.size() == t.size() - 3) return true;
         }
     }
-    *why = "not a dialog step (press N, click N, type N \"TEXT\", select N K, close, expect N text|checked|enabled|items ...)";
+    *why = "not a dialog step (press N, click N, type N \"TEXT\", select N K, close, key \"KEYS\", expect N text|checked|enabled|focused|items ...)";
     return false;
 }
 
@@ -314,7 +319,7 @@ bool needs_window(verb kind) {
     case verb::dialog: case verb::press: case verb::click: case verb::type: case verb::select:
     case verb::close: case verb::expect_text: case verb::expect_checked: case verb::expect_enabled:
     case verb::expect_items: case verb::open_file: case verb::save_file: case verb::confirm:
-    case verb::prompt: case verb::error:
+    case verb::prompt: case verb::error: case verb::dialog_key: case verb::expect_focused:
         return true;
     default:
         return false;
@@ -323,7 +328,7 @@ bool needs_window(verb kind) {
 
 bool may_change_windows(verb kind) {
     switch (kind) {
-    case verb::press: case verb::click: case verb::close: case verb::open_file: case verb::save_file:
+    case verb::press: case verb::click: case verb::close: case verb::dialog_key: case verb::open_file: case verb::save_file:
     case verb::confirm: case verb::prompt: case verb::error: case verb::command: case verb::menu:
     case verb::key: case verb::custom:
         return true;

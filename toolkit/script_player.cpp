@@ -509,6 +509,8 @@ struct script_player::impl {
         case verb::expect_enabled:
         case verb::expect_items: return play_control(s, window, problem);
         case verb::close: window->close(); return true;
+        case verb::dialog_key: return send_keys(s.texts[0], window, problem);
+        case verb::expect_focused: return play_control(s, window, problem);
         case verb::open_file:
         case verb::save_file: return answer_file(s, window, problem);
         case verb::confirm: return answer_question(s, window, problem);
@@ -639,6 +641,19 @@ struct script_player::impl {
             *problem = "control " + std::to_string(s.control) + (have ? " is checked" : " is not checked");
             return false;
         }
+        case verb::expect_focused: {
+            // The dialog on top is the active window, as the user sees it.
+            if (!dialog->isActiveWindow()) {
+                dialog->activateWindow();
+                QApplication::setActiveWindow(dialog);
+            }
+            QWidget* focus = dialog->focusWidget();
+            int have = focus == control ? 1 : 0;
+            if (have == s.number) return true;
+            QVariant id = focus != nullptr ? focus->property("ctlId") : QVariant();
+            *problem = "the focus is on " + (id.isValid() ? "control " + std::to_string(id.toInt()) : std::string("no control"));
+            return false;
+        }
         case verb::expect_enabled: {
             int have = control->isEnabled() ? 1 : 0;
             if (have == s.number) return true;
@@ -751,15 +766,22 @@ struct script_player::impl {
             *problem = "there is no task window";
             return false;
         }
-        QKeySequence keys(xvt_text(s.texts[0]), QKeySequence::PortableText);
+        return send_keys(s.texts[0], task, problem);
+    }
+
+    // Keys as the window system sends them to the window's focused widget:
+    // a shortcut first, else the key itself.
+    bool send_keys(const std::string& text, QWidget* window, std::string* problem) {
+        QKeySequence keys(xvt_text(text), QKeySequence::PortableText);
         if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown) {
             *problem = "not a key";
             return false;
         }
-        task->activateWindow();
-        QApplication::setActiveWindow(task);
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
         for (int i = 0; i < keys.count(); ++i) {
-            QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : task;
+            QWidget* focus = QApplication::focusWidget();
+            QWidget* target = focus != nullptr && focus->window() == window ? focus : window;
             Qt::Key key = keys[i].key();
             Qt::KeyboardModifiers modifiers = keys[i].keyboardModifiers();
             if (qt_sendShortcutOverrideEvent(target, 0, key, modifiers, QString(), false, 1)) continue;

@@ -20,6 +20,8 @@ enum class verb {
     expect_checked,  // `number` 0 or 1
     expect_enabled,  // `number` 0 or 1
     expect_items,
+    dialog_key,      // texts[0]: keys to the dialog's focused control
+    expect_focused,  // `number` 0 or 1
     // Answers to the toolkit's own windows.
     open_file,       // texts[0] prompt; path, or cancel
     save_file,

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QShortcut>
 #include <QValidator>
 
 #include <memory>
@@ -18,6 +19,7 @@ namespace xvt_detail {
 namespace {
 
 constexpr int16_t default_button_id = 2;
+constexpr int16_t help_button_id = 9;
 
 class resource_dialog : public QDialog {
 public:
@@ -80,6 +82,17 @@ void wire_controls(QDialog* dialog) {
     }
 }
 
+// F1 in a dialog with a Help button presses it, so the dialog's own topic
+// comes up; a dialog without one leaves F1 alone.
+void wire_help_key(QDialog* dialog) {
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, dialog, [dialog] {
+        auto* help = qobject_cast<QAbstractButton*>(xvt_control(dialog, help_button_id));
+        if (help != nullptr && help->isEnabled() && help->isVisible()) help->click();
+    });
+}
+
 }  // namespace
 
 void close_dialog(QWidget* widget) {
@@ -122,6 +135,7 @@ WINDOW CREATE_RES_DIALOG(int16_t kind, int16_t rid, int32_t, EVENT_HANDLER eh, A
     WINDOW win = register_window(dialog);
     wire_controls(dialog);
     wire_radio_keys(dialog);
+    wire_help_key(dialog);
     handled_window record;
     record.handler = eh;
     record.app_data = app_data;

@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QWidget>
 
@@ -33,6 +35,9 @@
 #include "toolkit/script_player.h"
 #include "toolkit/xvt.h"
 #include "toolkit/xvt_qt.h"
+
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
 
 namespace {
 
@@ -212,6 +217,42 @@ void add_program_verbs(script_player* player)
             return true;
         *failure = "the status line says " + shown(found);
         return false;
+    });
+
+    // Keys to the help window, as the window system sends them.
+    player->add_verb("help-key", [](const args_t& args, std::string* failure) {
+        QKeySequence keys(args.size() == 1 ? QString::fromStdString(args[0]) : QString(), QKeySequence::PortableText);
+        if (keys.isEmpty()) {
+            *failure = "needs a key";
+            return false;
+        }
+        QWidget* help = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "tavrin_help" && widget->isVisible())
+                help = widget;
+        if (help == nullptr) {
+            *failure = "the help window is not open";
+            return false;
+        }
+        help->activateWindow();
+        QApplication::setActiveWindow(help);
+        for (int i = 0; i < keys.count(); ++i) {
+            QWidget* target = help->focusWidget() != nullptr ? help->focusWidget() : help;
+            Qt::Key key = keys[i].key();
+            Qt::KeyboardModifiers modifiers = keys[i].keyboardModifiers();
+            if (qt_sendShortcutOverrideEvent(target, 0, key, modifiers, QString(), false, 1))
+                continue;
+            QKeyEvent press(QEvent::KeyPress, key, modifiers);
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+            QApplication::sendEvent(target, &release);
+        }
+        // A button's mnemonic presses it and lets it go a moment later, as
+        // the user sees it; the click comes with the release.
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        while (std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return true;
     });
 
     // The folder that the next file dialog starts in.
