@@ -139,6 +139,7 @@ void main_window::make_actions() {
     QAction* open_action = file->addAction(themed("document-open", QStyle::SP_DialogOpenButton), tr("&Open..."), this, &main_window::open_dialog);
     open_action->setShortcuts(QKeySequence::Open);
     recent_menu_ = file->addMenu(tr("Open &Recent"));
+    recent_menu_->setObjectName("recent_files");
     connect(recent_menu_, &QMenu::aboutToShow, this, &main_window::fill_recent_menu);
     fill_recent_menu();
     save_action_ = file->addAction(themed("document-save", QStyle::SP_DialogSaveButton), tr("&Save"), this, &main_window::save);

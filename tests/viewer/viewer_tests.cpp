@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -208,6 +209,23 @@ private slots:
         QCOMPARE(QColor(image.pixel(0, 0)), QColor(230, 230, 230));
         const QImage shown = w->card()->grab().toImage();
         QVERIFY(qGray(shown.pixel(shown.width() / 2, shown.height() - 8)) < 60);
+    }
+
+    void opens_a_recent_file() {
+        QVERIFY(open(fruit()));
+        window_->undo_stack()->setClean();
+        window_->close();
+        QTest::qWait(1);
+        window_ = new main_window;
+        window_->show();
+        auto* recent = window_->findChild<QMenu*>("recent_files");
+        QVERIFY(recent);
+        emit recent->aboutToShow();
+        const QList<QAction*> items = recent->actions();
+        QVERIFY(!items.isEmpty());
+        QCOMPARE(items.first()->text(), QString("&1 fruit.crd"));
+        items.first()->trigger();
+        QCOMPARE(window_->model()->rowCount(), 4);
     }
 
     void opens_a_dropped_file_and_names_it_in_the_title() {
