@@ -267,13 +267,14 @@ void main_window::show_current() {
     const int row = current_row();
     if (row < 0) {
         card_->show_none();
+        shown_id_ = 0;
     } else {
         const card_picture picture = picture_of(model_->kind(), model_->document().card(size_t(row)),
                                                 palette().color(QPalette::Text).rgba());
-        const uint64_t was = card_->property("card_id").toULongLong();
         card_->show_card(model_->title(row), model_->text(row), picture);
-        if (was != current_id_) card_->text_edit()->setExtraSelections({});
-        card_->setProperty("card_id", QVariant::fromValue<qulonglong>(current_id_));
+        // The marks of a find belong to the card they were found on.
+        if (shown_id_ != current_id_) card_->text_edit()->setExtraSelections({});
+        shown_id_ = current_id_;
     }
     update_actions();
 }

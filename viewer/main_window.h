@@ -90,6 +90,7 @@ private:
     QLabel* count_ = nullptr;
     QString path_;
     uint64_t current_id_ = 0;
+    uint64_t shown_id_ = 0;  // the card that the card view shows
 
     QAction* save_action_ = nullptr;
     QAction* duplicate_action_ = nullptr;
