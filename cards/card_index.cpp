@@ -223,8 +223,8 @@ private:
         node& x = at(n);
         for (int kind : {NO_CASE, WITH_CASE}) {
             node_id best = n;
-            if (x.left != NO_NODE && greater(kind, at(x.left).greatest[kind], best)) best = at(x.left).greatest[kind];
-            if (x.right != NO_NODE && greater(kind, at(x.right).greatest[kind], best)) best = at(x.right).greatest[kind];
+            for (const node_id child : {x.left, x.right})
+                if (child != NO_NODE && greater(kind, at(child).greatest[kind], best)) best = at(child).greatest[kind];
             x.greatest[kind] = best;
         }
     }
@@ -408,19 +408,26 @@ private:
     bool in_use_ = true;
 };
 
-treap the_index;
+// Never destroyed, so that a list emptied while the program ends still finds
+// its index.
+treap& the_index() {
+    static treap* const index = new treap;
+    return *index;
+}
 
 }  // namespace
 
-bool in_use() { return the_index.in_use(); }
-CARD* find_stop(const char* title, bool with_case) { return the_index.find_stop(title, with_case ? WITH_CASE : NO_CASE); }
-CARD* last_card() { return the_index.last_card(); }
-void card_linked(CARD* card, CARD* stop, bool with_case) {
-    the_index.card_linked(card, stop, with_case ? WITH_CASE : NO_CASE);
+bool in_use() { return the_index().in_use(); }
+CARD* find_stop(const char* title, bool with_case) {
+    return the_index().find_stop(title, with_case ? WITH_CASE : NO_CASE);
 }
-void card_unlinking(CARD* card) { the_index.card_unlinking(card); }
-void title_changed(CARD* card) { the_index.title_changed(card); }
-void reset() { the_index.reset(); }
-size_t memory_bytes() { return the_index.memory_bytes(); }
+CARD* last_card() { return the_index().last_card(); }
+void card_linked(CARD* card, CARD* stop, bool with_case) {
+    the_index().card_linked(card, stop, with_case ? WITH_CASE : NO_CASE);
+}
+void card_unlinking(CARD* card) { the_index().card_unlinking(card); }
+void title_changed(CARD* card) { the_index().title_changed(card); }
+void reset() { the_index().reset(); }
+size_t memory_bytes() { return the_index().memory_bytes(); }
 
 }  // namespace card_index

@@ -96,7 +96,8 @@ TEST_F(ReadingStream, GivesTheFilesBytesFromWhereverItStands) {
             ASSERT_TRUE(stream->seek(r.offset));
             std::vector<char> got(r.size + 1, '\x5A');
             ASSERT_EQ(stream->read(got.data(), r.size), r.expected);
-            EXPECT_EQ(std::string(got.data(), r.expected), bytes.substr(std::min<uint64_t>(r.offset, f.size), r.expected));
+            EXPECT_EQ(std::string(got.data(), r.expected),
+                      bytes.substr(std::min<uint64_t>(r.offset, f.size), r.expected));
             EXPECT_EQ(got[r.expected], '\x5A') << "written past what was read";
             EXPECT_EQ(stream->tell(), r.offset + r.expected);
         }

@@ -67,7 +67,8 @@ public:
             if (c->prev != prev || c->linked != 1)
                 return testing::AssertionFailure() << "card " << k << " has a wrong back link or flag";
         }
-        if (k != cards_.size()) return testing::AssertionFailure() << "the list ends at " << k << " of " << cards_.size();
+        if (k != cards_.size())
+            return testing::AssertionFailure() << "the list ends at " << k << " of " << cards_.size();
         return testing::AssertionSuccess();
     }
 
@@ -109,7 +110,8 @@ public:
     }
 
     int16_t flags(const std::vector<int16_t>& choices) {
-        return choices.empty() ? static_cast<int16_t>(below(32)) : choices[below(static_cast<unsigned>(choices.size()))];
+        if (choices.empty()) return static_cast<int16_t>(below(32));
+        return choices[below(static_cast<unsigned>(choices.size()))];
     }
 
 private:
