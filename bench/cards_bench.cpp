@@ -2,7 +2,7 @@
 // cards per second. The card list finds each insertion point through its
 // index; BM_FillWalkedList keeps the plain walk from the first card as the
 // baseline beside it, which costs time in the square of the card count (at
-// 200,000 cards it runs for minutes). Memory is given per card: what the
+// 200,000 cards it runs for most of an hour). Memory is given per card: what the
 // index holds, and the whole heap that the filled list takes.
 #include <benchmark/benchmark.h>
 
