@@ -4,9 +4,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "cards/card_list.h"
 #include "common/settings.h"
+#include "common/status_line.h"
 #include "convert/conversion_progress.h"
 #include "convert/dbf_reader.h"
 #include "quarn/quarn.h"
@@ -23,8 +25,10 @@ enum : int16_t {
 };
 
 // What every way out of the import after the progress dialog shares: the
-// file closed, the dialog gone, then the message.
+// file closed, the dialog gone, then the message, and the status line saying
+// why nothing was saved.
 struct dbf_import_run {
+    std::string name;
     std::unique_ptr<PROGRESS_DIALOG> progress;
     DBF_FILE* file = nullptr;
 
@@ -39,6 +43,18 @@ struct dbf_import_run {
     int16_t fail(int16_t message) {
         end();
         ERROR(message);
+        // A file cut short was read in part; any other refusal read nothing
+        // from it.
+        if (message == read_error)
+            STATUS_NOTHING_SAVED((name + " could not be read to its end").c_str());
+        else
+            STATUS_NOTHING_READ(name);
+        return -1;
+    }
+
+    int16_t cancelled() {
+        end();
+        STATUS_NOTHING_SAVED("the conversion was cancelled");
         return -1;
     }
 };
@@ -73,13 +89,11 @@ void DBF_RECORD_CARD(const DBF_FILE* file, const int16_t* selected, int count, c
 
 int16_t DBF_IMPORT(const char* name) {
     dbf_import_run run;
+    run.name = name;
     // 1. The progress dialog counts the records.
     run.progress.reset(
         new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
-    if (!run.progress) {
-        ERROR(18002);
-        return -1;
-    }
+    if (!run.progress) return run.fail(18002);
     // 2. A file that cannot be opened, or whose header is refused.
     run.file = DBF_OPEN(name);
     if (DBF_STATUS(run.file) != 0) return run.fail(open_error);
@@ -109,7 +123,7 @@ int16_t DBF_IMPORT(const char* name) {
     const uint32_t records = DBF_RECORD_COUNT(run.file);
     for (uint32_t j = 0; j < records; ++j) {
         // 5.1 The number shown counts from 0.
-        if (update_conversion_progress(run.progress.get(), static_cast<int32_t>(j)) != 0) return -1;
+        if (update_conversion_progress(run.progress.get(), static_cast<int32_t>(j)) != 0) return run.cancelled();
         // 5.2 A record cut short, or beyond the end of the file.
         if (DBF_READ_RECORD(run.file, j) != 0) return run.fail(read_error);
         // 5.3-5.4 Deleted records are imported like live ones.

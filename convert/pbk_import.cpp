@@ -5,10 +5,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "cards/byte_stream.h"
 #include "cards/card_list.h"
 #include "common/settings.h"
+#include "common/status_line.h"
 #include "convert/binary_reader.h"
 #include "convert/conversion_progress.h"
 #include "quarn/quarn.h"
@@ -104,18 +106,26 @@ void PBK_ENTRY_CARD(const PBK_RECORD& record, int16_t pbk_format, std::string& t
 int16_t PBK_IMPORT(const char* name) {
     // 1. Opened for reading only, as bytes.
     std::unique_ptr<byte_stream> file = open_byte_stream(name, BYTE_STREAM_READ);
-    if (!file) return -1;
+    if (!file) {
+        STATUS_NOTHING_READ(name);
+        return -1;
+    }
     binary_reader stream(*file);
     // 2. The progress dialog counts the records.
     std::unique_ptr<PROGRESS_DIALOG> progress(
         new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
     if (!progress) {
         ERROR(18002);
+        STATUS_NOTHING_READ(name);
         return -1;
     }
-    // 3. A wrong header is no PhoneBook file; it goes without a message.
+    // 3. A wrong header is no PhoneBook file; it goes without a message box,
+    // only the status line saying so.
     PBK_HEADER header;
-    if (PBK_READ_HEADER(&header, stream) != 0) return -1;
+    if (PBK_READ_HEADER(&header, stream) != 0) {
+        STATUS_NOTHING_SAVED((std::string(name) + " is no PhoneBook file").c_str());
+        return -1;
+    }
     // 4. Entries up to the end record.
     PBK_RECORD record;
     std::string title;
@@ -123,7 +133,10 @@ int16_t PBK_IMPORT(const char* name) {
     for (int32_t count = 1;; ++count) {
         // 4.1 Each entry takes at least seven bytes of the file, so a file
         // ends long before the count could outrun 32 bits.
-        if (update_conversion_progress(progress.get(), count) != 0) return -1;
+        if (update_conversion_progress(progress.get(), count) != 0) {
+            STATUS_NOTHING_SAVED("the conversion was cancelled");
+            return -1;
+        }
         // 4.2 At the end record the cards are to be saved. A file that ends
         // before it lost its last entries or more: nothing is saved, and the
         // user is told, as for a damaged dBASE file.
@@ -133,6 +146,7 @@ int16_t PBK_IMPORT(const char* name) {
             file.reset();
             progress.reset();
             XVT_ERROR(PBK_READ_ERROR);
+            STATUS_NOTHING_SAVED((std::string(name) + " could not be read to its end").c_str());
             return -1;
         }
         // 4.3-4.5 Title and text by the format.

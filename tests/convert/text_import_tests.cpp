@@ -5,13 +5,6 @@
 // file's reading fails through the text reader's seam.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
-#include <QLabel>
-#include <QPointer>
-#include <QTimer>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,6 +13,7 @@
 
 #include "convert/text_stream.h"
 #include "tests/convert/convert_test_support.h"
+#include "tests/convert/progress_watch.h"
 #include "tests/support/scripted_run.h"
 
 namespace {
@@ -105,54 +99,6 @@ TEST(text_import_ends, a_file_that_cannot_be_opened_shows_nothing)
         << run.failure();
 }
 
-// Watches dialog 1101 at every pass of the event loop, which the import
-// gives it at each line, and presses Cancel once it shows cancel_at.
-class progress_watch {
-public:
-    explicit progress_watch(long cancel_at) : cancel_at_(cancel_at)
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
-    }
-    void start() { timer_.start(); }
-
-    std::vector<long> shown;  // each number seen, once
-    long cancelled_at = 0;
-
-private:
-    void look()
-    {
-        if (label_.isNull()) {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QDialog*>(top);
-                if (dialog == nullptr || !dialog->isVisible() || dialog->windowTitle() != "Conversion in Progress")
-                    continue;
-                for (QWidget* child : dialog->findChildren<QWidget*>()) {
-                    if (child->property("ctlId").toInt() == 10)
-                        label_ = qobject_cast<QLabel*>(child);
-                    if (child->property("ctlId").toInt() == 3)
-                        cancel_ = qobject_cast<QAbstractButton*>(child);
-                }
-            }
-            if (label_.isNull())
-                return;
-        }
-        long number = label_->text().toLong();
-        if (number == 0 || (!shown.empty() && shown.back() == number))
-            return;
-        shown.push_back(number);
-        if (cancel_at_ > 0 && number >= cancel_at_ && cancelled_at == 0 && !cancel_.isNull()) {
-            cancelled_at = number;
-            cancel_->click();
-        }
-    }
-
-    long cancel_at_;
-    QTimer timer_;
-    QPointer<QLabel> label_;
-    QPointer<QAbstractButton> cancel_;
-};
-
 constexpr long long_file_lines = 100000;
 
 // Lines in falling title order, so that each card goes to the front of the
@@ -166,14 +112,6 @@ std::string long_file()
         bytes += line;
     }
     return bytes;
-}
-
-// Plays the script with a progress watch that starts once the program runs.
-bool play_watched(scripted_run& run, progress_watch& watch, const std::string& script)
-{
-    return run.play(script, [&watch](script_player&) {
-        QTimer::singleShot(0, [&watch] { watch.start(); });
-    });
 }
 
 class progress_cancel : public testing::TestWithParam<long> {};
