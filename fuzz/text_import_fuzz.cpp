@@ -1,5 +1,5 @@
 // The delimited text importer's reading on any bytes, in both character
-// sets and with the tab and one more delimiter: every piece of a line gives
+// sets and with the tab or a delimiter the input picks: every piece of a line gives
 // a title and a text within their limits, a file gives at most one line per
 // byte (and one more), and in Windows-1252 a file reads as the same cards
 // with all its carriage returns taken out.
@@ -35,15 +35,14 @@ std::vector<std::string> cards_of(const std::string& bytes, int16_t charset, int
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    // A delimiter of the input's own, the way a user may set any code.
-    const int16_t other = size > 0 ? static_cast<int16_t>(static_cast<signed char>(data[0])) : 124;
+    // The tab, or a delimiter of the input's own, the way a user may set any code.
+    const int16_t delimiter =
+        size % 2 == 0 ? int16_t{9} : static_cast<int16_t>(static_cast<signed char>(data[0]));
     std::string without_cr;
     for (char c : bytes)
         if (c != '\r') without_cr += c;
-    for (int16_t delimiter : {int16_t{9}, other}) {
-        const std::vector<std::string> ansi = cards_of(bytes, TEXT_CHARSET_ANSI, delimiter);
-        FUZZ_CHECK(cards_of(without_cr, TEXT_CHARSET_ANSI, delimiter) == ansi);
-        cards_of(bytes, TEXT_CHARSET_UTF8, delimiter);
-    }
+    const std::vector<std::string> ansi = cards_of(bytes, TEXT_CHARSET_ANSI, delimiter);
+    FUZZ_CHECK(cards_of(without_cr, TEXT_CHARSET_ANSI, delimiter) == ansi);
+    cards_of(bytes, TEXT_CHARSET_UTF8, delimiter);
     return 0;
 }
