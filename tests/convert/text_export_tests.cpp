@@ -4,11 +4,18 @@
 // seam: the user is told, and a file of that name stays as it was.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "cards/card_list.h"
 #include "tests/cards/faulty_stream.h"
+#include "tests/support/file_faults.h"
 #include "tests/convert/convert_test_support.h"
 #include "tests/support/scripted_run.h"
 
@@ -144,6 +151,62 @@ TEST_P(text_write_fault, leaves_the_older_file_as_it_was)
     faulty_streams faults(GetParam().plan);
     EXPECT_TRUE(run.play(script)) << run.failure();
     EXPECT_EQ(temporary_files(run), std::vector<std::string>{});
+}
+
+// Each call of the export on the file layer failing in turn (the temporary
+// file's open, each write, the flush at the end, the sync, the close, the
+// rename): the user is told, the older file keeps every byte and nothing is
+// left beside it. The save that goes through also removes what a killed
+// save of a process that is gone left in that folder.
+TEST(text_write_file_calls, each_failing_in_turn_leaves_the_older_file_as_it_was)
+{
+    card_rows cards;
+    for (int i = 0; i < 400; ++i)
+        cards.emplace_back("Card " + std::to_string(1000 + i), std::string(300, 'x') + "\r\n" + std::string(100, 'y'));
+    const std::string older = "an older file";
+    const std::string steps = cards_step("cardfile", "in.crd", cards) + export_steps("sub/out.txt") +
+                              "confirm \"out.txt already exists.\\nDo you want to replace it?\" yes\n";
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string leftover = ".tavrin-" + std::to_string(gone) + "-1-0badcafe.tmp";
+    std::set<std::string> failed;
+    for (int n = 1;; ++n) {
+        scripted_run run;
+        const std::string sub = run.folder + "/sub";
+        std::filesystem::create_directories(sub);
+        write_bytes(sub + "/out.txt", older);
+        write_bytes(sub + "/" + leftover, "half a file");
+        std::string call;
+        bool played = false;
+        {
+            file_faults faults(sub, n);
+            played = run.play(steps + "error \"Error writing text file\"\n"
+                                      "expect file sub/out.txt bytes 616E206F6C6465722066696C65\n");
+            call = faults.failed_call();
+        }
+        if (call.empty()) {
+            // No call failed: the export went through, and the script that
+            // expected an error stopped there.
+            EXPECT_FALSE(played);
+            EXPECT_NE(read_bytes(sub + "/out.txt"), older);
+            EXPECT_FALSE(std::filesystem::exists(sub + "/" + leftover));
+            break;
+        }
+        SCOPED_TRACE("call " + std::to_string(n) + ": " + call);
+        failed.insert(call);
+        EXPECT_TRUE(played) << run.failure();
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(sub))
+            left.push_back(entry.path().filename().string());
+        // Only the older file, and the dead save's leftover where the failure
+        // came before the cleanup's turn.
+        EXPECT_TRUE(std::find(left.begin(), left.end(), "out.txt") != left.end());
+        for (const std::string& name : left)
+            EXPECT_TRUE(name == "out.txt" || name == leftover) << name;
+    }
+    EXPECT_EQ(failed, (std::set<std::string>{"close", "open", "rename", "sync", "write"}));
 }
 
 fault_plan stored(size_t bytes)
