@@ -31,6 +31,11 @@ for elf in "$stage"/usr/bin/* $(find "$stage/usr/lib" -name '*.so*'); do
 done
 
 desktop-file-validate "$stage"/usr/share/applications/*.desktop
+# The MIME type builds into a database, where the Cardfile type stands.
+cp -r "$stage/usr/share/mime" "$work/mime"
+update-mime-database "$work/mime" >/dev/null 2>&1 || { echo "install-check: the MIME type does not build"; exit 1; }
+grep -q 'application/x-cardfile' "$work/mime/magic" "$work/mime/globs2" \
+  || { echo "install-check: the Cardfile MIME type lacks its signatures or its glob"; exit 1; }
 appstreamcli validate --no-net --explain "$stage"/usr/share/metainfo/*.metainfo.xml >/dev/null
 
 # run_installed ROOT: the scripted user plays against the tree under ROOT.
@@ -48,6 +53,9 @@ run_installed() {
     "$root/usr/bin/tavrin-play" "$run/installed.play" >"$run/out" 2>&1 || {
     cat "$run/out"; echo "install-check: the installed program failed under $root"; exit 1; }
   "$root/usr/bin/tavrin" --version | grep -q '(Tavrin)'
+  if [ -e "$root/usr/bin/tavrin-cards" ]; then
+    QT_QPA_PLATFORM=offscreen "$root/usr/bin/tavrin-cards" --version | grep -q '(Tavrin)'
+  fi
 }
 
 mv "$build" "$moved"
