@@ -19,6 +19,8 @@
 #include "ui_dialog_5020_empty_cardfile.h"
 #include "ui_dialog_7900_about.h"
 
+#include "tavrin_version.h"
+
 // Each setup builds the widgets of its .ui file into the dialog; the Ui
 // record only names them for the sizes that depend on the font.
 namespace {
@@ -127,6 +129,8 @@ void setup_7900(QDialog* dialog) {
     QFont font = ui.name_label->font();
     font.setPointSizeF(font.pointSizeF() * 1.6);
     ui.name_label->setFont(font);
+    ui.version_label->setText(QStringLiteral("Version " TAVRIN_VERSION));
+    ui.licence_label->setText(QStringLiteral(TAVRIN_LICENSE "\n" TAVRIN_COPYRIGHT));
     keep_caption_whole(dialog);
 }
 

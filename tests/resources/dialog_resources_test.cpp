@@ -25,6 +25,7 @@
 #include "resources/dialogs/dialogs.h"
 #include "resources/resources.h"
 #include "toolkit/xvt_qt.h"
+#include "tavrin_version.h"
 
 namespace {
 
@@ -130,7 +131,10 @@ const std::vector<dialog_table>& dialog_tables() {
         {5020, "Empty Cardfile Error",
          {text("The resulting Cardfile is empty, there is nothing to save."), push(2, "OK"), push(9, "Help")}, 2,
          {9, 2}},
-        {7900, "About Tavrin", {text("Tavrin"), push(2, "OK"), push(9, "Help")}, 2, {9, 2}},
+        {7900, "About Tavrin",
+         {text("Tavrin"), text("Version " TAVRIN_VERSION), text(TAVRIN_LICENSE "\n" TAVRIN_COPYRIGHT), push(2, "OK"),
+          push(9, "Help")},
+         2, {9, 2}},
     };
     return tables;
 }
