@@ -54,7 +54,9 @@ int32_t TASK_EH(WINDOW win, S_EVENT* ep)
         task_focus(win, ep->word);
         break;
     case E_UPDATE:
-        CLEAR_WINDOW(win, COLOR_WHITE);
+        // The desktop theme's window colour rather than white, so that the
+        // empty area does not glare in a dark theme.
+        CLEAR_WINDOW(win, xvt_window_color());
         break;
     case E_CLOSE:
         CLOSE_WINDOW(win);

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -916,3 +917,34 @@ const std::string& script_player::failure() const { return d->failure; }
 void script_player::finish_after_run() { d->finish_after_run(); }
 
 std::string script_player::resolve(const std::string& path) const { return d->resolve(path); }
+
+QPalette xvt_dark_palette() {
+    QPalette dark;
+    const QColor window(0x2A, 0x2E, 0x32);
+    const QColor base(0x1B, 0x1E, 0x20);
+    const QColor text(0xEE, 0xEE, 0xEE);
+    const QColor disabled(0x7F, 0x84, 0x88);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = group == QPalette::Disabled;
+        dark.setColor(group, QPalette::Window, window);
+        dark.setColor(group, QPalette::WindowText, off ? disabled : text);
+        dark.setColor(group, QPalette::Base, base);
+        dark.setColor(group, QPalette::AlternateBase, window);
+        dark.setColor(group, QPalette::Text, off ? disabled : text);
+        dark.setColor(group, QPalette::Button, QColor(0x31, 0x36, 0x3B));
+        dark.setColor(group, QPalette::ButtonText, off ? disabled : text);
+        dark.setColor(group, QPalette::BrightText, Qt::white);
+        dark.setColor(group, QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
+        dark.setColor(group, QPalette::HighlightedText, Qt::white);
+        dark.setColor(group, QPalette::Light, QColor(0x40, 0x46, 0x4C));
+        dark.setColor(group, QPalette::Midlight, QColor(0x36, 0x3B, 0x40));
+        dark.setColor(group, QPalette::Mid, QColor(0x22, 0x25, 0x28));
+        dark.setColor(group, QPalette::Dark, QColor(0x18, 0x1A, 0x1C));
+        dark.setColor(group, QPalette::Shadow, Qt::black);
+        dark.setColor(group, QPalette::ToolTipBase, window);
+        dark.setColor(group, QPalette::ToolTipText, text);
+        dark.setColor(group, QPalette::PlaceholderText, disabled);
+        dark.setColor(group, QPalette::Link, QColor(0x3D, 0xAE, 0xE9));
+    }
+    return dark;
+}

@@ -21,6 +21,7 @@
 //       press N | click N | type N "TEXT" | select N K | close
 //       expect N text "TEXT" | expect N checked 0|1 | expect N enabled 0|1
 //       expect N items "A" "B" ...
+//       key "KEYS" (to the focused control) | expect N focused 0|1
 //     (press and click need the control enabled; close is the frame's close
 //     button; the same header may come again after a nested dialog closed)
 //   prompt "PROMPT" answer "TEXT" | prompt "PROMPT" cancel
@@ -91,3 +92,8 @@ private:
     struct impl;
     std::unique_ptr<impl> d;
 };
+
+class QPalette;
+// The palette of a dark desktop theme, for the gallery and the tests that
+// play one: dark window and base colours with light text.
+QPalette xvt_dark_palette();

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QStyle>
 #include <QWidget>
 
 #include "common/cardfile_dialogs.h"
@@ -457,6 +458,17 @@ void add_program_verbs(script_player* player)
         return false;
     });
 
+    // The desktop's theme: "dark" gives the application a dark palette,
+    // "light" the style's own.
+    player->add_verb("theme", [](const args_t& args, std::string* failure) {
+        if (args.size() != 1 || (args[0] != "dark" && args[0] != "light")) {
+            *failure = "needs dark or light";
+            return false;
+        }
+        QApplication::setPalette(args[0] == "dark" ? xvt_dark_palette() : QApplication::style()->standardPalette());
+        return true;
+    });
+
     // Every pixel of the task window's client area has the colour RRGGBB.
     player->add_verb("expect task-color", [](const args_t& args, std::string* failure) {
         QMainWindow* task = xvt_task_widget();
@@ -464,7 +476,10 @@ void add_program_verbs(script_player* player)
             *failure = args.size() != 1 ? "needs a colour RRGGBB" : "there is no task window";
             return false;
         }
-        QRgb expected = QRgb(std::strtoul(args[0].c_str(), nullptr, 16)) | 0xFF000000u;
+        // "window": the theme's window colour, whatever the theme is.
+        QRgb expected = args[0] == "window" ? task->palette().color(QPalette::Active, QPalette::Window).rgb()
+                                            : QRgb(std::strtoul(args[0].c_str(), nullptr, 16)) | 0xFF000000u;
+        QApplication::processEvents();  // a theme's change repaints first
         QImage image = task->centralWidget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         if (image.isNull()) {
             *failure = "the client area shows nothing";
