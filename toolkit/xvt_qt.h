@@ -15,6 +15,7 @@
 
 #include "toolkit/xvt.h"
 
+#include <QPixmap>
 #include <QString>
 
 #include <cstddef>
@@ -102,6 +103,12 @@ XVT_API int xvt_exec_modal(QDialog* dialog, xvt_modal info);
 
 // What the task window's status line says.
 XVT_API QString xvt_status_text();
+
+// The icon of a message: the desktop theme's own where it has one, else
+// one drawn here; either way made for the pixel density given, so that it
+// is sharp at every scale.
+enum class xvt_icon { warning, question };
+XVT_API QPixmap xvt_message_icon(xvt_icon icon, int size, qreal pixel_ratio);
 
 // The question box that the toolkit asks itself (as before a file is
 // replaced): Yes and No, No the default. true for Yes.

@@ -1,5 +1,9 @@
 #include "resources/dialogs/dialog_fitting.h"
 
+#include <QApplication>
+
+#include "toolkit/xvt_qt.h"
+
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFontMetrics>
@@ -43,10 +47,10 @@ void indent_under_indicator(QSpacerItem* spacer, const QWidget* check_box) {
 
 void show_message_icon(QLabel* label, message_icon icon) {
     const QStyle* style = label->style();
-    const QStyle::StandardPixmap pixmap =
-        icon == message_icon::question ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxWarning;
     const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, label);
-    label->setPixmap(style->standardIcon(pixmap, nullptr, label).pixmap(size, size));
+    const qreal ratio = label->window() != label ? label->window()->devicePixelRatioF() : qApp->devicePixelRatio();
+    label->setPixmap(
+        xvt_message_icon(icon == message_icon::question ? xvt_icon::question : xvt_icon::warning, size, ratio));
     label->setAlignment(Qt::AlignTop);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
