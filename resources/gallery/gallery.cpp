@@ -1,4 +1,4 @@
-// tavrin-gallery OUTDIR: renders the whole interface to PNG files, so that
+// tavrin-gallery [--dark] OUTDIR: renders the whole interface to PNG files, so that
 // anyone can see every dialog and menu at once. It runs the real toolkit:
 // the task window comes from REAL_XVT_SYSTEM with the program's menu bar,
 // and every dialog from CREATE_RES_DIALOG, filled with what the program
@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,13 +17,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "resources/dialogs/dialogs.h"
 #include "resources/menu_bar.h"
 #include "resources/resources.h"
 #include "toolkit/xvt.h"
+#include "toolkit/script_player.h"
 #include "toolkit/xvt_qt.h"
 
 namespace {
@@ -219,6 +225,46 @@ void render_dialogs() {
     }
 }
 
+// ---- The toolkit's own windows --------------------------------------------
+
+// The error box, the question box and the save dialog, each grabbed as it
+// opens and then closed, as the program shows them.
+QString toolkit_picture;
+
+void grab_and_close(const xvt_modal& info) {
+    auto* dialog = qobject_cast<QDialog*>(info.widget);
+    if (dialog == nullptr || toolkit_picture.isEmpty()) return;
+    const QString name = toolkit_picture;
+    toolkit_picture.clear();
+    QTimer::singleShot(0, dialog, [dialog, name] {
+        if (qobject_cast<QFileDialog*>(dialog) == nullptr) dialog->adjustSize();
+        settle();
+        save(with_caption(dialog), name);
+        dialog->reject();
+    });
+}
+
+void render_toolkit_windows() {
+    toolkit_picture = QStringLiteral("message_error.png");
+    XVT_ERROR("Error reading Cardfile");
+    toolkit_picture = QStringLiteral("message_question.png");
+    xvt_ask_yes_no("Stop saving?\n40 cards will not be saved.");
+    toolkit_picture = QStringLiteral("file_dialog_save.png");
+    // A folder of Cardfiles of several sizes, so that the columns show
+    // what they hold.
+    QTemporaryDir folder;
+    for (const auto& [file, size] : {std::pair{"addresses.crd", 12'345}, std::pair{"merged.crd", 1'234'567},
+                                     std::pair{"merged2.crd", 98'765}, std::pair{"notes.txt", 2'048}}) {
+        QFile out(folder.filePath(QLatin1String(file)));
+        if (out.open(QIODevice::WriteOnly)) out.resize(size);
+    }
+    S_FILESPEC spec;
+    spec.type = "crd";
+    spec.dir.path = folder.path().toStdString();
+    SAVE_FILE_DLG(&spec, "Output Cardfile");
+    settle();
+}
+
 // ---- The task window and its menus --------------------------------------
 
 // The task window with its open menus painted where they stand on screen.
@@ -236,6 +282,7 @@ QPixmap with_menus(QMainWindow* task, std::initializer_list<QMenu*> menus) {
 }
 
 void render_task_window(QMainWindow* task) {
+    xvt_set_status("1,300 cards saved in merged.crd and merged2.crd");
     settle();
     save(with_caption(task), QStringLiteral("task_window.png"));
 
@@ -269,7 +316,7 @@ void render_task_window(QMainWindow* task) {
 int32_t task_eh(WINDOW win, S_EVENT* event) {
     switch (event->type) {
     case E_UPDATE:
-        CLEAR_WINDOW(win, COLOR_WHITE);
+        CLEAR_WINDOW(win, xvt_window_color());
         break;
     case E_CLOSE:
         CLOSE_WINDOW(win);
@@ -290,11 +337,13 @@ void quiet_platform(QtMsgType type, const QMessageLogContext& context, const QSt
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tavrin-gallery OUTDIR\n");
+    // --dark: as under a dark desktop theme.
+    const bool dark = argc == 3 && std::strcmp(argv[1], "--dark") == 0;
+    if (argc != 2 && !dark) {
+        std::fprintf(stderr, "usage: tavrin-gallery [--dark] OUTDIR\n");
         return 2;
     }
-    out_dir = QString::fromLocal8Bit(argv[1]);
+    out_dir = QString::fromLocal8Bit(argv[argc - 1]);
     if (!QDir().mkpath(out_dir)) {
         std::fprintf(stderr, "tavrin-gallery: cannot create %s\n", argv[1]);
         return 1;
@@ -305,12 +354,15 @@ int main(int argc, char** argv) {
     // with main and takes Qt's font caches with it.
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
+    if (dark) QApplication::setPalette(xvt_dark_palette());
     register_resources();
     xvt_hooks hooks;
+    hooks.opened = grab_and_close;
     hooks.run_started = [](QMainWindow* task) {
         QTimer::singleShot(0, task, [task] {
             render_task_window(task);
             render_dialogs();
+            render_toolkit_windows();
             save_overview();
             CLOSE_WINDOW(GET_VALUE(0, ATTR_TASK_WINDOW));
         });

@@ -15,6 +15,7 @@ set(pictures
   dialog_1500_extraction_criteria dialog_2000_search_path dialog_2010_directory_progress
   dialog_2100_card_layout_options dialog_2110_layout_requirements dialog_5001_cardfile_execution
   dialog_5010_cardfile_limit dialog_5020_empty_cardfile dialog_7900_about
+  message_error message_question file_dialog_save
   overview
 )
 foreach(picture IN LISTS pictures)
