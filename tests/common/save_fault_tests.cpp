@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 
 #include "cards/byte_stream.h"
 #include "cards/card_list.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/scripted_run.h"
 #include "toolkit/script_player.h"
 
@@ -187,6 +190,54 @@ expect cwd-restored
         "second.crd in " + folder,
     };
     EXPECT_EQ(plan.opened, expected);
+}
+
+// Each call of the save on the file layer failing in turn (the temporary
+// file's open, each write, the flush at the end, the sync, the close, the
+// rename): the user is told, the viewer is not offered, and the older file
+// keeps every byte with nothing left beside it.
+TEST(save_file_calls, each_failing_in_turn_tells_the_user_and_keeps_the_older_file)
+{
+    const std::string steps = "cards fill 300\n"
+                              "cards save\n"
+                              "save \"Output Cardfile\" sub/out.crd\n"
+                              "confirm \"out.crd already exists.\\nDo you want to replace it?\" yes\n";
+    std::set<std::string> failed;
+    for (int n = 1;; ++n) {
+        CLEAR_CARDS();  // the list outlives a run, as a save leaves it for checks
+        scripted_run run;
+        const std::string sub = run.folder + "/sub";
+        std::filesystem::create_directories(sub);
+        {
+            std::ofstream older(sub + "/out.crd", std::ios::binary);
+            older << "an older file";
+        }
+        std::string call;
+        bool played = false;
+        {
+            file_faults faults(sub, n);
+            played = run.play(steps + "error \"Error writing Cardfile\"\n"
+                                      "expect file sub/out.crd bytes 616E206F6C6465722066696C65\n"
+                                      "expect viewer none\n");
+            call = faults.failed_call();
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(sub))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"out.crd"});
+        if (call.empty()) {
+            // Nothing failed: the save went through, and the script that
+            // expected the error stopped there.
+            EXPECT_FALSE(played);
+            EXPECT_NE(std::filesystem::file_size(sub + "/out.crd"), 13u);
+            break;
+        }
+        SCOPED_TRACE("call " + std::to_string(n) + ": " + call);
+        failed.insert(call);
+        EXPECT_TRUE(played) << run.failure();
+    }
+    EXPECT_EQ(failed, (std::set<std::string>{"close", "open", "rename", "sync", "write"}));
+    CLEAR_CARDS();
 }
 
 }  // namespace
