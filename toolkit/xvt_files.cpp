@@ -97,8 +97,13 @@ void fit_columns(QFileDialog* dialog) {
 // after the dialog, on the name as completed with the type, so that it is
 // the same for the desktop's dialog and for Qt's, and asks about the file
 // that is to be written. "No" brings the dialog back with the name.
-bool may_replace(const QString& chosen, const QString& title) {
+// Qt's own dialog leaves the type off a bare name that names a folder in the
+// program's working directory, so the completion is not left to the dialog:
+// a bare name is asked about as the name its caller will complete.
+bool may_replace(const QString& chosen, const QString& title, const S_FILESPEC* spec) {
     QFileInfo target(chosen);
+    if (spec->complete_type && !spec->type.empty() && !target.fileName().contains(QLatin1Char('.')))
+        target = QFileInfo(chosen + QLatin1Char('.') + xvt_path_text(spec->type));
     if (!target.exists() || target.isDir()) return true;
     QString question = QObject::tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName());
     return xvt_ask(title, question);
@@ -139,7 +144,7 @@ int16_t run_file_dialog(S_FILESPEC* spec, const char* prompt, bool save) {
         if (chosen.isEmpty() || chosen.first().isEmpty()) return 1;
 
         // 3. A file to be replaced is asked about first.
-        if (save && !may_replace(chosen.first(), info.title)) {
+        if (save && !may_replace(chosen.first(), info.title, spec)) {
             QFileInfo again(chosen.first());
             start_dir = again.absolutePath();
             start_name = again.fileName();
