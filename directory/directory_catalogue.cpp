@@ -14,6 +14,14 @@ namespace {
 
 constexpr uint32_t search_path_help_context = 8192;
 constexpr int16_t progress_dialog_rid = 2010;
+// A file's card is the one with its name and its directory line, compared
+// with case as the file system compares names. The scan finds cards by this,
+// and an existing catalogue is read by it too: read with the duplicate test
+// alone, every card that came before its neighbour in a case-folded order
+// (a.txt after M.doc) or shared its name with a file of another directory
+// (a README in each folder) was taken for that card, and the user's text on
+// it was lost.
+constexpr int16_t file_card_flags = IC_DUPLICATE_TEST | IC_CASE | IC_TITLES | IC_FIRST_LINES;
 constexpr int16_t progress_text_id = 10;
 
 enum : int16_t {
@@ -124,7 +132,7 @@ void FILE_TO_CARD(const dos_entry& entry, const std::string& drive, const std::s
         DELETE_CARD(card);
         return;
     }
-    CARD* old = INSERT_CARD(card, IC_DUPLICATE_TEST | IC_CASE | IC_TITLES | IC_FIRST_LINES);
+    CARD* old = INSERT_CARD(card, file_card_flags);
     // 6.
     if (old == nullptr)
         return;
@@ -227,8 +235,8 @@ void DIRECTORY_NEW()
 
 void DIRECTORY_UPDATE()
 {
-    // 1.
-    if (LOAD_CARDFILE_DLG(IC_DUPLICATE_TEST, "Existing Directory Cardfile") != 0) {
+    // 1. The existing catalogue, each file's card once.
+    if (LOAD_CARDFILE_DLG(file_card_flags, "Existing Directory Cardfile") != 0) {
         CLEAR_CARDS();
         return;
     }

@@ -169,8 +169,8 @@ TEST_F(catalogue, a_line_longer_than_a_card_holds_is_cut_the_same_way_so_update_
          card_list({{"a.txt", first + "\r\n" + size_date_time("1", "04/04/04", "04:04:04") + "\r\nnote"}}) + "\n");
 }
 
-// Two cards of one title: reading the catalogue keeps the one with the
-// longer text, so the other's file comes back as a new card without its text.
+// Two cards of one title, for files of two directories: each keeps its
+// card and its user's text.
 TEST_F(catalogue, update_of_a_catalogue_with_one_title_twice)
 {
     ASSERT_TRUE(file_tree::make_file(at("a.txt"), "1", "2009-09-09 09:09:08"));
@@ -179,7 +179,36 @@ TEST_F(catalogue, update_of_a_catalogue_with_one_title_twice)
     play("cardfile old.crd" + card_list({{"a.txt", other}, {"a.txt", dir + "\r\n old line\r\nmine"}}) +
          "\ncommand 22002\nopen \"Existing Directory Cardfile\" old.crd\ndialog 2000\n  type 10 " + as_text(dir) +
          "\n  press 2\nsave \"Output Cardfile\" out.crd\ndialog 5001\n  press 3\nexpect cards out.crd" +
-         card_list({{"a.txt", dir + "\r\n" + size_date_time("1", "09/09/09", "09:09:08")}, {"a.txt", other}}) + "\n");
+         card_list({{"a.txt", dir + "\r\n" + size_date_time("1", "09/09/09", "09:09:08") + "\r\nmine"}, {"a.txt", other}}) +
+         "\n");
+}
+
+// A catalogue that New wrote in the file system's order, capitals first:
+// a deleted file's card stays, and the others are refreshed in place.
+TEST_F(catalogue, update_keeps_the_card_of_a_deleted_file_in_a_catalogue_sorted_with_case)
+{
+    using file_tree::make_file;
+    const char* when = "2012-12-12 12:12:12";
+    ASSERT_TRUE(make_file(at("M.doc"), "1", when));
+    ASSERT_TRUE(make_file(at("a.txt"), "22", when));
+    ASSERT_TRUE(make_file(at("s/c.txt"), "333", when));
+    const std::string dir = root() + "/";
+    auto second = [](const char* size) { return size_date_time(size, "12/12/12", "12:12:12"); };
+    play(new_catalogue(dir, {{"M.doc", dir + "\r\n" + second("1")},
+                             {"a.txt", dir + "\r\n" + second("2")},
+                             {"c.txt", dir + "s/\r\n" + second("3")}}) +
+         "cardfile old.crd" +
+         card_list({{"M.doc", dir + "\r\n" + second("1") + "\r\nnote on M"},
+                    {"a.txt", dir + "\r\n" + second("2") + "\r\nnote on a"},
+                    {"c.txt", dir + "s/\r\n" + second("3")}}) +
+         "\n");
+    ASSERT_EQ(std::remove(at("M.doc").c_str()), 0);
+    play("command 22002\nopen \"Existing Directory Cardfile\" old.crd\ndialog 2000\n  type 10 " + as_text(dir) +
+         "\n  press 2\nsave \"Output Cardfile\" out2.crd\ndialog 5001\n  press 3\nexpect cards out2.crd" +
+         card_list({{"M.doc", dir + "\r\n" + second("1") + "\r\nnote on M"},
+                    {"a.txt", dir + "\r\n" + second("2") + "\r\nnote on a"},
+                    {"c.txt", dir + "s/\r\n" + second("3") + "\r\n"}}) +
+         "\n");
 }
 
 TEST_F(catalogue, update_of_a_catalogue_that_cannot_be_read_ends_with_an_empty_list)

@@ -154,6 +154,24 @@ expect profile ExtractFlags "12010"
 )")) << run.failure();
 }
 
+// A Cardfile whose cards are not in case-folded title order, as a catalogue
+// sorted with case or another program's collation leaves them: every card
+// comes out, in order, and only equal titles become one card.
+TEST(extract, a_source_out_of_order_keeps_every_card)
+{
+    scripted_run run;
+    EXPECT_TRUE(run.play(R"(
+cardfile source.crd "M.doc" "m" "a.txt" "a" "Zed" "z" "c.txt" "c" "C.TXT" "the longer text"
+command 21502
+open "Source Cardfile" source.crd
+save "Output Cardfile" out.crd
+dialog 5001
+  press 3
+expect cards out.crd "a.txt" "a" "C.TXT" "the longer text" "M.doc" "m" "Zed" "z"
+expect card-list
+)")) << run.failure();
+}
+
 TEST(extract, cancelled_source_saves_nothing)
 {
     scripted_run run;
