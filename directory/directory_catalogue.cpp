@@ -104,6 +104,19 @@ void split_search_path(const char* path, std::string* drive, std::string* direct
     *directory = slash == std::string::npos ? std::string("/") : text.substr(0, slash + 1);
 }
 
+// Files of one name in several directories have cards of one title side by
+// side, and INSERT_CARD tests only the first of them; the file's own card may
+// stand further on among them. Without this, each Update gave such a file a
+// second card and left the user's text on the first.
+CARD* same_file_card_further_on(CARD* card)
+{
+    for (CARD* c = card->next; c != nullptr && LINE_COMPARE(card->title.get(), c->title ? c->title.get() : "") == 0;
+         c = c->next)
+        if (LINE_COMPARE(card->text.get(), c->text ? c->text.get() : "") == 0)
+            return c;
+    return nullptr;
+}
+
 void FILE_TO_CARD(const dos_entry& entry, const std::string& drive, const std::string& directory)
 {
     // 1. Included at the first pattern that matches.
@@ -133,7 +146,9 @@ void FILE_TO_CARD(const dos_entry& entry, const std::string& drive, const std::s
         return;
     }
     CARD* old = INSERT_CARD(card, file_card_flags);
-    // 6.
+    // 6. A file that has no card yet keeps the one just made.
+    if (old == nullptr)
+        old = same_file_card_further_on(card);
     if (old == nullptr)
         return;
     // 7. The user's lines below the two generated ones stay.

@@ -211,6 +211,28 @@ TEST_F(catalogue, update_keeps_the_card_of_a_deleted_file_in_a_catalogue_sorted_
          "\n");
 }
 
+// Files of one name in several directories: Update finds each one's card
+// among the cards of that title, and gives none of them a second card.
+TEST_F(catalogue, update_of_files_of_one_name_in_several_directories)
+{
+    using file_tree::make_file;
+    const char* when = "2013-03-03 13:13:13";
+    for (const char* path : {"a/read.me", "b/read.me", "c/read.me"})
+        ASSERT_TRUE(make_file(at(path), "1", when));
+    const std::string dir = root() + "/";
+    const std::string second = size_date_time("1", "03/03/13", "13:13:12");
+    auto card = [&](const char* sub, const char* rest) { return dir + sub + "\r\n" + second + rest; };
+    play(new_catalogue(dir, {{"read.me", card("c/", "")}, {"read.me", card("b/", "")}, {"read.me", card("a/", "")}}) +
+         "cardfile old.crd" +
+         card_list({{"read.me", card("c/", "\r\nnote c")}, {"read.me", card("b/", "\r\nnote b")},
+                    {"read.me", card("a/", "\r\nnote a")}}) +
+         "\ncommand 22002\nopen \"Existing Directory Cardfile\" old.crd\ndialog 2000\n  type 10 " + as_text(dir) +
+         "\n  press 2\nsave \"Output Cardfile\" out2.crd\ndialog 5001\n  press 3\nexpect cards out2.crd" +
+         card_list({{"read.me", card("a/", "\r\nnote a")}, {"read.me", card("b/", "\r\nnote b")},
+                    {"read.me", card("c/", "\r\nnote c")}}) +
+         "\n");
+}
+
 TEST_F(catalogue, update_of_a_catalogue_that_cannot_be_read_ends_with_an_empty_list)
 {
     // The first card whole, the second card's text cut short: the first is
