@@ -64,11 +64,23 @@ int main(int argc, char** argv) {
     if (files.isEmpty()) {
         (new main_window)->show();
     } else {
+        // One window for each file that opens, each a step below and to the
+        // right of the one before, so that none hides another; a file that
+        // cannot be opened says why and leaves no empty window behind, unless
+        // no file opened at all.
+        main_window* last = nullptr;
         for (const QString& file : files) {
             auto* window = new main_window;
+            if (last != nullptr)
+                window->move(last->pos() + QPoint(32, 32));
             window->show();
-            window->open_file(file);
+            if (window->open_file(file))
+                last = window;
+            else
+                window->close();
         }
+        if (last == nullptr)
+            (new main_window)->show();
     }
     return app.exec();
 }
