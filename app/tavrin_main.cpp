@@ -61,6 +61,6 @@ int tavrin_main(int argc, char** argv)
     // 3. The toolkit runs the task window until the program ends.
     REAL_XVT_SYSTEM(&config, TASK_EH, 0, argc, argv);
 
-    // 4.
+    // 4. The task window has closed: the program ends normally.
     return 0;
 }

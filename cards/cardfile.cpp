@@ -124,7 +124,7 @@ int16_t fail_write(CARDFILE* file) {
 // runs out.
 bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags) {
     assert(cardfile_index_entry_size(kind) == INDEX_ENTRY_FIELDS);
-    // 3.1
+    // 3.1 Read the index entry: reserved bytes, data offset, flag byte, title field.
     unsigned char reserved[RESERVED_SIZE];
     uint32_t data_offset = 0;
     unsigned char flag_byte = 0;
@@ -132,9 +132,9 @@ bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags) {
     if (!in.bytes(reserved, sizeof reserved) || !in.u32(data_offset) ||
         !in.bytes(&flag_byte, 1) || !in.bytes(title, sizeof title))
         return false;
-    // 3.2
+    // 3.2 Remember where the next index entry starts.
     const uint64_t after_entry = in.position();
-    // 3.3
+    // 3.3 Go to the card's data, counted from the start of the file.
     in.move_to(data_offset);
     // 3.4 An MGC picture is its size, its width, height and place on the
     // card, then P bytes of bits: the text length follows after P + 8 bytes.
@@ -164,7 +164,7 @@ bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags) {
         DELETE_CARD(card);
     }
     if (!copied) return false;
-    // 3.8
+    // 3.8 Back to the index for the next entry.
     in.move_to(after_entry);
     return true;
 }
@@ -189,7 +189,7 @@ CARDFILE* OPEN_CONTINUATION(const char* path, CARD* start) { return open_for(pat
 void CLOSE_CARDFILE(CARDFILE* file) { delete file; }
 
 int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
-    // 1.
+    // 1. Wait cursor, and a reader on the file's bytes.
     WAIT_CURSOR();
     if (!file || !file->stream) return -1;
     cardfile_reader in(*file->stream);
@@ -213,12 +213,12 @@ int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
     // 3. The count is signed: one with its top bit set reads no card.
     for (int16_t k = 0; k < file->card_count; ++k)
         if (!read_card(in, kind, flags)) return -1;
-    // 4.
+    // 4. Every card of the file has been read.
     return 0;
 }
 
 int16_t WRITE_CARDFILE(CARDFILE* file) {
-    // 1.
+    // 1. Wait cursor, and a writer on the file's bytes.
     WAIT_CURSOR();
     if (!file) return -1;
     cardfile_writer out(file->stream.get());
@@ -232,9 +232,9 @@ int16_t WRITE_CARDFILE(CARDFILE* file) {
     CARD* const rest = cards.empty() ? nullptr : NEXT_MARKED(cards.back());
     const bool cut = rest != nullptr;
     const auto count = static_cast<uint16_t>(cards.size());
-    // 3.
+    // 3. The header: the signature and the card count.
     if (!out.bytes(SIGNATURE, sizeof SIGNATURE) || !out.u16(count)) return fail_write(file);
-    // 4.
+    // 4. The first data block starts after the header and the N index entries.
     const auto header_size = static_cast<uint32_t>(cardfile_header_size(cardfile_kind::mgc));
     const auto entry_size = static_cast<uint32_t>(cardfile_index_entry_size(cardfile_kind::mgc));
     uint32_t data_offset = header_size + entry_size * count;
@@ -249,7 +249,7 @@ int16_t WRITE_CARDFILE(CARDFILE* file) {
             return fail_write(file);
         data_offset += static_cast<uint32_t>(length) + 4;
     }
-    // 6.
+    // 6. The data blocks, in index order: no picture, the text length, the text.
     for (CARD* card : cards) {
         const size_t length = text_length(card);
         if (!out.u16(0) || !out.u16(static_cast<uint16_t>(length)) ||
@@ -258,7 +258,7 @@ int16_t WRITE_CARDFILE(CARDFILE* file) {
     }
     // The file is whole: only now does it take the place of the target.
     if (!file->stream || !file->stream->commit()) return fail_write(file);
-    // 7.
+    // 7. A cut write names the first card left for the next file.
     file->next_card = rest;
     return cut ? -2 : 0;
 }

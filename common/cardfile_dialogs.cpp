@@ -66,7 +66,7 @@ int16_t choose_output_file(S_FILESPEC* spec, const char* prompt)
     // replacing a file, so that no existing Cardfile is replaced unasked.
     prepare_spec(spec);
     spec->complete_type = true;
-    // 2.
+    // 2. Ask for the output file.
     int16_t result = SAVE_FILE_DLG(spec, prompt);
     if (result != file_chosen)
         return result;
@@ -105,18 +105,18 @@ bool stop_saving(CARD* continuation)
 
 int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt)
 {
-    // 1.
+    // 1. An empty name in the default directory, of type "crd".
     S_FILESPEC spec;
     prepare_spec(&spec);
-    // 2.
+    // 2. Ask for the Cardfile; no file chosen reads nothing.
     if (OPEN_FILE_DLG(&spec, prompt) != file_chosen) {
         STATUS_NOTHING_READ("");
         return -1;
     }
-    // 3, 4.
+    // 3, 4. Open the chosen file from its own directory.
     SAVE_DIR();
     CARDFILE* file = open_input(spec);
-    // 5.
+    // 5. A file that does not open is reported and nothing is read.
     if (file == nullptr || file->status != 0) {
         RESTORE_DIR();
         XVT_ERROR("Unable to open Cardfile");
@@ -124,7 +124,7 @@ int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt)
         STATUS_NOTHING_READ(spec.name);
         return -1;
     }
-    // 6.
+    // 6. Read every card into the list; a failed read is reported.
     if (READ_CARDFILE(file, flags) != 0) {
         RESTORE_DIR();
         // A kind of Cardfile that is known but not read is named, so that
@@ -137,7 +137,7 @@ int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt)
         STATUS_NOTHING_READ(spec.name);
         return -1;
     }
-    // 7.
+    // 7. Back to the saved directory, and report the cards read.
     RESTORE_DIR();
     STATUS_CARDS_READ(file->card_count, spec.name);
     CLOSE_CARDFILE(file);
@@ -151,14 +151,14 @@ int16_t SAVE_CARDFILE_DLG(S_FILESPEC* spec, const char* prompt)
 
 void SAVE_CARDS(int16_t offer)
 {
-    // 1.
+    // 1. Nothing selected: say the Cardfile would be empty, and show no file dialog.
     if (COUNT_MARKED(nullptr) == 0) {
         RES_MESSAGE_BOX(empty_cardfile_dialog, app_help, empty_cardfile_help);
         STATUS_NOTHING_SAVED("the resulting Cardfile is empty");
         return;
     }
 
-    // 2.
+    // 2. No continuation yet, the first file next, nothing written so far.
     CARD* continuation = nullptr;
     bool first_file = true;
     bool written = false;
@@ -170,9 +170,9 @@ void SAVE_CARDS(int16_t offer)
     long saved = 0;
     long not_saved = 0;
 
-    // 3.
+    // 3. One output file per turn, for as long as cards remain.
     do {
-        // 3.1
+        // 3.1 The first file, or a continuation of it: each has its prompt and name record.
         const char* prompt = first_file ? "Output Cardfile" : "Output Cardfile (Continued)";
         S_FILESPEC* spec = first_file ? &first_spec : &continuation_spec;
 
@@ -187,13 +187,13 @@ void SAVE_CARDS(int16_t offer)
         }
         if (chosen == file_chosen) {
             long remaining = COUNT_MARKED(continuation);
-            // 3.3
+            // 3.3 Open the chosen file from its own directory, replacing any file of that name.
             SAVE_DIR();
             CARDFILE* file = open_output(*spec, first_file, continuation);
             // 3.4 A file that did not open fails like a failed write.
             int16_t result = (file != nullptr && file->status == 0) ? WRITE_CARDFILE(file) : int16_t(-1);
 
-            // 3.5
+            // 3.5 A full file asks whether to go on; a failed write ends the save at once.
             if (result == -2) {
                 written = true;
                 continuation = file->next_card;
@@ -220,7 +220,7 @@ void SAVE_CARDS(int16_t offer)
                 saved += remaining;
             }
         }
-        // 3.6
+        // 3.6 Any later file is a continuation.
         first_file = false;
     } while (continuation != nullptr);
 
@@ -229,10 +229,10 @@ void SAVE_CARDS(int16_t offer)
     else
         STATUS_NOTHING_SAVED(nullptr);
 
-    // 4.
+    // 4. Let the screen catch up before the next dialog.
     PROCESS_EVENTS();
 
-    // 5.
+    // 5. Offer to start the Cardfile viewer on the first file written.
     if (offer != 0 && written)
         offer_viewer(first_spec);
 }

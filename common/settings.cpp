@@ -67,16 +67,16 @@ SETTINGS::SETTINGS()
         return;
     }
 
-    // 3.
+    // 3. The card layout, one flag per character.
     char card_format[CARD_FORMAT_FLAGS + 1];
     initfile->GETSTRING("DirCardFormat", card_format, default_card_format_text, sizeof card_format);
     decode_card_format(card_format, dir_card_format);
 
-    // 4.
+    // 4. The search path and whether sub-directories are scanned.
     initfile->GETSTRING("DirPath", dir_path, default_dir_path().c_str(), sizeof dir_path);
     dir_subdir = initfile->GETINT("DirSubdir", 1);
 
-    // 5.
+    // 5. The include and exclude patterns of the directory scan.
     dir_include = LOAD_LIST("DirInclude", "*.*");
     if (dir_include == nullptr)
         return;
@@ -84,7 +84,7 @@ SETTINGS::SETTINGS()
     if (dir_exclude == nullptr)
         return;
 
-    // 6.
+    // 6. The merge's duplicate options.
     merge_no_dup = initfile->GETINT("MergeNoDup", 1);
     merge_criteria = initfile->GETINT("MergeCriteria", 0);
     merge_no_case = initfile->GETINT("MergeNoCase", 1);
@@ -104,16 +104,16 @@ SETTINGS::SETTINGS()
         *fields[i] = int16_t(value);
     }
 
-    // 8.
+    // 8. The extraction's title and text patterns.
     initfile->GETSTRING("ExtractTitle", extract_title, "", sizeof extract_title);
     initfile->GETSTRING("ExtractText", extract_text, "", sizeof extract_text);
 
-    // 9.
+    // 9. The dBASE fields to import.
     dbf_fields = LOAD_LIST("DBFFields", "");
     if (dbf_fields == nullptr)
         return;
 
-    // 10.
+    // 10. The text, PhoneBook and character set options of the conversions.
     text_delimiter = initfile->GETINT("TextDelimiter", 9);
     convert_type = initfile->GETINT("ConvertType", 0);
     pbk_format = initfile->GETINT("PbkFormat", 0);
@@ -132,13 +132,13 @@ SETTINGS::~SETTINGS()
 
 SLIST SETTINGS::LOAD_LIST(const char* key, const char* dflt)
 {
-    // 1.
+    // 1. Start an empty list.
     SLIST list = SLIST_NEW();
     if (list == nullptr) {
         FATAL_ERROR(out_of_memory);
         return nullptr;
     }
-    // 2.
+    // 2. Read the key's text, or the default when it has none.
     char text[list_max_chars + 1];
     initfile->GETSTRING(key, text, dflt, sizeof text);
     // 3. Every piece between commas is an item, an empty one too.
@@ -155,7 +155,7 @@ SLIST SETTINGS::LOAD_LIST(const char* key, const char* dflt)
             break;
         piece = comma + 1;
     }
-    // 4.
+    // 4. The caller owns the list.
     return list;
 }
 
@@ -163,7 +163,7 @@ void SETTINGS::SAVE_LIST(SLIST list, const char* key)
 {
     if (list == nullptr)
         return;
-    // 1.
+    // 1. Start with an empty text.
     std::string text;
     // 2. Only whole items are stored: the first that does not fit ends it.
     bool first = true;
@@ -179,7 +179,7 @@ void SETTINGS::SAVE_LIST(SLIST list, const char* key)
         text += item;
         first = false;
     }
-    // 3.
+    // 3. Store the joined text; an empty list stores the empty text.
     initfile->PUTSTRING(key, text.c_str());
 }
 

@@ -39,7 +39,7 @@ std::string FORMAT_CARD_LINE(const dos_entry& entry, int line, const std::string
     // file's path on a file system where case matters.
     std::string output;
     char number[48];
-    // 3.
+    // 3. Append each item whose flag is set for this line, in item order.
     for (int item = 0; item < item_count; ++item) {
         if (!settings->dir_card_format[6 * line + item])
             continue;

@@ -45,7 +45,7 @@ int32_t search_path_eh(WINDOW dialog, S_EVENT* ep)
     auto* cancelled = reinterpret_cast<int16_t*>(GET_APP_DATA(dialog));
     switch (ep->type) {
     case E_CREATE:
-        // 1.
+        // 1. Show the current search path and sub-directory choice.
         SET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), settings->dir_path);
         WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_subdirectories), settings->dir_subdir != 0);
         break;
@@ -56,25 +56,25 @@ int32_t search_path_eh(WINDOW dialog, S_EVENT* ep)
     case E_CONTROL:
         switch (ep->word) {
         case ctl_subdirectories: {
-            // 2.
+            // 2. The check box reverses its mark.
             WINDOW box = GET_CTL_WINDOW(dialog, ctl_subdirectories);
             WIN_CHECK_BOX(box, !GET_CHECKED_STATE(box));
             break;
         }
         case ctl_ok:
-            // 3.
+            // 3. OK stores both fields in the settings and clears the cancelled flag.
             settings->dir_subdir = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_subdirectories)) ? 1 : 0;
             GET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), settings->dir_path, int(sizeof settings->dir_path));
             *cancelled = 0;
             CLOSE_WINDOW(dialog);
             break;
         case ctl_cancel:
-            // 4.
+            // 4. Cancel sets the cancelled flag.
             *cancelled = 1;
             CLOSE_WINDOW(dialog);
             break;
         case ctl_help:
-            // 5.
+            // 5. Help leaves the dialog open.
             app_help->SHOW(dialog, search_path_help_context);
             break;
         }
@@ -126,7 +126,7 @@ void FILE_TO_CARD(const dos_entry& entry, const std::string& drive, const std::s
         included = FILENAME_WILDCARD_MATCH(SLIST_GET(settings->dir_include, e, nullptr), entry.name.c_str()) == 0;
     if (!included)
         return;
-    // 2.
+    // 2. Excluded at the first pattern that matches: no card.
     for (SLIST_ELT e = SLIST_FIRST(settings->dir_exclude); e != nullptr; e = SLIST_NEXT(settings->dir_exclude, e))
         if (FILENAME_WILDCARD_MATCH(SLIST_GET(settings->dir_exclude, e, nullptr), entry.name.c_str()) == 0)
             return;
@@ -135,9 +135,9 @@ void FILE_TO_CARD(const dos_entry& entry, const std::string& drive, const std::s
     std::string title = FORMAT_CARD_LINE(entry, 0, drive, directory);
     std::string first = FORMAT_CARD_LINE(entry, 1, drive, directory);
     std::string second = FORMAT_CARD_LINE(entry, 2, drive, directory);
-    // 4.
+    // 4. The text is lines 1 and 2, joined by a line break.
     std::string text = first + "\r\n" + second;
-    // 5.
+    // 5. Make the card and put it in title order, unless the file's card is already listed.
     CARD* card = NEW_CARD();
     if (card == nullptr)
         return;
@@ -165,15 +165,15 @@ void FILE_TO_CARD(const dos_entry& entry, const std::string& drive, const std::s
 
 void SCAN_DIRECTORY(scan_state* scan, const std::string& drive, const std::string& directory)
 {
-    // 1.
+    // 1. A cancelled scan enters no further directory.
     if (scan->cancelled)
         return;
-    // 2.
+    // 2. The pattern for every entry of this directory.
     std::string pattern = directory;
     if (pattern.empty() || pattern.back() != '/')
         pattern += '/';
     pattern += "*.*";
-    // 3.
+    // 3. Show the directory being scanned; a Cancel there ends this branch.
     scan->shown = directory;
     if (scan->progress->UPDATE(directory.c_str()) != 0) {
         scan->cancelled = 1;
@@ -184,7 +184,7 @@ void SCAN_DIRECTORY(scan_state* scan, const std::string& drive, const std::strin
     find_t entry;
     if (dos_findfirst(pattern.c_str(), A_SUBDIR, &entry, &scan->walk) != 0)
         return;
-    // 5.
+    // 5. Sub-directories are scanned as their entry comes up; every other entry is a file.
     do {
         PROCESS_EVENTS();
         if (entry.attrib == A_SUBDIR) {
@@ -232,10 +232,10 @@ void scan_and_save(bool update)
 
 void DIRECTORY_NEW()
 {
-    // 1.
+    // 1. A layout other than the default asks first whether to go on.
     if (CHECK_CARD_FORMAT() != 0)
         return;
-    // 2.
+    // 2. Ask for the directory to scan.
     if (SEARCH_PATH_DLG() != 0)
         return;
     // 3. The '/' stays in the settings, for the dialog and the profile.
@@ -244,7 +244,7 @@ void DIRECTORY_NEW()
         settings->dir_path[length] = '/';
         settings->dir_path[length + 1] = '\0';
     }
-    // 4.-9.
+    // 4.-9. Scan with the progress dialog, save unless cancelled, empty the list.
     scan_and_save(false);
 }
 
@@ -255,7 +255,7 @@ void DIRECTORY_UPDATE()
         CLEAR_CARDS();
         return;
     }
-    // 2.
+    // 2. Ask for the directory to scan; a Cancel leaves the catalogue unsaved.
     if (SEARCH_PATH_DLG() != 0) {
         CLEAR_CARDS();
         return;

@@ -130,7 +130,7 @@ int32_t extract_options_eh(WINDOW dialog, S_EVENT* ep)
 
 int16_t EXTRACT_FILTER(CARD* card)
 {
-    // 1.
+    // 1. The title against its pattern, reversed when asked; an empty pattern matches any title.
     const char* title = card->title ? card->title.get() : "";
     int16_t title_result = criterion_result(settings->extract_title, title,
                                             settings->extract_title_mode, settings->extract_title_not);
@@ -138,7 +138,7 @@ int16_t EXTRACT_FILTER(CARD* card)
     const char* text = card->text ? card->text.get() : "";
     int16_t text_result = criterion_result(settings->extract_text, text, settings->extract_text_mode,
                                            settings->extract_text_not);
-    // 3.
+    // 3. A card is extracted only when both its title and its text match.
     return title_result && text_result ? 1 : 0;
 }
 
@@ -153,7 +153,7 @@ void EXTRACT_CARDS()
         CLEAR_CARDS();
         return;
     }
-    // 2.-4.
+    // 2.-4. Select the matching cards, save them, and empty the list.
     MARK_CARDS(EXTRACT_FILTER);
     SAVE_CARDS(1);
     CLEAR_CARDS();

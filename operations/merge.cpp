@@ -116,12 +116,12 @@ void MERGE_CARDFILES()
     // 2. The second one meets the first under the options' duplicate test.
     int16_t flags = merge_second_flags(settings->merge_no_dup, settings->merge_criteria,
                                        settings->merge_no_case);
-    // 3.
+    // 3. Read the second Cardfile into the list with those flags.
     if (LOAD_CARDFILE_DLG(flags, "Second Cardfile") != 0) {
         CLEAR_CARDS();
         return;
     }
-    // 4., 5.
+    // 4., 5. Save the merged list and empty it.
     SAVE_CARDS(1);
     CLEAR_CARDS();
 }
