@@ -20,7 +20,7 @@ constexpr char SIGNATURE[3] = {'M', 'G', 'C'};
 constexpr size_t RESERVED_SIZE = 6;
 constexpr size_t TITLE_FIELD_SIZE = 41;
 // The fields of an index entry as read and written, one after the other.
-constexpr size_t INDEX_ENTRY_FIELDS = RESERVED_SIZE + 4 + 1 + TITLE_FIELD_SIZE;
+[[maybe_unused]] constexpr size_t INDEX_ENTRY_FIELDS = RESERVED_SIZE + 4 + 1 + TITLE_FIELD_SIZE;
 constexpr size_t MAX_TEXT_LENGTH = 0xFFFF;  // what the 16-bit length field holds
 
 // Every read of a Cardfile goes through here: each read either fills all the
@@ -34,7 +34,7 @@ public:
     // A skip past the end of the file is only found by the read after it,
     // and a picture or object is always followed by the text length.
     bool skip(uint64_t size) override {
-        const uint64_t at = position();
+        const uint64_t at = file_position();
         if (!lost_) move_to(at + size);
         return !lost_;
     }
@@ -62,7 +62,7 @@ public:
     }
     // A position that cannot be told is lost like a failed move: coming
     // back to it would read the index from the wrong place.
-    uint64_t position() {
+    uint64_t file_position() {
         const uint64_t at = stream_.tell();
         if (at == BYTE_STREAM_NO_POSITION) lost_ = true;
         return at;
@@ -133,7 +133,7 @@ bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags) {
         !in.bytes(&flag_byte, 1) || !in.bytes(title, sizeof title))
         return false;
     // 3.2 Remember where the next index entry starts.
-    const uint64_t after_entry = in.position();
+    const uint64_t after_entry = in.file_position();
     // 3.3 Go to the card's data, counted from the start of the file.
     in.move_to(data_offset);
     // 3.4 An MGC picture is its size, its width, height and place on the
