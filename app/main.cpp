@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/command_line.h"
+#include "platform/gnu_options.h"
 #include "app/tavrin_main.h"
 
 namespace {

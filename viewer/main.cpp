@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/command_line.h"
+#include "platform/gnu_options.h"
 #include "tavrin_version.h"
 #include "viewer/main_window.h"
 

@@ -13,7 +13,7 @@
 
 #include <QApplication>
 
-#include "app/command_line.h"
+#include "platform/gnu_options.h"
 #include "app/play/play_verbs.h"
 #include "app/tavrin_main.h"
 #include "cards/card_list.h"

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "platform/gnu_options.h"
 
 #include "tavrin_version.h"
 
