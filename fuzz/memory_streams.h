@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cards/byte_stream.h"
+#include "tests/support/memory_stream.h"
 
 class memory_files {
 public:
@@ -32,30 +33,6 @@ public:
     void remove(const std::string& path) { files().erase(path); }
 
 private:
-    class reading final : public byte_stream {
-    public:
-        explicit reading(const std::string& bytes) : bytes_(bytes) {}
-        size_t read(void* buffer, size_t size) override {
-            const size_t left = at_ < bytes_.size() ? bytes_.size() - at_ : 0;
-            const size_t n = size < left ? size : left;
-            if (n > 0) std::memcpy(buffer, bytes_.data() + at_, n);
-            at_ += n;
-            return n;
-        }
-        size_t write(const void*, size_t) override { return 0; }
-        bool seek(uint64_t offset) override {
-            at_ = offset;
-            return true;
-        }
-        uint64_t tell() override { return at_; }
-        bool commit() override { return true; }
-        void discard() override {}
-
-    private:
-        std::string bytes_;
-        uint64_t at_ = 0;
-    };
-
     class writing final : public byte_stream {
     public:
         explicit writing(std::string path) : path_(std::move(path)) {}
@@ -92,7 +69,7 @@ private:
         if (mode == BYTE_STREAM_WRITE) return std::make_unique<writing>(path);
         auto found = files().find(path);
         if (found == files().end()) return nullptr;
-        return std::make_unique<reading>(found->second);
+        return std::make_unique<memory_stream>(found->second);
     }
 
     byte_stream_opener previous_;

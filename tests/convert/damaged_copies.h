@@ -16,7 +16,7 @@
 #include "convert/dbf_import.h"
 #include "convert/dbf_reader.h"
 #include "convert/pbk_import.h"
-#include "tests/convert/memory_stream.h"
+#include "tests/support/memory_stream.h"
 
 namespace {
 

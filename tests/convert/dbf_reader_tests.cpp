@@ -7,7 +7,7 @@
 
 #include "convert/dbf_import.h"
 #include "convert/dbf_reader.h"
-#include "tests/convert/memory_stream.h"
+#include "tests/support/memory_stream.h"
 
 namespace {
 

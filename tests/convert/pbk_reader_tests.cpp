@@ -7,7 +7,7 @@
 
 #include "convert/binary_reader.h"
 #include "convert/pbk_import.h"
-#include "tests/convert/memory_stream.h"
+#include "tests/support/memory_stream.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // A byte_stream over bytes in memory, for feeding the readers a file that a
-// test built or damaged.
+// test or a fuzz target built or damaged.
 #pragma once
 
 #include <cstring>
