@@ -1,10 +1,13 @@
 #include "convert/conversion_progress.h"
 
-#include <cstdio>
+#include <string>
 
-int16_t update_conversion_progress(PROGRESS_DIALOG* progress, int32_t count)
+int16_t update_conversion_progress(progress_pace& progress, int32_t count)
 {
-    char number[16];
-    std::snprintf(number, sizeof number, "%ld", static_cast<long>(count));
-    return progress->UPDATE(number);
+    return progress.step([count] { return std::to_string(count); });
+}
+
+int16_t show_conversion_count(progress_pace& progress, int32_t count)
+{
+    return progress.show(std::to_string(count));
 }

@@ -4,12 +4,16 @@
 
 #include <cstdint>
 
+#include "quarn/progress_pace.h"
 #include "quarn/quarn.h"
 
 constexpr int16_t CONVERSION_PROGRESS_DIALOG = 1101;
 constexpr int16_t CONVERSION_PROGRESS_TEXT = 10;
 
-// Shows count in decimal and lets the toolkit handle what waits; non-zero
-// once the user has pressed Cancel. The count is 32 bits wide, so that a
-// file of more than 32,767 lines is counted on rather than shown negative.
-int16_t update_conversion_progress(PROGRESS_DIALOG* progress, int32_t count);
+// Shows count in decimal when the paced window is due for it, and lets the
+// toolkit handle what waits; non-zero once the user has pressed Cancel. The
+// count is 32 bits wide, so that a file of more than 32,767 lines is counted
+// on rather than shown negative.
+int16_t update_conversion_progress(progress_pace& progress, int32_t count);
+// The count that the import ended on, shown whatever the time.
+int16_t show_conversion_count(progress_pace& progress, int32_t count);

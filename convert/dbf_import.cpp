@@ -30,6 +30,7 @@ enum : int16_t {
 struct dbf_import_run {
     std::string name;
     std::unique_ptr<PROGRESS_DIALOG> progress;
+    std::unique_ptr<progress_pace> pace;
     DBF_FILE* file = nullptr;
 
     ~dbf_import_run() { end(); }
@@ -37,6 +38,7 @@ struct dbf_import_run {
     void end() {
         if (file != nullptr) DBF_CLOSE(file);
         file = nullptr;
+        pace.reset();
         progress.reset();
     }
 
@@ -94,6 +96,7 @@ int16_t DBF_IMPORT(const char* name) {
     run.progress.reset(
         new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
     if (!run.progress) return run.fail(18002);
+    run.pace = std::make_unique<progress_pace>(run.progress.get());
     // 2. A file that cannot be opened, or whose header is refused.
     run.file = DBF_OPEN(name);
     if (DBF_STATUS(run.file) != 0) return run.fail(open_error);
@@ -123,7 +126,7 @@ int16_t DBF_IMPORT(const char* name) {
     const uint32_t records = DBF_RECORD_COUNT(run.file);
     for (uint32_t j = 0; j < records; ++j) {
         // 5.1 The number shown counts from 0.
-        if (update_conversion_progress(run.progress.get(), static_cast<int32_t>(j)) != 0) return run.cancelled();
+        if (update_conversion_progress(*run.pace, static_cast<int32_t>(j)) != 0) return run.cancelled();
         // 5.2 A record cut short, or beyond the end of the file.
         if (DBF_READ_RECORD(run.file, j) != 0) return run.fail(read_error);
         // 5.3-5.4 Deleted records are imported like live ones.
@@ -131,7 +134,10 @@ int16_t DBF_IMPORT(const char* name) {
         // 5.5 The card goes into the list in title order.
         ADD_CARD(title, text);
     }
-    // 6. Every record was read.
+    // Every record was read. The window ends on the last record's number; a
+    // Cancel pressed while the last records were read still counts.
+    if (records > 0 && show_conversion_count(*run.pace, static_cast<int32_t>(records - 1)) != 0)
+        return run.cancelled();
     run.end();
     return 0;
 }

@@ -119,6 +119,7 @@ int16_t PBK_IMPORT(const char* name) {
         STATUS_NOTHING_READ(name);
         return -1;
     }
+    progress_pace pace(progress.get());
     // 3. A wrong header is no PhoneBook file; it goes without a message box,
     // only the status line saying so.
     PBK_HEADER header;
@@ -133,7 +134,7 @@ int16_t PBK_IMPORT(const char* name) {
     for (int32_t count = 1;; ++count) {
         // 4.1 Each entry takes at least seven bytes of the file, so a file
         // ends long before the count could outrun 32 bits.
-        if (update_conversion_progress(progress.get(), count) != 0) {
+        if (update_conversion_progress(pace, count) != 0) {
             STATUS_NOTHING_SAVED("the conversion was cancelled");
             return -1;
         }
@@ -141,7 +142,15 @@ int16_t PBK_IMPORT(const char* name) {
         // before it lost its last entries or more: nothing is saved, and the
         // user is told, as for a damaged dBASE file.
         const int16_t read = PBK_READ_RECORD(&record, stream);
-        if (read == PBK_END) return 0;
+        if (read == PBK_END) {
+            // The window ends on the number of the end record, as it was
+            // counted; a Cancel pressed just before still counts.
+            if (show_conversion_count(pace, count) != 0) {
+                STATUS_NOTHING_SAVED("the conversion was cancelled");
+                return -1;
+            }
+            return 0;
+        }
         if (read == PBK_UNREADABLE) {
             file.reset();
             progress.reset();

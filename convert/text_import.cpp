@@ -73,20 +73,26 @@ int16_t TEXT_IMPORT(const char* name)
         return -1;
     }
     auto progress = std::make_unique<PROGRESS_DIALOG>(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT);
+    progress_pace pace(progress.get());
     int32_t count = 0;
+    auto cancelled = [&] {
+        progress.reset();
+        stream.reset();
+        STATUS_NOTHING_SAVED("the conversion was cancelled");
+        return int16_t{-1};
+    };
     // One card per line, counted in the progress dialog.
     text_line_card card;
     while (READ_TEXT_LINE(stream.get()) == 0) {
         ++count;
-        if (update_conversion_progress(progress.get(), count) != 0) {
-            progress.reset();
-            stream.reset();
-            STATUS_NOTHING_SAVED("the conversion was cancelled");
-            return -1;
-        }
+        if (update_conversion_progress(pace, count) != 0)
+            return cancelled();
         split_text_line(text_line, settings->text_delimiter, &card);
         ADD_CARD(card.title, card.text);
     }
+    // A Cancel pressed while the last lines were read still counts.
+    if (count > 0 && show_conversion_count(pace, count) != 0)
+        return cancelled();
     progress.reset();
     // A file that could not be read to its end is not saved in part as if
     // it had ended there.

@@ -99,7 +99,9 @@ TEST_P(import_status, says_why_nothing_was_saved)
     progress_watch watch(c.cancel_at);
     EXPECT_TRUE(play_watched(run, watch, script)) << run.failure();
     if (c.cancel_at > 0) {
-        EXPECT_EQ(watch.cancelled_at, c.cancel_at);
+        // Counts are shown at most about 20 times a second: Cancel goes at
+        // the first one shown from cancel_at on.
+        EXPECT_GE(watch.cancelled_at, c.cancel_at);
     }
 }
 

@@ -126,10 +126,12 @@ TEST_P(progress_cancel, stops_the_import_there_and_saves_nothing)
                                                  "expect file out.crd missing\n"
                                                  "expect status \"Nothing was saved: the conversion was cancelled\"\n"))
         << run.failure();
-    EXPECT_EQ(watch.cancelled_at, GetParam());
+    // The window shows a count at most about 20 times a second, so the
+    // watch presses Cancel at the first count shown from there on.
+    EXPECT_GE(watch.cancelled_at, GetParam());
     // The count stopped at the update that saw the click.
     ASSERT_FALSE(watch.shown.empty());
-    EXPECT_EQ(watch.shown.back(), GetParam());
+    EXPECT_EQ(watch.shown.back(), watch.cancelled_at);
 }
 
 INSTANTIATE_TEST_SUITE_P(counts, progress_cancel, testing::Values(1L, 2L, 32768L, long_file_lines));
@@ -148,10 +150,13 @@ TEST(progress_count, counts_every_line_of_a_long_file_and_saves_them)
                                  "    press 3\n"
                                  "expect card-list\n"))
         << run.failure();
-    // 1, 2, 3 ... up to the last line, past what 16 bits hold.
-    ASSERT_EQ(watch.shown.size(), size_t(long_file_lines));
-    for (size_t i = 0; i < watch.shown.size(); ++i)
-        ASSERT_EQ(watch.shown[i], long(i + 1));
+    // From the first line, rising, to the last line, past what 16 bits
+    // hold: the window always ends on the final count.
+    ASSERT_FALSE(watch.shown.empty());
+    EXPECT_EQ(watch.shown.front(), 1);
+    for (size_t i = 1; i < watch.shown.size(); ++i)
+        ASSERT_GT(watch.shown[i], watch.shown[i - 1]);
+    EXPECT_EQ(watch.shown.back(), long_file_lines);
     // One Cardfile of 1,260 cards, the first titles in order.
     std::string crd = read_bytes(run.folder + "/out.crd");
     ASSERT_GT(crd.size(), size_t(5 + 52));
