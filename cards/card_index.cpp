@@ -15,7 +15,7 @@
 #include <memory>
 #include <new>
 
-#include "cards/line_compare.h"
+#include "bytes/line_compare.h"
 
 namespace card_index {
 namespace {

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "cards/card_index.h"
-#include "cards/line_compare.h"
+#include "bytes/line_compare.h"
 
 CARD* first_card = nullptr;
 

@@ -3,6 +3,8 @@
 // only ever skipped, never allocated, and each skip is checked by the source.
 #include "cards/card_object.h"
 
+#include "bytes/little_endian.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -26,15 +28,14 @@ constexpr size_t CLASS_NAME_ROOM = 16;
 bool read_u16(card_object_source& in, uint16_t& value) {
     unsigned char b[2];
     if (!in.read(b, sizeof b)) return false;
-    value = static_cast<uint16_t>(b[0] | b[1] << 8);
+    value = le16(b);
     return true;
 }
 
 bool read_u32(card_object_source& in, uint32_t& value) {
     unsigned char b[4];
     if (!in.read(b, sizeof b)) return false;
-    value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-            static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+    value = le32(b);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "cards/byte_stream.h"
 #include "cards/card_object.h"
 #include "toolkit/xvt.h"
@@ -45,14 +46,13 @@ public:
     bool u16(uint16_t& value) {
         unsigned char b[2];
         if (!bytes(b, sizeof b)) return false;
-        value = static_cast<uint16_t>(b[0] | b[1] << 8);
+        value = le16(b);
         return true;
     }
     bool u32(uint32_t& value) {
         unsigned char b[4];
         if (!bytes(b, sizeof b)) return false;
-        value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+        value = le32(b);
         return true;
     }
     // Moves report nothing themselves; a move that failed shows as a short
@@ -88,14 +88,13 @@ public:
         return size <= sizeof none && bytes(none, size);
     }
     bool u16(uint16_t value) {
-        const unsigned char b[2] = {static_cast<unsigned char>(value),
-                                    static_cast<unsigned char>(value >> 8)};
+        unsigned char b[2];
+        put_le16(b, value);
         return bytes(b, sizeof b);
     }
     bool u32(uint32_t value) {
-        const unsigned char b[4] = {
-            static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+        unsigned char b[4];
+        put_le32(b, value);
         return bytes(b, sizeof b);
     }
 

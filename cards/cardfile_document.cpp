@@ -9,7 +9,10 @@
 #include <cstring>
 #include <memory>
 
+#include "bytes/line_compare.h"
+#include "bytes/little_endian.h"
 #include "cards/byte_stream.h"
+#include "cards/card_list.h"
 
 namespace {
 
@@ -21,29 +24,10 @@ constexpr size_t ENTRY_TITLE_FIELD = 11;
 constexpr size_t OBJECT_ID_FIELD = 2;     // after the object flag of RRG
 constexpr size_t LAST_ID_FIELD = 3;       // after the signature of RRG
 
-uint16_t get_u16(const std::string& s, size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(s[at]) |
-                                 static_cast<unsigned char>(s[at + 1]) << 8);
-}
-
-uint32_t get_u32(const std::string& s, size_t at) {
-    return static_cast<uint32_t>(get_u16(s, at)) | static_cast<uint32_t>(get_u16(s, at + 2)) << 16;
-}
-
-void put_u16(std::string& s, size_t at, uint16_t v) {
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>(v >> 8);
-}
-
-void put_u32(std::string& s, size_t at, uint32_t v) {
-    put_u16(s, at, static_cast<uint16_t>(v & 0xFFFF));
-    put_u16(s, at + 2, static_cast<uint16_t>(v >> 16));
-}
-
-void append_u16(std::string& s, uint16_t v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-    s.push_back(static_cast<char>(v >> 8));
-}
+uint16_t get_u16(const std::string& s, size_t at) { return le16(s.data() + at); }
+uint32_t get_u32(const std::string& s, size_t at) { return le32(s.data() + at); }
+void put_u16(std::string& s, size_t at, uint16_t v) { put_le16(s.data() + at, v); }
+void put_u32(std::string& s, size_t at, uint32_t v) { put_le32(s.data() + at, v); }
 
 // Every look at the file's bytes goes through here: a span is handed out only
 // when all of it lies inside the file.
@@ -99,12 +83,6 @@ bool read_object(const std::string& bytes, cardfile_kind kind, uint64_t at, std:
     if (size < 0) return false;
     object.assign(bytes, static_cast<size_t>(at), static_cast<size_t>(size));
     return true;
-}
-
-// Case folding of A to Z only, as every title comparison of the program.
-unsigned char folded(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
 }
 
 bool same_cards(const std::vector<document_card>& a, const std::vector<document_card>& b) {
@@ -199,7 +177,7 @@ std::string cardfile_document::bytes() const {
     }
     for (const document_card& c : cards_) {
         out += c.object;
-        append_u16(out, static_cast<uint16_t>(c.text.size()));
+        append_le16(out, static_cast<uint16_t>(c.text.size()));
         out += c.text;
     }
     return out;
@@ -243,11 +221,11 @@ std::string cardfile_document::title(size_t index) const {
 }
 
 size_t cardfile_document::title_position(const std::string& title) const {
-    auto less = [](char a, char b) { return folded(a) < folded(b); };
+    // The card list's own comparer, so that the viewer shows the cards in the
+    // order every command writes them.
     size_t position = 0;
     while (position < cards_.size()) {
-        const std::string other = this->title(position);
-        if (std::lexicographical_compare(title.begin(), title.end(), other.begin(), other.end(), less)) break;
+        if (LINE_COMPARE_NO_CASE(title.c_str(), this->title(position).c_str()) < 0) break;
         ++position;
     }
     return position;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bytes/little_endian.h"
 #include "cards/byte_stream.h"
 
 class binary_reader {
@@ -28,15 +29,14 @@ public:
     bool u16(uint16_t& value) {
         uint8_t b[2];
         if (!bytes(b, sizeof b)) return false;
-        value = static_cast<uint16_t>(b[0] | b[1] << 8);
+        value = le16(b);
         return true;
     }
 
     bool u32(uint32_t& value) {
         uint8_t b[4];
         if (!bytes(b, sizeof b)) return false;
-        value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+        value = le32(b);
         return true;
     }
 

@@ -1,5 +1,6 @@
 // Dialog 1450: the dBASE fields that make a card, the first the title, the
 // others the lines of the text.
+#include "bytes/ascii_fold.h"
 #include "common/settings.h"
 #include "convert/dbf_import.h"
 #include "quarn/quarn.h"
@@ -24,8 +25,7 @@ void add_field(WINDOW dialog) {
     char buffer[64] = "";
     if (GET_STR_RESPONSE("Field name to add", buffer, sizeof buffer) != nullptr) {
         // Field names are in capitals in dBASE files.
-        for (char* c = buffer; *c != '\0'; ++c)
-            if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+        for (char* c = buffer; *c != '\0'; ++c) *c = ascii_upper(*c);
         WIN_LIST_ADD(GET_CTL_WINDOW(dialog, ctl_fields), -1, buffer);
     }
     DBF_PREVIEW(dialog);

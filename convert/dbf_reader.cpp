@@ -9,7 +9,8 @@
 
 #include "cards/byte_stream.h"
 #include "convert/binary_reader.h"
-#include "convert/code_pages.h"
+#include "bytes/code_pages.h"
+#include "convert/language_driver.h"
 
 namespace {
 
@@ -61,7 +62,6 @@ DBF_FILE* DBF_OPEN_STREAM(std::unique_ptr<byte_stream> stream) {
     // 3.-7. The header and the descriptors.
     if (!read_header(file)) return file;
     file->code_page = DRIVER_CODE_PAGE(file->language_driver);
-    file->to_1252 = CODE_PAGE_TABLE(file->code_page);
     // 8. Read whole.
     file->status = 0;
     return file;
@@ -114,7 +114,7 @@ int16_t DBF_READ_RECORD(DBF_FILE* file, uint32_t record) {
     for (int16_t i = 0; i < file->field_count; ++i) {
         DBF_FIELD& field = file->fields[i];
         if (!in.bytes(field.value.get(), field.length)) return -1;
-        TO_WINDOWS_1252(file->to_1252, field.value.get(), field.length);
+        recode_to_windows_1252(file->code_page, field.value.get(), field.length);
     }
     // 5. Every field of the record is in its buffer.
     return 0;

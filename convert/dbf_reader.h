@@ -31,7 +31,6 @@ struct DBF_FILE {
     int16_t deleted = 0;   // 1: the record read last carries a deletion mark
     uint8_t language_driver = 0;        // header offset 29
     uint16_t code_page = 0;             // what that byte names; 0 none
-    const unsigned char* to_1252 = nullptr;  // its table; none keeps the bytes
     ~DBF_FILE();
 };
 

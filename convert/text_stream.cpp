@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "bytes/utf8.h"
 #include "convert/charset.h"
 #include "platform/file_calls.h"
 
@@ -130,41 +131,17 @@ int32_t text_stream::next_code_point()
     int b = next_byte();
     if (b < 0x80)
         return b;  // ASCII, or -1 at the end
-    int needed = 0;
-    uint32_t code = 0;
-    int low = 0x80, high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        needed = 1;
-        code = uint32_t(b & 0x1F);
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        needed = 2;
-        code = uint32_t(b & 0x0F);
-        if (b == 0xE0)
-            low = 0xA0;  // shorter forms are overlong
-        if (b == 0xED)
-            high = 0x9F;  // surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        needed = 3;
-        code = uint32_t(b & 0x07);
-        if (b == 0xF0)
-            low = 0x90;
-        if (b == 0xF4)
-            high = 0x8F;  // past U+10FFFF
-    } else {
-        return malformed;
-    }
-    for (int i = 0; i < needed; ++i) {
+    utf8_decoder decoder;
+    int32_t got = decoder.feed(static_cast<unsigned char>(b));
+    while (got == utf8_decoder::more) {
         int next = next_byte();
-        if (next < low || next > high) {
-            if (next >= 0)
-                pending_ = next;
+        if (next < 0)
             return malformed;
-        }
-        low = 0x80;
-        high = 0xBF;
-        code = code << 6 | uint32_t(next & 0x3F);
+        got = decoder.feed(static_cast<unsigned char>(next));
+        if (got == utf8_decoder::broken)
+            pending_ = next;
     }
-    return int32_t(code);
+    return got < 0 ? int32_t(malformed) : got;
 }
 
 int text_stream::get()

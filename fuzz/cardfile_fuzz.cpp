@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "cards/card_list.h"
 #include "cards/cardfile.h"
 #include "fuzz/fuzz_check.h"
@@ -50,9 +51,7 @@ std::vector<int16_t> all_flags() {
     return flags;
 }
 
-uint16_t le16(const std::string& bytes, size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
+uint16_t le16(const std::string& bytes, size_t at) { return ::le16(bytes.data() + at); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/ascii_fold.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/profile_store.h"
 
@@ -76,10 +77,7 @@ std::vector<entry> every_key(const profile_text& text) {
 bool same_name(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
+        if (ascii_fold(a[i]) != ascii_fold(b[i])) return false;
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/help_file.h"
 
+#include "bytes/ascii_fold.h"
+
 #include <unistd.h>
 
 #include <string_view>
@@ -8,10 +10,9 @@ namespace {
 
 // Finds needle in text from pos, ignoring the case of A to Z.
 size_t find_nocase(const std::string& text, std::string_view needle, size_t pos) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     for (size_t i = pos; i + needle.size() <= text.size(); ++i) {
         size_t j = 0;
-        while (j < needle.size() && lower(text[i + j]) == needle[j]) ++j;
+        while (j < needle.size() && ascii_fold(text[i + j]) == needle[j]) ++j;
         if (j == needle.size()) return i;
     }
     return std::string::npos;

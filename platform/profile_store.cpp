@@ -1,5 +1,7 @@
 #include "platform/profile_store.h"
 
+#include "bytes/ascii_fold.h"
+
 #include <cstring>
 
 namespace {
@@ -12,12 +14,11 @@ const std::string utf8_byte_order_mark = "\xEF\xBB\xBF";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool same_name(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
+        if (ascii_fold(a[i]) != ascii_fold(b[i])) return false;
     return true;
 }
 

@@ -4,6 +4,8 @@
 // a file name in it can change what runs.
 #include "platform/win_exec.h"
 
+#include "bytes/ascii_fold.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -40,8 +42,7 @@ bool is_executable_file(const std::string& path) {
 bool ends_with_exe(const std::string& name) {
     if (name.size() < 4) return false;
     std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : tail) c = ascii_fold(c);
     return tail == ".exe";
 }
 

@@ -4,7 +4,7 @@
 // pattern's "*" and "?" are wildcards.
 #include <string>
 
-#include "quarn/ascii_fold.h"
+#include "bytes/ascii_fold.h"
 #include "quarn/quarn_entries.h"
 
 namespace {

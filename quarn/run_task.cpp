@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "bytes/ascii_fold.h"
 #include "platform/win_exec.h"
 #include "quarn/quarn_entries.h"
 
@@ -17,8 +18,7 @@ bool starts_cardfile(const char* command_line) {
     if (command_line == nullptr) return false;
     const char* blank = std::strchr(command_line, ' ');
     std::string program(command_line, blank ? size_t(blank - command_line) : std::strlen(command_line));
-    for (char& c : program)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : program) c = ascii_fold(c);
     return program == "cardfile.exe" || program == "cardfile";
 }
 

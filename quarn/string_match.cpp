@@ -1,6 +1,6 @@
 // STRING_MATCH and STRRTRIM. Case folding here folds the letters A to Z only;
 // every other byte, those from 128 up included, is only equal to itself.
-#include "quarn/ascii_fold.h"
+#include "bytes/ascii_fold.h"
 #include "quarn/quarn_entries.h"
 
 namespace {

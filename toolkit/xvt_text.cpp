@@ -2,38 +2,12 @@
 // codecs the Qt build carries.
 #include "toolkit/xvt_internal.h"
 
+#include "bytes/code_pages.h"
+
 #include <QFile>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <unordered_map>
-
-namespace {
-
-// 0x80 to 0x9F; the undefined bytes stand for the control character of their number.
-constexpr std::array<char16_t, 32> high_controls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char16_t char_of(unsigned char byte) {
-    if (byte >= 0x80 && byte < 0xA0) return high_controls[byte - 0x80];
-    return byte;
-}
-
-const std::unordered_map<char16_t, char>& byte_table() {
-    static const std::unordered_map<char16_t, char> table = [] {
-        std::unordered_map<char16_t, char> t;
-        for (int b = 0x80; b < 0xA0; ++b) t.emplace(high_controls[b - 0x80], static_cast<char>(b));
-        return t;
-    }();
-    return table;
-}
-
-}  // namespace
 
 namespace xvt_detail {
 
@@ -51,7 +25,7 @@ QString xvt_text(const char* bytes, std::size_t length) {
     QString text;
     text.resize(static_cast<qsizetype>(length));
     for (std::size_t i = 0; i < length; ++i)
-        text[static_cast<qsizetype>(i)] = QChar(char_of(static_cast<unsigned char>(bytes[i])));
+        text[static_cast<qsizetype>(i)] = QChar(static_cast<char16_t>(code_page_to_unicode(CODE_PAGE_WINDOWS_1252, static_cast<unsigned char>(bytes[i]))));
     return text;
 }
 
@@ -69,12 +43,8 @@ std::string xvt_bytes(const QString& text) {
         char16_t u = text[i].unicode();
         // A character beyond the first plane comes as two halves: one '?'.
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes.push_back(static_cast<char>(u));
-            continue;
-        }
-        auto found = byte_table().find(u);
-        bytes.push_back(found != byte_table().end() ? found->second : '?');
+        const int byte = code_page_from_unicode(CODE_PAGE_WINDOWS_1252, u);
+        bytes.push_back(byte < 0 ? '?' : static_cast<char>(byte));
     }
     return bytes;
 }

@@ -1,5 +1,7 @@
 #include "viewer/card_picture.h"
 
+#include "bytes/little_endian.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 
@@ -7,16 +9,8 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("card_picture", text); }
 
-uint32_t u32_at(const std::string& s, size_t at) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(s[at])) |
-           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3])) << 24;
-}
-
-int u16_at(const std::string& s, size_t at) {
-    return static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8;
-}
+uint32_t u32_at(const std::string& s, size_t at) { return le32(s.data() + at); }
+int u16_at(const std::string& s, size_t at) { return le16(s.data() + at); }
 
 // Windows monochrome bits: rows from the top, each padded to stride bytes,
 // the leftmost pixel in the high bit, a 0 bit black. Black is drawn in the

@@ -1,5 +1,7 @@
 #include "app/play/cardfile_bytes.h"
 
+#include "bytes/little_endian.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -10,17 +12,8 @@ constexpr size_t entry_size = 52;
 constexpr size_t title_field = 41;
 constexpr size_t title_chars = 40;
 
-void put16(std::string* out, uint32_t value)
-{
-    out->push_back(char(value & 0xFF));
-    out->push_back(char((value >> 8) & 0xFF));
-}
-
-void put32(std::string* out, uint32_t value)
-{
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
+void put16(std::string* out, uint32_t value) { append_le16(*out, uint16_t(value)); }
+void put32(std::string* out, uint32_t value) { append_le32(*out, value); }
 
 }  // namespace
 

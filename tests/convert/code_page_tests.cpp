@@ -3,12 +3,13 @@
 
 #include <string>
 
-#include "convert/code_pages.h"
+#include "bytes/code_pages.h"
+#include "convert/language_driver.h"
 
 namespace {
 
 std::string converted(uint8_t driver, std::string text) {
-    TO_WINDOWS_1252(CODE_PAGE_TABLE(DRIVER_CODE_PAGE(driver)), text.data(), text.size());
+    recode_to_windows_1252(DRIVER_CODE_PAGE(driver), text.data(), text.size());
     return text;
 }
 

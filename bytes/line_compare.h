@@ -1,7 +1,9 @@
 // The byte values and the walk of the two line comparers, LINE_COMPARE (with
-// case) and LINE_COMPARE_NO_CASE, shared by the card list and its index so
-// that both compare by one definition.
+// case) and LINE_COMPARE_NO_CASE, shared by the card list, its index and the
+// viewer's document so that all of them order titles by one definition.
 #pragma once
+
+#include "bytes/ascii_fold.h"
 
 namespace line_compare {
 
@@ -11,8 +13,7 @@ inline int signed_byte(unsigned char c) { return static_cast<signed char>(c); }
 // the terminator.
 inline int folded_byte(unsigned char c) {
     if (c == 0xFF) return -1;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
-    return c;
+    return ascii_fold(c);
 }
 
 // Both comparers walk until string a holds a terminator or a carriage return,
