@@ -149,6 +149,8 @@ void grey_unavailable_commands(WINDOW task)
 void DO_COMMAND(WINDOW win, int16_t id)
 {
     const command* c = find_command(id);
-    if (c != nullptr && c->run != nullptr)
+    if (c != nullptr && c->run != nullptr) {
+        STATUS_COMMAND_STARTS();
         c->run(win);
+    }
 }

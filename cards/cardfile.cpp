@@ -121,7 +121,7 @@ int16_t fail_write(CARDFILE* file) {
 // One card of the file into the card list (steps 3.1 to 3.8 of the read):
 // false on a short read, a malformed object, or when memory for the card
 // runs out.
-bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags) {
+bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags, long* texts_cut) {
     assert(cardfile_index_entry_size(kind) == INDEX_ENTRY_FIELDS);
     // 3.1 Read the index entry: reserved bytes, data offset, flag byte, title field.
     unsigned char reserved[RESERVED_SIZE];
@@ -143,7 +143,12 @@ bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags) {
     uint16_t raw_length = 0;
     if (!in.u16(raw_length)) return false;
     int16_t length = static_cast<int16_t>(raw_length);
-    if (length > CARDFILE_MAX_TEXT) length = CARDFILE_MAX_TEXT;
+    // Longer texts keep their first bytes, as every reader of the format
+    // does; the caller tells the user how many lost their end.
+    if (length > CARDFILE_MAX_TEXT) {
+        length = CARDFILE_MAX_TEXT;
+        ++*texts_cut;
+    }
     char text[CARDFILE_MAX_TEXT + 1] = {};
     if (length > 0 && !in.bytes(text, static_cast<size_t>(length))) return false;
     // 3.6 The title ends at its first zero byte, or after 40 bytes; the text
@@ -211,7 +216,7 @@ int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
     file->card_count = static_cast<int16_t>(count);
     // 3. The count is signed: one with its top bit set reads no card.
     for (int16_t k = 0; k < file->card_count; ++k)
-        if (!read_card(in, kind, flags)) return -1;
+        if (!read_card(in, kind, flags, &file->texts_cut)) return -1;
     // 4. Every card of the file has been read.
     return 0;
 }

@@ -22,6 +22,7 @@ struct CARDFILE {
     cardfile_kind kind = cardfile_kind::mgc;  // read: the kind its signature names
     bool kind_refused = false;            // read: a kind that is not read (DKO)
     CARD* next_card = nullptr;            // write: where the next write begins
+    long texts_cut = 0;                   // read: texts longer than CARDFILE_MAX_TEXT, kept in part
     ~CARDFILE();
 };
 

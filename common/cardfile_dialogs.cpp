@@ -140,6 +140,7 @@ int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt)
     // 7. Back to the saved directory, and report the cards read.
     RESTORE_DIR();
     STATUS_CARDS_READ(file->card_count, spec.name);
+    STATUS_TEXTS_CUT(file->texts_cut);
     CLOSE_CARDFILE(file);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "common/status_line.h"
 
+#include "cards/cardfile.h"
 #include "toolkit/xvt.h"
 
 namespace {
@@ -12,12 +13,6 @@ std::string& current()
     return text;
 }
 
-void show(const std::string& text)
-{
-    current() = text;
-    xvt_set_status(text.c_str());
-}
-
 std::string with_thousands(long n)
 {
     std::string digits = std::to_string(n < 0 ? -n : n);
@@ -28,6 +23,24 @@ std::string with_thousands(long n)
         out += digits[i];
     }
     return n < 0 ? "-" + out : out;
+}
+
+// Texts cut by the reads of the running command.
+long texts_cut_in_command = 0;
+
+std::string cut_note()
+{
+    if (texts_cut_in_command <= 0)
+        return "";
+    const std::string limit = std::to_string(CARDFILE_MAX_TEXT) + " bytes";
+    return "; " + with_thousands(texts_cut_in_command) +
+           (texts_cut_in_command == 1 ? " text was cut to its first " : " texts were cut to their first ") + limit;
+}
+
+void show(const std::string& text)
+{
+    current() = text;
+    xvt_set_status((text + cut_note()).c_str());
 }
 
 // "a", "a and b", "a, b and c"
@@ -52,6 +65,19 @@ std::string cards_text(long cards)
 void STATUS_CARDS_READ(long cards, const std::string& file_name)
 {
     show(cards_text(cards) + " read from " + file_name);
+}
+
+void STATUS_TEXTS_CUT(long texts)
+{
+    if (texts <= 0)
+        return;
+    texts_cut_in_command += texts;
+    show(current());
+}
+
+void STATUS_COMMAND_STARTS()
+{
+    texts_cut_in_command = 0;
 }
 
 void STATUS_NOTHING_READ(const std::string& file_name)

@@ -8,6 +8,12 @@
 
 // "1,234 cards read from a.crd"
 void STATUS_CARDS_READ(long cards, const std::string& file_name);
+// Texts that a read kept only in part: "; 2 texts were cut to their first
+// 440 bytes" follows every later report of the same command, so the line
+// that ends it still says so. Counts add up over the files of a command.
+void STATUS_TEXTS_CUT(long texts);
+// A command starts: what the one before noted is dropped.
+void STATUS_COMMAND_STARTS();
 // "Nothing was read" when no Cardfile was chosen; "Nothing was read from
 // a.crd" when it could not be opened or read.
 void STATUS_NOTHING_READ(const std::string& file_name);

@@ -79,10 +79,11 @@ std::string fixture(const char* name) {
     return file_bytes(fs::path(TAVRIN_CARD_FIXTURES) / name);
 }
 
-int16_t read_file(const fs::path& path, int16_t flags, int16_t* card_count = nullptr) {
+int16_t read_file(const fs::path& path, int16_t flags, int16_t* card_count = nullptr, long* texts_cut = nullptr) {
     CARDFILE* file = OPEN_CARDFILE(path.c_str(), 0);
     const int16_t result = READ_CARDFILE(file, flags);
     if (card_count) *card_count = file->card_count;
+    if (texts_cut) *texts_cut = file->texts_cut;
     CLOSE_CARDFILE(file);
     return result;
 }
@@ -307,8 +308,11 @@ TEST_F(Cardfile, TextsReadBackUpTo440Bytes) {
         ADD_CARD("Next", "still here");
         ASSERT_EQ(write_file(at("long.crd")), 0);
         CLEAR_CARDS();
-        EXPECT_EQ(read_file(at("long.crd"), 0), 0);
+        long cut = -1;
+        EXPECT_EQ(read_file(at("long.crd"), 0, nullptr, &cut), 0);
         EXPECT_EQ(listed_cards(), (card_texts{{"Long", text.substr(0, read)}, {"Next", "still here"}}));
+        // Each text kept in part is counted, for the user to be told.
+        EXPECT_EQ(cut, written > read ? 1 : 0);
         CLEAR_CARDS();
     }
 }
