@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cardfile_read.h"
 #include "common/settings.h"
 #include "common/status_line.h"
 #include "cards/card_list.h"
@@ -30,16 +31,6 @@ void prepare_spec(S_FILESPEC* spec)
     spec->name.clear();
     spec->type = cardfile_type;
     GET_DEFAULT_DIR(&spec->dir);
-}
-
-// Files are opened by their bare name, so when the chosen directory cannot
-// be made current the name would reach some other file: that counts as a
-// file that did not open.
-CARDFILE* open_input(const S_FILESPEC& spec)
-{
-    if (!CHG_DIR(&spec.dir))
-        return nullptr;
-    return OPEN_CARDFILE(spec.name.c_str(), 0);
 }
 
 CARDFILE* open_output(const S_FILESPEC& spec, bool first_file, CARD* continuation)
@@ -113,36 +104,19 @@ int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt)
         STATUS_NOTHING_READ("");
         return -1;
     }
-    // 3, 4. Open the chosen file from its own directory.
+    // 3.-7. Read the chosen file from its own directory. Files are opened by
+    // their bare name, so when that directory cannot be made current the
+    // name would reach some other file: that counts as a file that did not
+    // open.
     SAVE_DIR();
-    CARDFILE* file = open_input(spec);
-    // 5. A file that does not open is reported and nothing is read.
-    if (file == nullptr || file->status != 0) {
+    if (!CHG_DIR(&spec.dir)) {
         RESTORE_DIR();
-        XVT_ERROR("Unable to open Cardfile");
-        close_cardfile(file);
-        STATUS_NOTHING_READ(spec.name);
+        REPORT_CARDFILE_UNOPENED(spec.name);
         return -1;
     }
-    // 6. Read every card into the list; a failed read is reported.
-    if (READ_CARDFILE(file, flags) != 0) {
-        RESTORE_DIR();
-        // A kind of Cardfile that is known but not read is named, so that
-        // the user does not take a sound file for a damaged one.
-        if (file->kind_refused)
-            XVT_ERROR((std::string("This ") + cardfile_kind_name(file->kind) + " cannot be read").c_str());
-        else
-            XVT_ERROR("Error reading Cardfile");
-        CLOSE_CARDFILE(file);
-        STATUS_NOTHING_READ(spec.name);
-        return -1;
-    }
-    // 7. Back to the saved directory, and report the cards read.
+    int16_t result = READ_CARDFILE_AT(spec.name.c_str(), flags, spec.name);
     RESTORE_DIR();
-    STATUS_CARDS_READ(file->card_count, spec.name);
-    STATUS_TEXTS_CUT(file->texts_cut);
-    CLOSE_CARDFILE(file);
-    return 0;
+    return result;
 }
 
 int16_t SAVE_CARDFILE_DLG(S_FILESPEC* spec, const char* prompt)

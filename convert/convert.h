@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "toolkit/xvt.h"
+
+class byte_stream;
 
 // Menu 21001: asks for the kind and the file, imports it and saves the cards.
 void CONVERT_TO_CARDFILE(WINDOW task);
@@ -26,6 +29,9 @@ int16_t DBF_IMPORT(const char* name);
 void CONVERT_FROM_CARDFILE(WINDOW task);
 int16_t TEXT_EXPORT();
 int16_t WRITE_TEXT_FILE(const char* name, unsigned char delimiter);
+// The same lines into any byte stream (standard output, for one), committed
+// at the end: 0, or -1 when a write or the commit failed.
+int16_t WRITE_TEXT_STREAM(std::unique_ptr<byte_stream> stream, unsigned char delimiter);
 // Menu 21120: dialog 1430 on the settings.
 void TEXT_OPTIONS_DLG();
 

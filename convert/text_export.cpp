@@ -79,6 +79,11 @@ int16_t WRITE_TEXT_FILE(const char* name, unsigned char delimiter)
     std::unique_ptr<byte_stream> stream = open_byte_stream(name, BYTE_STREAM_WRITE);
     if (stream == nullptr)
         return -1;
+    return WRITE_TEXT_STREAM(std::move(stream), delimiter);
+}
+
+int16_t WRITE_TEXT_STREAM(std::unique_ptr<byte_stream> stream, unsigned char delimiter)
+{
     text_writer writer(std::move(stream), settings->text_charset);
     // Every card of the list in list order, one line each.
     std::string line;

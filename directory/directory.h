@@ -6,12 +6,30 @@
 #include <cstdint>
 #include <string>
 
+#include "cards/card_list.h"
 #include "platform/directory_search.h"
 #include "toolkit/xvt.h"
+
+// A file's card is the one with its name and its directory line, compared
+// with case as the file system compares names. The scan finds cards by this,
+// and an existing catalogue is read by it too: read with the duplicate test
+// alone, every card that came before its neighbour in a case-folded order
+// (a.txt after M.doc) or shared its name with a file of another directory
+// (a README in each folder) was taken for that card, and the user's text on
+// it was lost.
+constexpr int16_t DIRECTORY_CARD_FLAGS = IC_DUPLICATE_TEST | IC_CASE | IC_TITLES | IC_FIRST_LINES;
 
 void DIRECTORY_NEW();
 void DIRECTORY_UPDATE();
 void DIRECTORY_OPTIONS_DLG();
+
+// The work of New and Update without their dialogs: scans the tree of the
+// settings' search path into the card list, one card per file taken, with
+// the progress dialog. update works with the layout that Update matches
+// cards by. 0 when the scan ran to its end, -1 when it was cancelled.
+int16_t DIRECTORY_SCAN(bool update);
+// Ends the settings' search path in '/', as New takes the path it is given.
+void DIRECTORY_PATH_AS_FOLDER();
 
 // 0 when Directory New may go on with the card layout, -1 when it is to stop.
 int16_t CHECK_CARD_FORMAT();

@@ -14,14 +14,7 @@ namespace {
 
 constexpr uint32_t search_path_help_context = 8192;
 constexpr int16_t progress_dialog_rid = 2010;
-// A file's card is the one with its name and its directory line, compared
-// with case as the file system compares names. The scan finds cards by this,
-// and an existing catalogue is read by it too: read with the duplicate test
-// alone, every card that came before its neighbour in a case-folded order
-// (a.txt after M.doc) or shared its name with a file of another directory
-// (a README in each folder) was taken for that card, and the user's text on
-// it was lost.
-constexpr int16_t file_card_flags = IC_DUPLICATE_TEST | IC_CASE | IC_TITLES | IC_FIRST_LINES;
+constexpr int16_t file_card_flags = DIRECTORY_CARD_FLAGS;
 constexpr int16_t progress_text_id = 10;
 
 enum : int16_t {
@@ -200,30 +193,45 @@ void SCAN_DIRECTORY(scan_state* scan, const std::string& drive, const std::strin
     } while (dos_findnext(&entry) == 0);
 }
 
-// Steps 4 to 9 of New, which Update shares with its own steps 3 to 5:
-// split, scan with the progress dialog, save unless cancelled, and empty the
-// card list.
-void scan_and_save(bool update)
+}  // namespace
+
+int16_t DIRECTORY_SCAN(bool update)
 {
     std::string drive, directory;
     split_search_path(settings->dir_path, &drive, &directory);
     scan_state scan;
-    {
-        PROGRESS_DIALOG progress(progress_dialog_rid, progress_text_id);
-        scan.progress = &progress;
-        if (update) {
-            WAIT_CURSOR();
-            // An update works with the layout that it can match cards by.
-            RESET_CARD_FORMAT();
-        }
-        SCAN_DIRECTORY(&scan, drive, directory);
-        // A Cancel clicked while the last directory's files were read shows
-        // in one more look at the dialog.
-        if (!scan.cancelled && progress.UPDATE(scan.shown.c_str()) != 0)
-            scan.cancelled = 1;
-        scan.progress = nullptr;
+    PROGRESS_DIALOG progress(progress_dialog_rid, progress_text_id);
+    scan.progress = &progress;
+    if (update) {
+        WAIT_CURSOR();
+        // An update works with the layout that it can match cards by.
+        RESET_CARD_FORMAT();
     }
-    if (!scan.cancelled)
+    SCAN_DIRECTORY(&scan, drive, directory);
+    // A Cancel clicked while the last directory's files were read shows
+    // in one more look at the dialog.
+    if (!scan.cancelled && progress.UPDATE(scan.shown.c_str()) != 0)
+        scan.cancelled = 1;
+    return scan.cancelled ? int16_t(-1) : int16_t(0);
+}
+
+void DIRECTORY_PATH_AS_FOLDER()
+{
+    // The '/' stays in the settings, for the dialog and the profile.
+    size_t length = std::strlen(settings->dir_path);
+    if (length > 0 && settings->dir_path[length - 1] != '/' && length < sizeof settings->dir_path - 1) {
+        settings->dir_path[length] = '/';
+        settings->dir_path[length + 1] = '\0';
+    }
+}
+
+namespace {
+
+// What New and Update end with: the scan, the save unless it was
+// cancelled, and the card list emptied.
+void scan_and_save(bool update)
+{
+    if (DIRECTORY_SCAN(update) == 0)
         SAVE_CARDS(1);
     CLEAR_CARDS();
 }
@@ -238,12 +246,8 @@ void DIRECTORY_NEW()
     // 2. Ask for the directory to scan.
     if (SEARCH_PATH_DLG() != 0)
         return;
-    // 3. The '/' stays in the settings, for the dialog and the profile.
-    size_t length = std::strlen(settings->dir_path);
-    if (length > 0 && settings->dir_path[length - 1] != '/' && length < sizeof settings->dir_path - 1) {
-        settings->dir_path[length] = '/';
-        settings->dir_path[length + 1] = '\0';
-    }
+    // 3. The search path names a folder.
+    DIRECTORY_PATH_AS_FOLDER();
     // 4.-9. Scan with the progress dialog, save unless cancelled, empty the list.
     scan_and_save(false);
 }

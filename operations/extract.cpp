@@ -144,12 +144,8 @@ int16_t EXTRACT_FILTER(CARD* card)
 
 void EXTRACT_CARDS()
 {
-    // 1. Of several cards under one title, ignoring case, only the longest
-    // text stays. The titles are compared, not only placed: a file whose
-    // cards are not in this comparer's order (one sorted with case, or by
-    // another program's collation) would otherwise lose every card that
-    // sorts before the one read ahead of it.
-    if (LOAD_CARDFILE_DLG(IC_DUPLICATE_TEST | IC_TITLES, "Source Cardfile") != 0) {
+    // 1. Each title once, the longest text kept.
+    if (LOAD_CARDFILE_DLG(EXTRACT_READ_FLAGS, "Source Cardfile") != 0) {
         CLEAR_CARDS();
         return;
     }

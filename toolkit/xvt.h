@@ -187,3 +187,18 @@ XVT_API COLOR xvt_window_color();
 XVT_API void xvt_set_status(const char* text);
 // The toolkit's question box: Yes and No, No the default. true for Yes.
 XVT_API bool xvt_ask_yes_no(const char* question);
+
+// A program without windows (the command-line program) still hears what the
+// commands tell the user: with no GUI running, the error box's text, the
+// status line and a progress dialog's text go to the front installed here
+// instead of being dropped. None installed, they are dropped as before.
+struct xvt_headless_front {
+    virtual ~xvt_headless_front() = default;
+    virtual void error(const char* text) = 0;
+    virtual void status(const char* text) = 0;
+    virtual void progress(const char* text) = 0;
+};
+// Installs front (none removes it) and returns the one it replaces.
+XVT_API xvt_headless_front* xvt_set_headless_front(xvt_headless_front* front);
+// Hands a progress text to the headless front, when there is one and no GUI.
+XVT_API void xvt_headless_progress(const char* text);

@@ -68,6 +68,7 @@ void end_wait_cursor();
 // dialogs, whose widgets it can reach.
 bool scripted_user();
 
+
 // Runs a modal window in its own nested loop and announces it to the hook.
 int run_modal(QDialog* dialog, const xvt_modal& info);
 
@@ -85,3 +86,6 @@ void announce_run_ended();
 std::vector<const XVT_ACCEL*> accelerator_tables();
 
 }  // namespace xvt_detail
+
+// The status line's text for a program without windows (xvt_messages.cpp).
+void xvt_headless_status(const char* text);

@@ -17,6 +17,11 @@ namespace {
 
 bool have_gui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
+xvt_headless_front*& headless_front() {
+    static xvt_headless_front* front = nullptr;
+    return front;
+}
+
 QString window_title() {
     QString title = xvt_detail::app_title();
     return title.isEmpty() ? QCoreApplication::applicationName() : title;
@@ -89,8 +94,25 @@ char* GET_STR_RESPONSE(const char* prompt, char* buffer, int size) {
     return xvt_detail::copy_cut(xvt_bytes(dialog.textValue()), buffer, size);
 }
 
+xvt_headless_front* xvt_set_headless_front(xvt_headless_front* front) {
+    xvt_headless_front* before = headless_front();
+    headless_front() = front;
+    return before;
+}
+
+void xvt_headless_progress(const char* text) {
+    if (headless_front() != nullptr && !have_gui()) headless_front()->progress(text != nullptr ? text : "");
+}
+
+void xvt_headless_status(const char* text) {
+    if (headless_front() != nullptr && !have_gui()) headless_front()->status(text != nullptr ? text : "");
+}
+
 void XVT_ERROR(const char* text) {
-    if (!have_gui()) return;
+    if (!have_gui()) {
+        if (headless_front() != nullptr) headless_front()->error(text != nullptr ? text : "");
+        return;
+    }
     QMessageBox box(QMessageBox::Warning, window_title(), xvt_text(text), QMessageBox::Ok,
                     xvt_detail::dialog_parent());
     box.setTextFormat(Qt::PlainText);

@@ -345,6 +345,7 @@ COLOR xvt_window_color() {
 }
 
 void xvt_set_status(const char* text) {
+    xvt_headless_status(text);
     if (state().status != nullptr) state().status->setText(xvt_text(text));
 }
 
