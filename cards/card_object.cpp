@@ -184,6 +184,13 @@ size_t cardfile_header_size(cardfile_kind kind) { return kind == cardfile_kind::
 
 size_t cardfile_index_entry_size(cardfile_kind kind) { return kind == cardfile_kind::dko ? 0 : 52; }
 
+uint16_t cardfile_text_length(uint16_t field, uint64_t text_start, uint64_t data_end) {
+    const uint16_t low = field & 0xFF;
+    const bool high_ff = (field >> 8) == 0xFF;
+    if (high_ff && text_start <= data_end && data_end - text_start == low && text_start + field > data_end) return low;
+    return field;
+}
+
 size_t cardfile_count_offset(cardfile_kind kind) { return kind == cardfile_kind::mgc ? 3 : 7; }
 
 bool cardfile_kind_readable(cardfile_kind kind) { return kind != cardfile_kind::dko; }

@@ -92,6 +92,19 @@ size_t cardfile_index_entry_size(cardfile_kind kind);
 // start; -1 when it runs past `size` or is malformed, and always -1 for DKO.
 int64_t card_object_size(cardfile_kind kind, const uint8_t* data, size_t size);
 
+// The text length that a card's 16-bit length field gives, for a text that
+// starts at text_start in a card whose data ends at data_end (where the next
+// card's data begins, or the end of the file for the last card). Some
+// programs wrote a length below 256 with its high byte set to 0xFF; such a
+// field is told apart from a real length by its low byte ending the text
+// exactly at data_end while the whole field runs past it, and gives its low
+// byte. Any other field gives itself.
+uint16_t cardfile_text_length(uint16_t field, uint64_t text_start, uint64_t data_end);
+
+// The length field of that form for a text of that length (below 256), for
+// writing a card back untouched as it was read.
+constexpr uint16_t cardfile_short_length_field(uint16_t length) { return static_cast<uint16_t>(0xFF00 | length); }
+
 // Offset of the 16-bit card count in the header: 3 for MGC, 7 for RRG and DKO.
 size_t cardfile_count_offset(cardfile_kind kind);
 

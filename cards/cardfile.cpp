@@ -118,10 +118,35 @@ int16_t fail_write(CARDFILE* file) {
     return -1;
 }
 
+// Where a card's data ends, for telling a short text length whose low byte
+// is low from a real one; the reader is at the text's start, and is there
+// again afterwards. For all but the last card the end is where the data of
+// the card whose index entry starts at next_entry begins. The stream does not
+// tell its size, so for the last card only the one place that the low byte
+// names is tried as the end of the file. UINT64_MAX when the end is not told.
+uint64_t data_end(cardfile_reader& in, uint64_t next_entry, bool last, uint8_t low) {
+    const uint64_t text_start = in.file_position();
+    uint64_t end = UINT64_MAX;
+    if (!last) {
+        uint32_t next_data = 0;
+        in.move_to(next_entry + RESERVED_SIZE);
+        if (in.u32(next_data)) end = next_data;
+    } else {
+        unsigned char byte = 0;
+        in.move_to(text_start + low);
+        if (!in.bytes(&byte, 1)) {
+            in.move_to(text_start + low - 1);
+            if (in.bytes(&byte, 1)) end = text_start + low;
+        }
+    }
+    in.move_to(text_start);
+    return end;
+}
+
 // One card of the file into the card list (steps 3.1 to 3.8 of the read):
 // false on a short read, a malformed object, or when memory for the card
 // runs out.
-bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags, long* texts_cut) {
+bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags, bool last, long* texts_cut) {
     assert(cardfile_index_entry_size(kind) == INDEX_ENTRY_FIELDS);
     // 3.1 Read the index entry: reserved bytes, data offset, flag byte, title field.
     unsigned char reserved[RESERVED_SIZE];
@@ -139,9 +164,16 @@ bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags, long* tex
     // card, then P bytes of bits: the text length follows after P + 8 bytes.
     // An RRG object is stepped over by its own structure.
     if (!step_over_card_object(kind, in)) return false;
-    // 3.5 The length is signed: one with its top bit set is an empty text.
+    // 3.5 The length is signed: one with its top bit set is an empty text,
+    // unless it is a short length with a high byte of 0xFF, told by where
+    // the card's data ends.
     uint16_t raw_length = 0;
     if (!in.u16(raw_length)) return false;
+    if ((raw_length >> 8) == 0xFF) {
+        const uint64_t text_start = in.file_position();
+        const uint64_t end = data_end(in, after_entry, last, static_cast<uint8_t>(raw_length));
+        raw_length = cardfile_text_length(raw_length, text_start, end);
+    }
     int16_t length = static_cast<int16_t>(raw_length);
     // Longer texts keep their first bytes, as every reader of the format
     // does; the caller tells the user how many lost their end.
@@ -216,7 +248,7 @@ int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
     file->card_count = static_cast<int16_t>(count);
     // 3. The count is signed: one with its top bit set reads no card.
     for (int16_t k = 0; k < file->card_count; ++k)
-        if (!read_card(in, kind, flags, &file->texts_cut)) return -1;
+        if (!read_card(in, kind, flags, k + 1 == file->card_count, &file->texts_cut)) return -1;
     // 4. Every card of the file has been read.
     return 0;
 }

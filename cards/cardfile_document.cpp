@@ -87,7 +87,7 @@ bool read_object(const std::string& bytes, cardfile_kind kind, uint64_t at, std:
 
 bool same_cards(const std::vector<document_card>& a, const std::vector<document_card>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const document_card& x, const document_card& y) {
-        return x.entry == y.entry && x.object == y.object && x.text == y.text;
+        return x.entry == y.entry && x.object == y.object && x.text == y.text && x.short_length == y.short_length;
     });
 }
 
@@ -131,8 +131,20 @@ document_load cardfile_document::load(const char* path) {
         if (!read_object(bytes, kind, data, card.object)) return document_load::damaged;
         const uint64_t at = data + card.object.size();
         // The length is taken as unsigned: every byte of the text is kept.
-        uint16_t length = 0;
-        if (!in.u16(at, length) || !in.take(at + 2, length, card.text)) return document_load::damaged;
+        // A short length with a high byte of 0xFF is told by where the
+        // card's data ends: at the next card's data, or at the end of the file.
+        uint16_t field = 0;
+        if (!in.u16(at, field)) return document_load::damaged;
+        uint64_t data_end = bytes.size();
+        if (k + 1 < count) {
+            std::string next_offset;
+            data_end = in.take(header_size + uint64_t(k + 1) * entry_size + ENTRY_OFFSET_FIELD, 4, next_offset)
+                           ? get_u32(next_offset, 0)
+                           : UINT64_MAX;
+        }
+        const uint16_t length = cardfile_text_length(field, at + 2, data_end);
+        card.short_length = length != field;
+        if (!in.take(at + 2, length, card.text)) return document_load::damaged;
         cards.push_back(std::move(card));
     }
 
@@ -154,15 +166,15 @@ std::string cardfile_document::bytes() const {
     const size_t header_size = cardfile_header_size(kind_);
     const size_t entry_size = cardfile_index_entry_size(kind_);
 
-    // The header as read, with the new count and, where objects were added,
-    // the last object ID that the file now holds.
+    // The header as read, with the new count and, where an object was added
+    // and is still there, the last object ID given; a file whose header is
+    // behind its own objects keeps it so until then.
     std::string out = header_;
     put_u16(out, cardfile_count_offset(kind_), static_cast<uint16_t>(cards_.size()));
     if (kind_ == cardfile_kind::rrg) {
         uint32_t last_id = get_u32(header_, LAST_ID_FIELD);
         for (const document_card& c : cards_)
-            if (c.object.size() >= OBJECT_ID_FIELD + 4)
-                last_id = std::max(last_id, get_u32(c.object, OBJECT_ID_FIELD));
+            if (c.object_added) last_id = std::max(last_id, get_u32(c.object, OBJECT_ID_FIELD));
         put_u32(out, LAST_ID_FIELD, last_id);
     }
 
@@ -177,7 +189,8 @@ std::string cardfile_document::bytes() const {
     }
     for (const document_card& c : cards_) {
         out += c.object;
-        append_le16(out, static_cast<uint16_t>(c.text.size()));
+        const auto length = static_cast<uint16_t>(c.text.size());
+        append_le16(out, c.short_length ? cardfile_short_length_field(length) : length);
         out += c.text;
     }
     return out;
@@ -204,6 +217,7 @@ bool cardfile_document::save(const char* path) {
         put_u32(cards_[k].entry, ENTRY_OFFSET_FIELD, static_cast<uint32_t>(data));
         data += cards_[k].object.size() + 2 + cards_[k].text.size();
     }
+    for (document_card& c : cards_) c.object_added = false;
     read_cards_ = cards_;
     return true;
 }
@@ -264,6 +278,7 @@ size_t cardfile_document::duplicate_card(size_t index) {
             if (c.object.size() >= OBJECT_ID_FIELD + 4)
                 last_id = std::max(last_id, get_u32(c.object, OBJECT_ID_FIELD));
         put_u32(copy.object, OBJECT_ID_FIELD, last_id + 1);
+        copy.object_added = true;
     }
     cards_.insert(cards_.begin() + static_cast<std::ptrdiff_t>(index + 1), std::move(copy));
     return index + 1;
@@ -278,7 +293,10 @@ size_t cardfile_document::set_title(size_t index, const std::string& title) {
 }
 
 void cardfile_document::set_text(size_t index, const std::string& text) {
-    cards_[index].text = text;
+    document_card& card = cards_[index];
+    if (card.text == text) return;
+    card.text = text;
+    card.short_length = false;
 }
 
 document_card cardfile_document::remove_card(size_t index) {

@@ -29,6 +29,12 @@ struct document_card {
     std::string entry;        // the whole index entry as read (its offset field is rewritten)
     std::string object;       // the data block before the text length: picture or object, opaque
     std::string text;         // the stored text bytes, without the length
+    // The text's length was stored with a high byte of 0xFF (card_object.h);
+    // kept while the text is as read, so that the card is written back so.
+    bool short_length = false;
+    // The object was given its ID in this session (a duplicate's), so the
+    // header's last object ID follows it.
+    bool object_added = false;
 };
 
 enum class document_load {

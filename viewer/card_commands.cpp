@@ -81,7 +81,7 @@ void set_title_command::undo() {
     model_->show(old_row_);
 }
 
-set_text_command::set_text_command(card_model* model, uint64_t id, const QString& text)
+set_text_command::set_text_command(card_model* model, uint64_t id, const std::string& text)
     : model_(model), card_id_(id), text_(text) {
     setText(tr("Typing"));
     old_ = model_->document().card(model_->document().index_of(id));

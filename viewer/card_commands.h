@@ -68,7 +68,8 @@ private:
 // that one Undo takes back what was typed there.
 class set_text_command : public QUndoCommand {
 public:
-    set_text_command(card_model* model, uint64_t id, const QString& text);
+    // stored: the text's bytes after the change.
+    set_text_command(card_model* model, uint64_t id, const std::string& stored);
     void redo() override;
     void undo() override;
     int id() const override { return 1; }
@@ -77,6 +78,6 @@ public:
 private:
     card_model* model_;
     uint64_t card_id_;
-    QString text_;
+    std::string text_;
     document_card old_;
 };

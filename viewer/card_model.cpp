@@ -70,8 +70,8 @@ int card_model::set_title(int row, const QString& title) {
     return to;
 }
 
-void card_model::set_text(int row, const QString& text) {
-    document_.set_text(size_t(row), encode_card_text(kind(), text));
+void card_model::set_text(int row, const std::string& stored) {
+    document_.set_text(size_t(row), stored);
     emit text_changed(row);
 }
 

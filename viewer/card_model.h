@@ -32,7 +32,8 @@ public:
     int add_card(const QString& title, const QString& text);
     int duplicate_card(int row);
     int set_title(int row, const QString& title);
-    void set_text(int row, const QString& text);
+    // The stored bytes of the text (splice_card_text makes them from an edit).
+    void set_text(int row, const std::string& stored);
     document_card remove_card(int row);
     void insert_card(int row, document_card card);
     void replace_card(int row, document_card card);

@@ -1,6 +1,7 @@
 // Titles and texts between the file's Windows-1252 bytes and the Unicode
-// that the widgets edit. Lines are separated by CR LF in the file and by LF
-// in the editor.
+// that the widgets edit. Lines are separated by CR LF in the file as Cardfile
+// writes it, and by LF in the editor; a lone CR or LF of a file is a line
+// break as well.
 #pragma once
 
 #include <QString>
@@ -8,9 +9,23 @@
 
 #include "cards/cardfile_document.h"
 
+// The stored bytes as Unicode, each line break (CR LF, a lone CR or LF) as
+// one LF; every other byte keeps its character, a no-break space included.
 QString decode_card_text(cardfile_kind kind, const std::string& stored);
-// The stored form; only for text that card_text_refusal accepts.
+// The stored form, each LF as CR LF; only for text that card_text_refusal
+// accepts.
 std::string encode_card_text(cardfile_kind kind, const QString& text);
+
+// The text as the plain-text editor gives it back (QPlainTextEdit's
+// toPlainText), which turns a no-break space into a space.
+QString editor_form(const QString& text);
+
+// The bytes of an edit: edited is the editor's text after the user changed
+// it, stored the bytes the card held before. Only what the user changed is
+// encoded anew; every byte around it stays as it was (a no-break space, a lone
+// CR or LF), unless it can no longer be told apart from what was typed beside
+// it, when the line break next to the change takes the form CR LF.
+std::string splice_card_text(cardfile_kind kind, const std::string& stored, const QString& edited);
 
 // Why a title or text cannot be stored as it stands, in a sentence for the
 // user, or an empty string when it can. max_chars is the limit of the field.

@@ -8,6 +8,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "viewer/card_text.h"
+
 namespace {
 // The pictures' coordinates are pixels of a screen whose system font was 16
 // pixels high; they scale with the font the card is shown in.
@@ -32,7 +34,7 @@ void card_text_edit::show_text(const QString& text) {
     showing_ = true;
     setPlainText(text);
     showing_ = false;
-    last_good_ = text;
+    last_good_ = editor_form(text);
     last_position_ = 0;
 }
 
@@ -120,7 +122,7 @@ void card_view::show_card(const QString& title, const QString& text, const card_
     setEnabled(true);
     title_->setText(title);
     // The text being typed stays as it is, cursor and all.
-    if (text_->toPlainText() != text) text_->show_text(text);
+    if (text_->toPlainText() != editor_form(text)) text_->show_text(text);
     shown_ = picture;
     place_picture();
 }

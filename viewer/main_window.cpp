@@ -281,7 +281,9 @@ void main_window::show_current() {
 
 void main_window::text_edited(const QString& text) {
     if (current_row() < 0) return;
-    undo_->push(new set_text_command(model_, current_id_, text));
+    // Only what the user changed is encoded anew; the bytes around it stay.
+    const std::string stored = splice_card_text(model_->kind(), model_->document().text(size_t(current_row())), text);
+    undo_->push(new set_text_command(model_, current_id_, stored));
 }
 
 void main_window::update_title() {

@@ -361,3 +361,93 @@ TEST_F(document_test, a_new_document_is_an_mgc_file) {
 }
 
 }  // namespace
+
+// A short text length stored with a high byte of 0xFF is read by where the
+// card's data ends, and an untouched card is written back with it; an edited
+// card gets a plain length.
+TEST_F(document_test, short_lengths_with_a_high_byte_of_0xff_are_kept) {
+    struct card_field {
+        const char* title;
+        uint16_t length;
+        std::string text;
+    };
+    auto file_of = [](const std::vector<card_field>& cards) {
+        std::string index, data;
+        uint32_t offset = 5 + 52 * uint32_t(cards.size());
+        for (const card_field& c : cards) {
+            index += entry(offset, c.title);
+            const std::string b = le16(0) + le16(c.length) + c.text;
+            data += b;
+            offset += uint32_t(b.size());
+        }
+        return "MGC" + le16(uint16_t(cards.size())) + index + data;
+    };
+    struct short_case {
+        const char* what;
+        std::vector<card_field> cards;
+        document_load result;
+        std::vector<std::string> texts;
+    };
+    const short_case cases[] = {
+        {"before the next card", {{"A", 0xFF05, "hello"}, {"B", 3, "xyz"}}, document_load::loaded, {"hello", "xyz"}},
+        {"at the end of the file", {{"A", 3, "xyz"}, {"B", 0xFF04, "tail"}}, document_load::loaded, {"xyz", "tail"}},
+        // Read as an unsigned length, as any other: the following card's bytes.
+        {"short of the next card", {{"A", 0xFF03, "hello"}, {"B", 3, "xyz"}}, document_load::damaged, {}},
+        {"short of the end of the file", {{"A", 0xFF02, "abc"}}, document_load::damaged, {}},
+    };
+    for (const short_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string original = file_of(c.cards);
+        cardfile_document document;
+        ASSERT_EQ(document.load(file("short.crd", original).c_str()), c.result);
+        if (c.result != document_load::loaded) continue;
+        ASSERT_EQ(document.size(), c.texts.size());
+        for (size_t k = 0; k < c.texts.size(); ++k) EXPECT_EQ(document.text(k), c.texts[k]);
+        EXPECT_EQ(document.bytes(), original);
+        // An edit of the other card keeps this one's field; a new card
+        // before it moves its data but not its form.
+        std::vector<card_field> other_edited = c.cards;
+        const size_t other = c.cards[0].length >> 8 == 0xFF ? 1 : 0;
+        other_edited[other].text = "other";
+        other_edited[other].length = 5;
+        cardfile_document edited = document;
+        edited.set_text(other, "other");
+        EXPECT_EQ(edited.bytes(), file_of(other_edited));
+        // The card's own edit stores its length plainly.
+        std::vector<card_field> own_edited = c.cards;
+        own_edited[1 - other].text += "!";
+        own_edited[1 - other].length = uint16_t(own_edited[1 - other].text.size());
+        edited = document;
+        edited.set_text(1 - other, own_edited[1 - other].text);
+        EXPECT_EQ(edited.bytes(), file_of(own_edited));
+        // A card added behind it leaves the short form where it was.
+        edited = document;
+        edited.add_card("Z", "new");
+        std::vector<card_field> added = c.cards;
+        added.push_back({"Z", 3, "new"});
+        EXPECT_EQ(edited.bytes(), file_of(added));
+    }
+}
+
+// An RRG header's last object ID changes only when an object is added, also
+// in a file whose header is behind its own objects.
+TEST_F(document_test, the_last_object_id_changes_only_when_an_object_is_added) {
+    std::string bytes = read_file(fs::path(TAVRIN_CARD_FIXTURES) / "rrg_static.crd");
+    ASSERT_EQ(bytes.substr(0, 3), "RRG");
+    bytes.replace(3, 4, le32(0));
+    cardfile_document document;
+    ASSERT_EQ(document.load(file("behind.crd", bytes).c_str()), document_load::loaded);
+    document.set_text(0, "edited");
+    document.remove_card(document.add_card("New", "card"));
+    EXPECT_EQ(document.bytes().substr(3, 4), le32(0));
+    // A duplicate's object takes an ID above every one in the file.
+    uint32_t highest = 0;
+    for (size_t k = 0; k < document.size(); ++k)
+        if (document.card(k).object.size() >= 6)
+            highest = std::max<uint32_t>(highest, uint8_t(document.card(k).object[2]) | uint8_t(document.card(k).object[3]) << 8);
+    ASSERT_GT(highest, 0u);
+    const size_t copy = document.duplicate_card(1);
+    EXPECT_EQ(document.bytes().substr(3, 4), le32(highest + 1));
+    document.remove_card(copy);
+    EXPECT_EQ(document.bytes().substr(3, 4), le32(0));
+}

@@ -415,6 +415,57 @@ TEST_F(Cardfile, HostileFilesAreReadSafely) {
     }
 }
 
+// Cards whose data blocks follow the index in its order, each given as its
+// title, its text length field and the text bytes.
+struct raw_text {
+    const char* title;
+    uint16_t length_field;
+    std::string text;
+};
+
+std::string with_length_fields(const std::vector<raw_text>& cards) {
+    std::string index, data;
+    uint32_t offset = 5 + 52 * static_cast<uint32_t>(cards.size());
+    for (const raw_text& c : cards) {
+        std::string field = c.title;
+        field.resize(41, '\0');
+        index += std::string(6, '\0') + le32(offset) + '\0' + field;
+        const std::string block = le16(0) + le16(c.length_field) + c.text;
+        data += block;
+        offset += static_cast<uint32_t>(block.size());
+    }
+    return "MGC" + le16(static_cast<uint16_t>(cards.size())) + index + data;
+}
+
+// Some programs stored a short text's length with a high byte of 0xFF: the
+// low byte alone is the length when it ends the text exactly where the card's
+// data ends. Every other length with its top bit set is an empty text.
+TEST_F(Cardfile, ShortLengthsWithAHighByteOf0xFFAreReadByWhereTheTextEnds) {
+    const hostile_case cases[] = {
+        {"before the next card's data", with_length_fields({{"A", 0xFF05, "hello"}, {"B", 3, "xyz"}}), 0,
+         {{"A", "hello"}, {"B", "xyz"}}},
+        {"of the last card, at the end of the file", with_length_fields({{"A", 3, "xyz"}, {"B", 0xFF04, "tail"}}), 0,
+         {{"A", "xyz"}, {"B", "tail"}}},
+        {"of a lone card", with_length_fields({{"A", 0xFF02, "ok"}}), 0, {{"A", "ok"}}},
+        {"zero at the end of the file", with_length_fields({{"A", 0xFF00, ""}}), 0, {{"A", ""}}},
+        {"low byte short of the next card", with_length_fields({{"A", 0xFF03, "hello"}, {"B", 3, "xyz"}}), 0,
+         {{"A", ""}, {"B", "xyz"}}},
+        {"low byte past the next card", with_length_fields({{"A", 0xFF06, "hello"}, {"B", 3, "xyz"}}), 0,
+         {{"A", ""}, {"B", "xyz"}}},
+        {"low byte short of the end of the file", with_length_fields({{"A", 0xFF02, "abc"}}), 0, {{"A", ""}}},
+        {"high byte 0x80 is no short length", with_length_fields({{"A", 0x8005, "hello"}, {"B", 3, "xyz"}}), 0,
+         {{"A", ""}, {"B", "xyz"}}},
+        {"high byte 0xFE is no short length", with_length_fields({{"A", 0xFE05, "hello"}, {"B", 3, "xyz"}}), 0,
+         {{"A", ""}, {"B", "xyz"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read_bytes(at("short.crd"), c.bytes), c.result);
+        EXPECT_EQ(listed_cards(), c.cards);
+        CLEAR_CARDS();
+    }
+}
+
 // A file of each kind laid out as its program writes it: the data blocks
 // right after the index, in index order. Card k is whole once its index
 // entry and its data block are in the file.

@@ -25,6 +25,7 @@
 #include "tests/cards/faulty_stream.h"
 #include "viewer/card_model.h"
 #include "viewer/card_picture.h"
+#include "viewer/card_text.h"
 #include "viewer/card_view.h"
 #include "viewer/index_dialog.h"
 #include "viewer/main_window.h"
@@ -490,6 +491,54 @@ private slots:
         QVERIFY(w->save_to(dir_.filePath("copy.crd")));
         QCOMPARE(bytes_of(dir_.filePath("copy.crd")), QByteArray::fromStdString(expected));
         QVERIFY(w->windowTitle().contains("copy.crd"));
+    }
+
+    // The editor gives back its text with every line break as LF and every
+    // no-break space as a space; an edit keeps the bytes that it did not touch.
+    void an_edit_keeps_the_bytes_it_did_not_touch_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("no-break spaces") << QByteArray("a\xA0" "b\xA0" "c") << QString("a b c!")
+                                         << QByteArray("a\xA0" "b\xA0" "c!");
+        QTest::newRow("a lone LF") << QByteArray("one\ntwo") << QString("one\ntwo!") << QByteArray("one\ntwo!");
+        QTest::newRow("a lone CR") << QByteArray("one\rtwo") << QString("!one\ntwo") << QByteArray("!one\rtwo");
+        QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QString("a\n\nbc") << QByteArray("a\r\r\nbc");
+        QTest::newRow("a typed line break") << QByteArray("a\nb") << QString("a\n\nb") << QByteArray("a\n\r\nb");
+        QTest::newRow("a letter deleted between a lone CR and a lone LF")
+            << QByteArray("a\rx\nb") << QString("a\n\nb") << QByteArray("a\r\n\r\nb");
+        QTest::newRow("a letter changed beside a no-break space")
+            << QByteArray("1\xA0" "2\xA0" "3") << QString("1 x 3") << QByteArray("1\xA0x\xA0" "3");
+        QTest::newRow("all replaced") << QByteArray("a\xA0\rb") << QString("new\ntext") << QByteArray("new\r\ntext");
+        QTest::newRow("all deleted") << QByteArray("a\xA0\rb") << QString() << QByteArray();
+    }
+    void an_edit_keeps_the_bytes_it_did_not_touch() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, edited);
+        QFETCH(QByteArray, expected);
+        const std::string bytes = splice_card_text(cardfile_kind::mgc, stored.toStdString(), edited);
+        QCOMPARE(QByteArray::fromStdString(bytes), expected);
+        // What the bytes show is what the editor holds.
+        QCOMPARE(editor_form(decode_card_text(cardfile_kind::mgc, bytes)), edited);
+    }
+
+    void typing_keeps_the_bytes_around_it() {
+        const std::string odd = "x\xA0y\nz\rw\r\r\nv";
+        const QString path = write("odd.crd", mgc_file({{"Odd", odd, ""}}));
+        main_window* w = open(path);
+        QVERIFY(w);
+        card_text_edit* text = w->card()->text_edit();
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, "!");
+        QVERIFY(w->save_to(path));
+        QCOMPARE(bytes_of(path), QByteArray::fromStdString(mgc_file({{"Odd", odd + "!", ""}})));
+        // Typing on in that card, and Undo, leave the bytes of the file.
+        QTest::keyClick(text, Qt::Key_Home);
+        QTest::keyClicks(text, "more");
+        w->undo_stack()->undo();
+        QVERIFY(w->undo_stack()->isClean());
+        QCOMPARE(QByteArray::fromStdString(w->model()->document().bytes()), bytes_of(path));
     }
 
     void a_failed_save_leaves_the_file_and_the_changes() {
