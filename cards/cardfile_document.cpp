@@ -104,6 +104,11 @@ document_load cardfile_document::load(const char* path) {
     std::string bytes;
     const document_load got = read_whole(path, bytes);
     if (got != document_load::loaded) return got;
+    return load_bytes(std::move(bytes));
+}
+
+document_load cardfile_document::load_bytes(std::string bytes) {
+    if (bytes.size() > MAX_FILE_BYTES) return document_load::too_large;
     span_reader in(bytes);
 
     // The kind by its signature, then the header of that kind.

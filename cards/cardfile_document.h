@@ -54,6 +54,9 @@ public:
     // Reads the file at path. On anything but loaded the document is left as
     // it was.
     document_load load(const char* path);
+    // The same for the bytes of a whole file, which the document keeps as
+    // read (a Cardfile rebuilt from another format).
+    document_load load_bytes(std::string bytes);
     // Writes the document to path through a stream that replaces the file
     // only once it is whole; false when any write, the sync or the rename
     // failed, and then the file at path is as it was. A document whose cards

@@ -1,0 +1,401 @@
+#include "convert/vcard_format.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "cards/card_pixels.h"
+#include "convert/base64.h"
+#include "convert/png_encoder.h"
+
+namespace {
+
+std::vector<std::string> split(std::string_view text, std::string_view by) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(by, start);
+        if (end == std::string_view::npos) {
+            parts.emplace_back(text.substr(start));
+            return parts;
+        }
+        parts.emplace_back(text.substr(start, end - start));
+        start = end + by.size();
+    }
+}
+
+std::string trim(std::string_view s) {
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string_view::npos) return {};
+    const size_t b = s.find_last_not_of(" \t");
+    return std::string(s.substr(a, b - a + 1));
+}
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// Text values escape backslash, comma, semicolon and line breaks.
+std::string escape(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' || c == ',' || c == ';') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += "\\n";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// A content line folded after 75 bytes, each continuation starting with a
+// blank; a break never falls inside a UTF-8 character.
+void put_line(std::string* out, const std::string& line) {
+    size_t at = 0, limit = 75;
+    while (line.size() - at > limit) {
+        size_t cut = at + limit;
+        while (cut > at && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        out->append(line, at, cut - at);
+        *out += "\r\n ";
+        at = cut;
+        limit = 74;
+    }
+    out->append(line, at, std::string::npos);
+    *out += "\r\n";
+}
+
+bool is_label_char(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == ' ' || c == '.' || c == '-' || c == '(' || c == ')';
+}
+
+}  // namespace
+
+char vcard_line_kind(std::string_view line, std::string* value) {
+    std::string v = trim(line);
+    // A short label before a colon: "Tel:", "E-mail:", "Work phone:". A web
+    // address has its own colon after the scheme, which is no label.
+    const size_t colon = v.find(':');
+    if (colon != std::string::npos && colon > 0 && colon <= 20 && v.compare(colon, 3, "://") != 0 &&
+        std::all_of(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(colon), is_label_char))
+        v = trim(std::string_view(v).substr(colon + 1));
+    const std::string lower = [&] {
+        std::string s = v;
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }();
+    if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 ||
+        (lower.rfind("www.", 0) == 0 && lower.size() > 6 && lower.find(' ') == std::string::npos)) {
+        *value = v;
+        return 'U';
+    }
+    const size_t at = v.find('@');
+    if (at != std::string::npos && at > 0 && v.find('@', at + 1) == std::string::npos &&
+        v.find_first_of(" \t,;<>\"") == std::string::npos && v.find('.', at) != std::string::npos &&
+        v.back() != '.') {
+        *value = v;
+        return 'E';
+    }
+    size_t digits = 0;
+    bool phone = !v.empty();
+    for (char c : v) {
+        if (std::isdigit(static_cast<unsigned char>(c))) ++digits;
+        else if (!(c == ' ' || c == '+' || c == '-' || c == '(' || c == ')' || c == '/' || c == '.')) phone = false;
+    }
+    if (phone && digits >= 5) {
+        *value = v;
+        return 'T';
+    }
+    return 0;
+}
+
+std::string vcard_export(const cardfile_document& document, const vcard_write_options& options) {
+    std::string out;
+    const bool v4 = options.version != 3;
+    for (size_t k = 0; k < document.size(); ++k) {
+        const std::string title = utf8_from_code_page(document.title(k), options.code_page);
+        const std::string text = utf8_from_code_page(document.text(k), options.code_page);
+        const std::vector<std::string> lines = text.empty() ? std::vector<std::string>{} : split(text, "\r\n");
+        std::string name = trim(title);
+        if (name.empty())
+            for (const std::string& line : lines)
+                if (!trim(line).empty()) {
+                    name = trim(line);
+                    break;
+                }
+        if (name.empty()) name = "Card " + std::to_string(k + 1);
+
+        put_line(&out, "BEGIN:VCARD");
+        put_line(&out, v4 ? "VERSION:4.0" : "VERSION:3.0");
+        put_line(&out, "FN:" + escape(name));
+        const size_t comma = title.find(',');
+        if (comma != std::string::npos && trim(title.substr(0, comma)).size() && trim(title.substr(comma + 1)).size() &&
+            title.find(',', comma + 1) == std::string::npos)
+            put_line(&out, "N:" + escape(trim(title.substr(0, comma))) + ";" + escape(trim(title.substr(comma + 1))) + ";;;");
+        else
+            put_line(&out, "N:" + escape(name) + ";;;;");
+        for (const std::string& line : lines) {
+            std::string value;
+            switch (vcard_line_kind(line, &value)) {
+            case 'T': put_line(&out, v4 ? "TEL;VALUE=text:" + escape(value) : "TEL:" + escape(value)); break;
+            case 'E': put_line(&out, "EMAIL:" + escape(value)); break;
+            case 'U': put_line(&out, "URL:" + value); break;
+            default: break;
+            }
+        }
+        if (!text.empty()) put_line(&out, "NOTE:" + escape(text));
+        card_picture_place place;
+        const document_card& card = document.card(k);
+        rgba_image pixels;
+        if (card_picture_of(document.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place) &&
+            card_picture_pixels(card.object, place, &pixels)) {
+            const std::string png = png_encode(pixels);
+            if (!png.empty())
+                put_line(&out, v4 ? "PHOTO:data:image/png;base64," + base64_encode(png)
+                                  : "PHOTO;ENCODING=b;TYPE=PNG:" + base64_encode(png));
+        }
+        put_line(&out, "END:VCARD");
+    }
+    return out;
+}
+
+namespace {
+
+struct content_line {
+    std::string name;                 // upper case, without its group
+    std::vector<std::string> params;  // upper case "NAME=VALUE" or bare "VALUE"
+    std::string value;                // raw, unescaped later
+};
+
+bool has_param(const content_line& line, std::string_view name, std::string_view value) {
+    for (const std::string& p : line.params) {
+        const size_t eq = p.find('=');
+        if (eq == std::string::npos) {
+            if (p == value) return true;
+            continue;
+        }
+        if (std::string_view(p).substr(0, eq) != name) continue;
+        for (const std::string& v : split(std::string_view(p).substr(eq + 1), ","))
+            if (trim(v) == value || trim(v) == "\"" + std::string(value) + "\"") return true;
+    }
+    return false;
+}
+
+std::string param_value(const content_line& line, std::string_view name) {
+    for (const std::string& p : line.params)
+        if (p.size() > name.size() && p.compare(0, name.size(), name) == 0 && p[name.size()] == '=')
+            return p.substr(name.size() + 1);
+    return {};
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::string quoted_printable(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '=' && i + 2 < s.size() + 0 && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+std::string unescape(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            const char n = s[++i];
+            out += n == 'n' || n == 'N' ? std::string("\n") : std::string(1, n);
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+// Components split at unescaped semicolons, each unescaped.
+std::vector<std::string> components(std::string_view s) {
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            parts.back().push_back(s[i]);
+            parts.back().push_back(s[++i]);
+        } else if (s[i] == ';') {
+            parts.emplace_back();
+        } else {
+            parts.back().push_back(s[i]);
+        }
+    }
+    for (std::string& p : parts) p = unescape(p);
+    return parts;
+}
+
+// Logical lines: folded lines joined (a line break before a blank or tab),
+// and in 2.1 quoted-printable values that end in '=' joined with the next.
+std::vector<std::string> unfold(std::string_view bytes) {
+    std::vector<std::string> physical;
+    size_t start = 0;
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+        if (i == bytes.size() || bytes[i] == '\n' || bytes[i] == '\r') {
+            physical.emplace_back(bytes.substr(start, i - start));
+            if (i < bytes.size() && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    std::vector<std::string> logical;
+    bool soft_break = false;
+    for (std::string& line : physical) {
+        if (!logical.empty() && soft_break) {
+            logical.back().pop_back();
+            logical.back() += line;
+        } else if (!logical.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+            logical.back() += line.substr(1);
+        } else {
+            logical.push_back(std::move(line));
+        }
+        const std::string& last = logical.back();
+        const std::string head = upper(last.substr(0, last.find(':')));
+        soft_break = !last.empty() && last.back() == '=' && head.find("QUOTED-PRINTABLE") != std::string::npos;
+    }
+    return logical;
+}
+
+bool parse_line(const std::string& raw, content_line* line) {
+    // The name and parameters end at the first colon outside double quotes.
+    bool quoted = false;
+    size_t colon = std::string::npos;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '"') quoted = !quoted;
+        else if (raw[i] == ':' && !quoted) {
+            colon = i;
+            break;
+        }
+    }
+    if (colon == std::string::npos) return false;
+    std::vector<std::string> head = split(std::string_view(raw).substr(0, colon), ";");
+    std::string name = upper(trim(head[0]));
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(0, dot + 1);
+    line->name = name;
+    line->params.clear();
+    for (size_t i = 1; i < head.size(); ++i) line->params.push_back(upper(trim(head[i])));
+    line->value = raw.substr(colon + 1);
+    return true;
+}
+
+struct contact {
+    std::string fn;
+    std::vector<std::string> n;
+    std::vector<std::string> details;  // TEL, EMAIL, URL, ADR lines in the order met
+    std::string note;
+    bool photo = false;
+};
+
+}  // namespace
+
+std::vector<imported_card> vcard_import(std::string_view bytes, const vcard_read_options& options, import_tally* tally) {
+    const bool utf8 = read_as_utf8(&bytes, options.encoding);
+    std::vector<imported_card> cards;
+    contact current;
+    bool inside = false;
+    size_t malformed = 0;
+    // Values into UTF-8: by their CHARSET parameter where they have one.
+    auto text_of = [&](const content_line& line, std::string value) {
+        if (has_param(line, "ENCODING", "QUOTED-PRINTABLE") || has_param(line, "ENCODING", "QP")) value = quoted_printable(value);
+        const std::string charset = upper(param_value(line, "CHARSET"));
+        const bool as_utf8 = charset.empty() ? utf8 : charset == "UTF-8" || charset == "\"UTF-8\"";
+        if (!as_utf8) return utf8_from_code_page(value, options.code_page);
+        return well_formed_utf8(value, &malformed);
+    };
+    for (const std::string& raw : unfold(bytes)) {
+        content_line line;
+        if (!parse_line(raw, &line)) continue;
+        if (line.name == "BEGIN" && upper(trim(line.value)) == "VCARD") {
+            current = contact();
+            inside = true;
+            continue;
+        }
+        if (!inside) continue;
+        if (line.name == "END" && upper(trim(line.value)) == "VCARD") {
+            inside = false;
+            std::string title;
+            const std::string family = current.n.size() > 0 ? trim(current.n[0]) : "";
+            const std::string given = current.n.size() > 1 ? trim(current.n[1]) : "";
+            if (!family.empty() && !given.empty()) title = family + ", " + given;
+            else if (!family.empty() || !given.empty()) title = family + given;
+            else title = trim(current.fn);
+            std::string text;
+            const std::vector<std::string> note_lines = split(card_line_breaks(current.note), "\r\n");
+            for (const std::string& d : current.details) {
+                if (std::find(note_lines.begin(), note_lines.end(), d) != note_lines.end()) continue;
+                bool held = false;
+                for (const std::string& n : note_lines) {
+                    std::string value;
+                    if (vcard_line_kind(n, &value) && value == d) held = true;
+                }
+                if (held) continue;
+                if (!text.empty()) text += "\r\n";
+                text += d;
+            }
+            if (!current.note.empty()) {
+                if (!text.empty()) text += "\r\n";
+                text += card_line_breaks(current.note);
+            }
+            if (title.empty() && text.empty()) {
+                ++tally->entries_skipped;
+                continue;
+            }
+            imported_card card;
+            card.title = code_page_from_utf8(title, options.code_page, &tally->replaced);
+            card.text = code_page_from_utf8(text, options.code_page, &tally->replaced);
+            if (current.photo) ++tally->pictures_dropped;
+            fit_card(&card.title, &card.text, tally);
+            cards.push_back(std::move(card));
+            continue;
+        }
+        if (line.name == "FN") {
+            current.fn = unescape(text_of(line, line.value));
+        } else if (line.name == "N") {
+            current.n = components(text_of(line, line.value));
+        } else if (line.name == "TEL" || line.name == "EMAIL" || line.name == "URL") {
+            std::string value = trim(unescape(text_of(line, line.value)));
+            if (line.name == "TEL" && value.rfind("tel:", 0) == 0) value.erase(0, 4);
+            if (!value.empty()) current.details.push_back(value);
+        } else if (line.name == "ADR") {
+            // Post office box, extended address, street, locality, region,
+            // postal code, country: the street lines, then the town line, then the country.
+            const std::vector<std::string> parts = components(text_of(line, line.value));
+            auto part = [&](size_t i) { return i < parts.size() ? trim(parts[i]) : std::string(); };
+            std::vector<std::string> lines;
+            for (size_t i : {0, 1, 2})
+                if (!part(i).empty()) lines.push_back(part(i));
+            std::string town;
+            for (size_t i : {5, 3, 4})
+                if (!part(i).empty()) town += (town.empty() ? "" : " ") + part(i);
+            if (!town.empty()) lines.push_back(town);
+            if (!part(6).empty()) lines.push_back(part(6));
+            for (std::string& l : lines) current.details.push_back(card_line_breaks(l));
+        } else if (line.name == "NOTE") {
+            const std::string note = unescape(text_of(line, line.value));
+            current.note += current.note.empty() ? note : "\n" + note;
+        } else if (line.name == "PHOTO") {
+            current.photo = true;
+        }
+    }
+    tally->replaced += malformed;
+    return cards;
+}
