@@ -57,6 +57,10 @@ private:
 // way (or the file changed meanwhile): that is no file to edit, since an
 // unchanged save would write the part that was read.
 document_load read_whole(const char* path, std::string& bytes) {
+    // Refused by its size before a byte of it is read.
+    struct stat before {};
+    if (stat(path, &before) == 0 && S_ISREG(before.st_mode) && uint64_t(before.st_size) > MAX_FILE_BYTES)
+        return document_load::too_large;
     std::unique_ptr<byte_stream> in = open_byte_stream(path, BYTE_STREAM_READ);
     if (!in) return document_load::cannot_open;
     bytes.clear();

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "viewer/card_text.h"
@@ -18,24 +19,31 @@ index_dialog::index_dialog(cardfile_kind kind, const QString& title, const QStri
     reason_ = new QLabel(this);
     reason_->setObjectName("reason");
     reason_->setWordWrap(true);
-    reason_->setForegroundRole(QPalette::BrightText);
-    QFont small = reason_->font();
-    small.setItalic(true);
-    reason_->setFont(small);
+    // In the window's own text colour, bold: the theme's bright text is
+    // white on many light themes.
+    QFont bold = reason_->font();
+    bold.setBold(true);
+    reason_->setFont(bold);
 
     // Each change is checked whole; one that cannot be stored goes back, so
-    // that a paste is refused rather than cut.
-    connect(field_, &QLineEdit::textEdited, this, [this, kind](const QString& text) {
+    // that a paste is refused rather than cut. Changes that the program makes
+    // itself (clear, setText) are checked as well, so that the text to go
+    // back to is always the one shown before.
+    connect(field_, &QLineEdit::textChanged, this, [this, kind](const QString& text) {
+        if (text == last_good_) return;
         const QString why = card_text_refusal(kind, text, DOCUMENT_MAX_TITLE_CHARS, true);
         if (why.isEmpty()) {
+            // The last refusal stays in sight, so that a letter taken back
+            // while typing on is not missed.
             last_good_ = text;
-            reason_->clear();
             return;
         }
         const int position = field_->cursorPosition() - int(text.size() - last_good_.size());
         field_->setText(last_good_);
         field_->setCursorPosition(std::clamp(position, 0, int(last_good_.size())));
         reason_->setText(why);
+        // Where the eye is, as the card's text says it.
+        QToolTip::showText(field_->mapToGlobal(QPoint(0, field_->height())), why, field_);
     });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -451,3 +451,22 @@ TEST_F(document_test, the_last_object_id_changes_only_when_an_object_is_added) {
     document.remove_card(copy);
     EXPECT_EQ(document.bytes().substr(3, 4), le32(0));
 }
+
+// A file past the size that any Cardfile can have is refused from its size:
+// no stream is opened on it, so none of its bytes is read.
+TEST_F(document_test, a_file_too_large_is_refused_before_it_is_read) {
+    const fs::path path = folder_ / "huge.crd";
+    write_file(path, "MGC" + le16(0));
+    fs::resize_file(path, (uint64_t(512) << 20) + 1);  // sparse: no disk space taken
+    static int opened = 0;
+    opened = 0;
+    const byte_stream_opener previous = set_byte_stream_opener([](const char* p, int16_t mode) {
+        ++opened;
+        return open_file_stream(p, mode);
+    });
+    cardfile_document document;
+    EXPECT_EQ(document.load(path.c_str()), document_load::too_large);
+    set_byte_stream_opener(previous);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(document.size(), 0u);
+}

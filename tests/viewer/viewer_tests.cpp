@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QUndoStack>
 #include <functional>
 
@@ -448,9 +449,19 @@ private slots:
         QCOMPARE(dialog.title(), QString(40, 'a'));
         QVERIFY(dialog.reason()->text().contains("40"));
         dialog.field()->clear();
+        QTest::keyClick(dialog.field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(dialog.field(), Qt::Key_Backspace);
+        type(dialog.field(), QString::fromUtf8("\u0141"));
+        // The refusal shows at the field, where the eye is, and stays
+        // under it while the user types on.
+        QVERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().contains(QString::fromUtf8("\u0141")));
+        type(dialog.field(), "ovelace");
+        QCOMPARE(dialog.title(), QString("ovelace"));
+        QVERIFY(dialog.reason()->text().contains(QString::fromUtf8("\u0141")));
+        dialog.field()->clear();
         type(dialog.field(), QString::fromUtf8("A\u0151"));
         QCOMPARE(dialog.title(), QString("A"));
-        QVERIFY(dialog.reason()->text().contains("Windows-1252"));
         type(dialog.field(), "B");
         QCOMPARE(dialog.title(), QString("AB"));
     }
