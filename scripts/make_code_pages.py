@@ -1,43 +1,47 @@
 #!/usr/bin/env python3
 """Writes bytes/code_page_tables.cpp: for each single-byte code page the program
-reads, the Unicode character of each of its upper 128 bytes (U+FFFD where the
-code page leaves the byte undefined). The lower 128 bytes are ASCII in every
-one of these code pages. Windows-1252, the code page of card texts, keeps its
-five undefined bytes as the control characters of the same number, as the
-toolkit shows them, so that every byte of a card comes back unchanged.
+reads, the Unicode character of each of its upper 128 bytes (U+FFFD where a
+DOS or Macintosh code page leaves the byte undefined). The lower 128 bytes are
+ASCII in every one of these code pages. The Windows code pages, in which card
+texts are held, give their undefined bytes characters of their own, so that
+every byte of a card comes back unchanged.
 
     python3 scripts/make_code_pages.py > bytes/code_page_tables.cpp
 """
 import codecs
 
-# The code pages a dBASE language driver byte can name, and Windows-1252.
+# The code pages a dBASE language driver byte can name, and the Windows ones.
 # The multi-byte Asian code pages are left out: their bytes cannot be turned
 # into characters one by one.
 PAGES = [437, 737, 850, 852, 857, 860, 861, 863, 865, 866, 874,
-         1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 10000]
+         1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258,
+         10000, 10006, 10007, 10029]
 
-CODECS = {10000: "mac_roman", 874: "cp874"}
+CODECS = {10000: "mac_roman", 10006: "mac_greek", 10007: "mac_cyrillic", 10029: "mac_latin2", 874: "cp874"}
+
+# The Windows (ANSI) code pages a Cardfile's texts may be in. Every byte of a
+# card must come back unchanged through characters, so their undefined bytes
+# are given characters no page defines: the control character of the same
+# number below A0, as the toolkit shows them, and a private-use character
+# (U+F700 plus the byte) from A0 up.
+ANSI = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}
 
 UNDEFINED = 0xFFFD
 
-# Windows-1252 leaves these five bytes undefined; the toolkit shows them as
-# the control characters of the same number, so they come back unchanged.
-C1_KEPT = {0x81, 0x8D, 0x8F, 0x90, 0x9D}
+PRIVATE_USE = 0xF700
 
 
 def table(cp):
     name = CODECS.get(cp, "cp%d" % cp)
     row = []
     for byte in range(0x80, 0x100):
-        if cp == 1252 and byte in C1_KEPT:
-            row.append(byte)
-            continue
         try:
             ch = bytes([byte]).decode(name)
+            row.append(ord(ch) if len(ch) == 1 else UNDEFINED)
         except UnicodeDecodeError:
             row.append(UNDEFINED)
-            continue
-        row.append(ord(ch) if len(ch) == 1 else UNDEFINED)
+        if row[-1] == UNDEFINED and cp in ANSI:
+            row[-1] = byte if byte < 0xA0 else PRIVATE_USE + byte
     return row
 
 
