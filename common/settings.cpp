@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <new>
 #include <string>
 
@@ -55,13 +56,16 @@ void decode_card_format(const char* text, int16_t* flags)
 
 }  // namespace
 
-SETTINGS::SETTINGS()
+SETTINGS::SETTINGS(bool read_profile)
 {
     // Every key from one reading of the profile.
-    profile_batch batch;
+    std::optional<profile_batch> batch;
+    if (read_profile)
+        batch.emplace();
 
     // 2. The section accessor; without it nothing can be loaded.
-    initfile.reset(new (std::nothrow) INITFILE("tavrin"));
+    // An accessor without a section reads every key as absent and writes nothing.
+    initfile.reset(new (std::nothrow) INITFILE(read_profile ? "tavrin" : nullptr));
     if (!initfile) {
         FATAL_ERROR(out_of_memory);
         return;

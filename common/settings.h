@@ -14,7 +14,10 @@ extern const int16_t default_card_format[CARD_FORMAT_FLAGS];
 
 class SETTINGS {
 public:
-    SETTINGS();
+    // read_profile false: every option at the program's own default, the
+    // profile neither read nor ever written (the command line, whose options
+    // are its arguments).
+    explicit SETTINGS(bool read_profile = true);
     ~SETTINGS();
     SETTINGS(const SETTINGS&) = delete;
     SETTINGS& operator=(const SETTINGS&) = delete;

@@ -1,0 +1,56 @@
+// What every subcommand of tavrin-cli shares: the run's options, how it
+// reports, and the way its inputs become outputs.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+// Exit statuses: success, an input that could not be read or an output that
+// could not be written, bad usage.
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+
+struct cli_run {
+    bool force = false;        // --force: existing outputs may be replaced
+    bool use_profile = false;  // --settings: options from the user's profile
+    bool quiet = false;        // --quiet: no report of what was done
+    int jobs = 0;              // --jobs: children at once; 0 the number of cores
+    // Set by the parent in each child it starts: the folder in which the
+    // run's outputs are claimed, so that no job replaces another's file.
+    std::string claims;
+    std::string program;  // the path this program was started by, for children
+};
+
+// One piece of work: the inputs that go into one card list, and its output.
+struct cli_job {
+    std::vector<std::string> inputs;
+    std::string output;
+};
+
+// A subcommand's work on one job, in this process, with the settings made:
+// EXIT_OK or EXIT_FAILED, after telling why.
+using cli_work = std::function<int(const cli_job&)>;
+
+// How a subcommand's inputs meet -o: one job of all the inputs, or, with
+// several inputs and -o naming a folder, one job per input, each in a child
+// process, at most as many at once as there are cores. extension is the
+// output's (".crd", ".txt") for names made from an input's name. argv_tail
+// is what a child is given after its subcommand words: the options of this
+// run, without the inputs and -o.
+int run_jobs(const cli_run& run, const std::vector<std::string>& words, const std::vector<std::string>& inputs,
+             const std::string& output, const char* extension, const std::vector<std::string>& argv_tail,
+             const cli_work& work);
+
+// The program's subcommands come from functions that each add theirs to
+// the application; new formats add a function and a line in the table.
+using cli_command_adder = void (*)(CLI::App& app, cli_run& run);
+extern const std::vector<cli_command_adder> cli_command_table;
+
+// The result of the subcommand that ran, set by its callback.
+extern int cli_status;

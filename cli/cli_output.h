@@ -1,0 +1,27 @@
+// The files that tavrin-cli reads and writes: inputs checked before the
+// commands read them, so that a message gives the system's reason, and the
+// selected cards written in the series of Cardfiles that the desktop uses.
+#pragma once
+
+#include <string>
+
+#include "cli/cli_context.h"
+
+// Whether path is a regular file that can be read; otherwise the reason is
+// told ("No such file or directory", "Is a directory", "Not a regular
+// file", "Permission denied").
+bool cli_input_readable(const std::string& path);
+// Whether path is a directory that can be read.
+bool cli_folder_readable(const std::string& path);
+
+// Writes the selected cards of the card list to output (".crd" added to a
+// name without extension) and, past the Cardfile's 1,260 cards, to its
+// series (out2.crd, ...; out1-2.crd, ... after a digit). Every name is
+// checked before the first byte is written: one that exists stops the save
+// unless run.force, and one that this run wrote already always does.
+// EXIT_OK, or EXIT_FAILED after telling why.
+int cli_save_cards(const cli_run& run, const std::string& output);
+
+// Writes the card list as delimited text to output, or to standard output
+// for "-". An existing file is replaced only with run.force.
+int cli_write_text(const cli_run& run, const std::string& output);
