@@ -85,6 +85,11 @@ void STATUS_NOTHING_READ(const std::string& file_name)
     show(file_name.empty() ? "Nothing was read" : "Nothing was read from " + file_name);
 }
 
+void STATUS_NOTHING_READ(const std::string& file_name, const std::string& reason)
+{
+    show("Nothing was read from " + file_name + (reason.empty() ? "" : ": " + reason));
+}
+
 void STATUS_CARDS_SAVED(long cards, const std::vector<std::string>& file_names, long not_saved)
 {
     std::string text = cards_text(cards) + " saved in " + listed(file_names);

@@ -17,6 +17,8 @@ void STATUS_COMMAND_STARTS();
 // "Nothing was read" when no Cardfile was chosen; "Nothing was read from
 // a.crd" when it could not be opened or read.
 void STATUS_NOTHING_READ(const std::string& file_name);
+// "Nothing was read from a.txt: permission denied"
+void STATUS_NOTHING_READ(const std::string& file_name, const std::string& reason);
 // "1,300 cards saved in merged.crd and merged2.crd", followed by
 // "; 40 cards were not saved" when the save stopped before the end.
 void STATUS_CARDS_SAVED(long cards, const std::vector<std::string>& file_names, long not_saved);

@@ -1,6 +1,7 @@
 // The dBASE import: the selected fields of every record make one card.
 #include "convert/dbf_import.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -42,9 +43,16 @@ struct dbf_import_run {
         progress.reset();
     }
 
-    int16_t fail(int16_t message) {
+    // detail, when given, goes on a line of its own under the message.
+    int16_t fail(int16_t message, const std::string& detail = std::string()) {
         end();
-        ERROR(message);
+        if (detail.empty()) {
+            ERROR(message);
+        } else {
+            char text[200] = "";
+            if (GET_RES_STR(message, text, sizeof text) == nullptr) std::snprintf(text, sizeof text, "Error %d", message);
+            XVT_ERROR((std::string(text) + "\n" + detail).c_str());
+        }
         // A file cut short was read in part; any other refusal read nothing
         // from it.
         if (message == read_error)
@@ -106,9 +114,13 @@ int16_t DBF_IMPORT(const char* name) {
     int count = 0;
     for (SLIST_ELT e = SLIST_FIRST(settings->dbf_fields); e != nullptr; e = SLIST_NEXT(settings->dbf_fields, e)) {
         const char* field_name = SLIST_GET(settings->dbf_fields, e, nullptr);
-        // 3.1 A name that no field has.
-        const int16_t index = DBF_FIND_FIELD(run.file, field_name != nullptr ? field_name : "");
-        if (index == -1) return run.fail(field_not_found);
+        // An empty name, as an empty DBFFields key gives, names no field and
+        // is no choice of one: it is passed over, so that an empty list says
+        // to choose fields rather than that a field is missing.
+        if (field_name == nullptr || *field_name == '\0') continue;
+        // A name that no field has is named in the message.
+        const int16_t index = DBF_FIND_FIELD(run.file, field_name);
+        if (index == -1) return run.fail(field_not_found, field_name);
         // 3.2 At most 50 names.
         if (count < DBF_MAX_FIELDS) selected[count] = index;
         ++count;

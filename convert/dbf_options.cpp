@@ -23,7 +23,8 @@ enum : int16_t {
 
 void add_field(WINDOW dialog) {
     char buffer[64] = "";
-    if (GET_STR_RESPONSE("Field name to add", buffer, sizeof buffer) != nullptr) {
+    // An empty name would make every conversion fail: it is not kept.
+    if (GET_STR_RESPONSE("Field name to add", buffer, sizeof buffer) != nullptr && buffer[0] != '\0') {
         // Field names are in capitals in dBASE files.
         for (char* c = buffer; *c != '\0'; ++c) *c = ascii_upper(*c);
         WIN_LIST_ADD(GET_CTL_WINDOW(dialog, ctl_fields), -1, buffer);
@@ -45,7 +46,12 @@ int32_t dbf_options_eh(WINDOW dialog, S_EVENT* ep) {
     case E_CREATE: {
         WINDOW list = GET_CTL_WINDOW(dialog, ctl_fields);
         WIN_LIST_CLEAR(list);
-        WIN_LIST_ADD(list, -1, options->dbf_fields);
+        // The names kept, without the empty one that an empty DBFFields
+        // key gives: the list starts empty then.
+        for (SLIST_ELT e = SLIST_FIRST(options->dbf_fields); e != nullptr; e = SLIST_NEXT(options->dbf_fields, e)) {
+            const char* name = SLIST_GET(options->dbf_fields, e, nullptr);
+            if (name != nullptr && *name != '\0') WIN_LIST_ADD(list, -1, name);
+        }
         DBF_PREVIEW(dialog);
         break;
     }

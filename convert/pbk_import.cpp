@@ -2,6 +2,7 @@
 // and every byte is taken as it is, without text translation.
 #include "convert/pbk_import.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,6 +14,7 @@
 #include "common/status_line.h"
 #include "convert/binary_reader.h"
 #include "convert/conversion_progress.h"
+#include "platform/file_failure.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
 
@@ -107,7 +109,9 @@ int16_t PBK_IMPORT(const char* name) {
     // 1. Opened for reading only, as bytes.
     std::unique_ptr<byte_stream> file = open_byte_stream(name, BYTE_STREAM_READ);
     if (!file) {
-        STATUS_NOTHING_READ(name);
+        const std::string reason = read_failure_reason(name, errno);
+        XVT_ERROR(("Error opening PhoneBook file\n" + std::string(name) + ": " + reason).c_str());
+        STATUS_NOTHING_READ(name, reason_in_sentence(reason));
         return -1;
     }
     binary_reader stream(*file);

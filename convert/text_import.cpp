@@ -1,6 +1,7 @@
 // TEXT_IMPORT: one card per line of a delimited text file.
 #include "convert/text_import.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "convert/conversion_progress.h"
 #include "convert/convert.h"
 #include "convert/text_stream.h"
+#include "platform/file_failure.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
 
@@ -65,11 +67,12 @@ void split_text_line(const char* line, int16_t delimiter, text_line_card* card)
 
 int16_t TEXT_IMPORT(const char* name)
 {
-    // Open the file; one that cannot be opened ends the import without a
-    // message, only the status line saying so.
+    // A file that cannot be opened ends the import, the user told why.
     std::unique_ptr<text_stream> stream = open_text_stream(name, settings->text_charset);
     if (stream == nullptr) {
-        STATUS_NOTHING_READ(name);
+        const std::string reason = read_failure_reason(name, errno);
+        XVT_ERROR(("Error opening text file\n" + std::string(name) + ": " + reason).c_str());
+        STATUS_NOTHING_READ(name, reason_in_sentence(reason));
         return -1;
     }
     auto progress = std::make_unique<PROGRESS_DIALOG>(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT);
@@ -96,10 +99,11 @@ int16_t TEXT_IMPORT(const char* name)
     progress.reset();
     // A file that could not be read to its end is not saved in part as if
     // it had ended there.
-    bool failed = stream->failed();
+    const bool failed = stream->failed();
+    const int error = stream->error();
     stream.reset();
     if (failed) {
-        XVT_ERROR("Error reading text file");
+        XVT_ERROR(("Error reading text file\n" + std::string(name) + ": " + read_error_reason(error)).c_str());
         STATUS_NOTHING_SAVED((std::string(name) + " could not be read to its end").c_str());
         return -1;
     }

@@ -114,8 +114,10 @@ int text_stream::next_byte()
         if (failed_ || source_ == nullptr)
             return -1;
         long got = source_->read(buffer_, sizeof buffer_);
-        if (got < 0)
+        if (got < 0) {
             failed_ = true;
+            error_ = errno;
+        }
         if (got <= 0)
             return -1;
         at_ = 0;

@@ -17,7 +17,7 @@ class text_source {
 public:
     virtual ~text_source() = default;
     // Up to size bytes into buffer: the number read, 0 at the end of the
-    // bytes, -1 on a read error.
+    // bytes, -1 on a read error, with errno saying why.
     virtual long read(char* buffer, size_t size) = 0;
 };
 
@@ -48,6 +48,8 @@ public:
     int get();
     // true once a read error has ended the stream.
     bool failed() const { return failed_; }
+    // The errno of that read error; 0 when there was none.
+    int error() const { return error_; }
 
 private:
     int next_byte();
@@ -58,6 +60,7 @@ private:
     bool first_ = true;   // a byte-order mark is skipped only in front
     bool ended_ = false;  // Ctrl-Z, the end of the bytes or an error
     bool failed_ = false;
+    int error_ = 0;
     int pending_ = -1;    // a byte that ended a malformed sequence, read again
     size_t at_ = 0;
     size_t filled_ = 0;

@@ -129,11 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
         dbf_case{"title_of_60_with_blanks_at_40", "long_title.dbf", "NAME,PHONE", {{"Smith", "555-1234\r\n"}}, nullptr},
         dbf_case{"header_length_98", "header_98.dbf", "NAME", {}, "Error opening dbf file."},
         dbf_case{"record_count_larger_than_the_file", "count_too_large.dbf", "NAME", {}, "Error reading dbf file."},
-        dbf_case{"lower_case_name", "people.dbf", "name", {}, "Field not found in .dbf file."},
-        dbf_case{"empty_key", "people.dbf", "", {}, "Field not found in .dbf file."},
+        dbf_case{"lower_case_name", "people.dbf", "name", {}, "Field not found in .dbf file.\nname"},
+        // An empty key's one empty name names no field: fields are to be chosen.
+        dbf_case{"empty_key", "people.dbf", "", {}, "No .dbf fields selected, see 'Options'."},
         dbf_case{"fifty_one_names", "people.dbf", fifty_one_names, {}, "Too many .dbf fields specified."},
         dbf_case{"fifty_one_names_the_last_missing", "people.dbf", fifty_one_names.substr(0, 249) + ",ZIP", {},
-                 "Field not found in .dbf file."},
+                 "Field not found in .dbf file.\nZIP"},
         dbf_case{"not_a_dbase_file", "phone.pbk", "NAME", {}, "Error opening dbf file."}),
     [](const testing::TestParamInfo<dbf_case>& info) { return std::string(info.param.name); });
 

@@ -108,8 +108,9 @@ TEST_P(import_status, says_why_nothing_was_saved)
 INSTANTIATE_TEST_SUITE_P(
     cases, import_status,
     testing::Values(
-        status_case{"pbk_cannot_be_opened", 11, "in.pbk", "", nullptr, "", nullptr, 0,
-                    "Nothing was read from in.pbk"},
+        status_case{"pbk_cannot_be_opened", 11, "in.pbk", "", nullptr, "",
+                    "Error opening PhoneBook file\nin.pbk: Permission denied", 0,
+                    "Nothing was read from in.pbk: permission denied"},
         status_case{"pbk_wrong_signature", 11, "in.pbk", std::string("\xFF\xFF\x01\x00\x03\x02\x00\x00", 8), nullptr,
                     "", nullptr, 0, "Nothing was saved: in.pbk is no PhoneBook file"},
         status_case{"pbk_without_end_record", 11, "in.pbk", phone_book(2).substr(0, 20), nullptr, "",
@@ -121,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         status_case{"dbf_header_refused", 12, "in.dbf", "", "header_98.dbf", "DBFFields=NAME\n",
                     "Error opening dbf file.", 0, "Nothing was read from in.dbf"},
         status_case{"dbf_field_not_found", 12, "in.dbf", "", "people.dbf", "DBFFields=ZIP\n",
-                    "Field not found in .dbf file.", 0, "Nothing was read from in.dbf"},
+                    "Field not found in .dbf file.\nZIP", 0, "Nothing was read from in.dbf"},
         status_case{"dbf_no_field_selected", 12, "in.dbf", "", "people.dbf", "DBFFields=\"\"\n",
-                    "Field not found in .dbf file.", 0, "Nothing was read from in.dbf"},
+                    "No .dbf fields selected, see 'Options'.", 0, "Nothing was read from in.dbf"},
         status_case{"dbf_fewer_records_than_counted", 12, "in.dbf", "", "count_too_large.dbf", "DBFFields=NAME\n",
                     "Error reading dbf file.", 0, "Nothing was saved: in.dbf could not be read to its end"},
         status_case{"dbf_cancelled", 12, "in.dbf", dbase_file(20000), nullptr, "DBFFields=NAME\n", nullptr, 2,

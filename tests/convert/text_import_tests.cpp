@@ -5,6 +5,8 @@
 // file's reading fails through the text reader's seam.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -88,14 +90,15 @@ TEST(text_import_ends, an_empty_file_gives_no_card)
         << run.failure();
 }
 
-// A file that cannot be opened ends the import: no progress, no message box,
-// no save; the status line says that nothing was read.
-TEST(text_import_ends, a_file_that_cannot_be_opened_shows_nothing)
+// A file that cannot be opened ends the import: no progress, no save; a
+// message box and the status line say why nothing was read.
+TEST(text_import_ends, a_file_that_cannot_be_opened_says_why)
 {
     scripted_run run;
     EXPECT_TRUE(run.play("unreadable in.txt\n" + std::string(convert_steps) +
+                         "error \"Error opening text file\\nin.txt: Permission denied\"\n"
                          "expect card-list\n"
-                         "expect status \"Nothing was read from in.txt\"\n"))
+                         "expect status \"Nothing was read from in.txt: permission denied\"\n"))
         << run.failure();
 }
 
@@ -174,8 +177,10 @@ public:
     explicit failing_file(std::unique_ptr<text_source> inner) : inner_(std::move(inner)) {}
     long read(char* buffer, size_t size) override
     {
-        if (given_ >= fail_after)
+        if (given_ >= fail_after) {
+            errno = EIO;
             return -1;
+        }
         size_t room = fail_after - given_;
         long got = inner_->read(buffer, size < room ? size : room);
         if (got > 0)
@@ -206,7 +211,7 @@ TEST_P(read_error, says_so_and_saves_nothing)
     fail_after = GetParam();
     text_source_opener previous = set_text_source_opener(failing_opener);
     bool passed = run.play(std::string(convert_steps) +
-                           "error \"Error reading text file\"\n"
+                           "error \"Error reading text file\\nin.txt: Input/output error\"\n"
                            "expect card-list\n"
                            "expect file out.crd bytes 616E206F6C6465722066696C65\n"
                            "expect status \"Nothing was saved: in.txt could not be read to its end\"\n");
