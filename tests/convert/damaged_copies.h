@@ -66,6 +66,7 @@ enum class dbf_end { refused, field_missing, unreadable, cards };
 struct dbf_result {
     dbf_end end = dbf_end::refused;
     uint32_t cards = 0;
+    std::string missing_field;  // field_missing: the name that no field has
 };
 
 dbf_result import_dbf(const std::string& bytes, const std::vector<std::string>& names) {
@@ -81,6 +82,7 @@ dbf_result import_dbf(const std::string& bytes, const std::vector<std::string>& 
         if (index == -1) {
             DBF_CLOSE(file);
             result.end = dbf_end::field_missing;
+            result.missing_field = name;
             return result;
         }
         selected.push_back(index);

@@ -54,7 +54,9 @@ TEST(damaged_imports, end_with_their_message_or_their_cards) {
         const dbf_result r = import_dbf(v, fields);
         switch (r.end) {
         case dbf_end::refused: script += "error \"Error opening dbf file.\"\n"; break;
-        case dbf_end::field_missing: script += "error \"Field not found in .dbf file.\"\n"; break;
+        case dbf_end::field_missing:
+            script += "error \"Field not found in .dbf file.\\n" + r.missing_field + "\"\n";
+            break;
         case dbf_end::unreadable: script += "error \"Error reading dbf file.\"\n"; break;
         case dbf_end::cards: script += saved(name, r.cards > 0); break;
         }
