@@ -85,11 +85,11 @@ void walked_insert(CARD*& first, CARD* card) {
         card->linked = 1;
         return;
     }
-    const char* title = card->title ? card->title.get() : "";
+    const char* title = CARD_TITLE(card);
     CARD* stop = nullptr;
     CARD* tail = nullptr;
     for (CARD* c = first; c; c = c->next) {
-        if (LINE_COMPARE_NO_CASE(title, c->title ? c->title.get() : "") <= 0) {
+        if (LINE_COMPARE_NO_CASE(title, CARD_TITLE(c)) <= 0) {
             stop = c;
             break;
         }

@@ -43,10 +43,8 @@ static_assert(sizeof(node) == 40, "a node costs 40 bytes beside its card");
 constexpr unsigned CHUNK_BITS = 6;
 constexpr node_id CHUNK_NODES = node_id{1} << CHUNK_BITS;
 
-const char* title_of(const CARD* card) { return card->title ? card->title.get() : ""; }
-
 void copy_head(node& x) {
-    const char* title = title_of(x.card);
+    const char* title = CARD_TITLE(x.card);
     const size_t length = strnlen(title, HEAD_SIZE);
     std::memset(x.head, 0, HEAD_SIZE);
     std::memcpy(x.head, title, length);
@@ -74,7 +72,7 @@ int compare_title(const char* title, const node& x) {
     bool decided = true;
     const int result = compare_head<value>(title, x.head, decided);
     if (decided) return result;
-    return line_compare::compare_lines<value>(title + HEAD_SIZE, title_of(x.card) + HEAD_SIZE, false);
+    return line_compare::compare_lines<value>(title + HEAD_SIZE, CARD_TITLE(x.card) + HEAD_SIZE, false);
 }
 
 template <int (*value)(unsigned char)>
@@ -82,7 +80,7 @@ int compare_nodes(const node& a, const node& b) {
     bool decided = true;
     const int result = compare_head<value>(a.head, b.head, decided);
     if (decided) return result;
-    return line_compare::compare_lines<value>(title_of(a.card) + HEAD_SIZE, title_of(b.card) + HEAD_SIZE, false);
+    return line_compare::compare_lines<value>(CARD_TITLE(a.card) + HEAD_SIZE, CARD_TITLE(b.card) + HEAD_SIZE, false);
 }
 
 class treap {

@@ -15,10 +15,6 @@ CARD* first_card = nullptr;
 
 namespace {
 
-// A card without a text (or, after a failed copy, without a title) reads as
-// the empty string in every comparison and length.
-const char* or_empty(const CARD_STRING& s) { return s ? s.get() : ""; }
-
 // A copy of exactly the string's length plus its terminator; none when memory
 // runs out.
 CARD_STRING copy_string(const char* s) {
@@ -56,7 +52,7 @@ void link_after(CARD* card, CARD* tail) {
 // The walk itself, for a list whose index was dropped when memory ran out.
 CARD* walk_to_stop(const char* title, comparer compare, CARD*& tail) {
     for (CARD* c = first_card; c; c = c->next) {
-        if (compare(title, or_empty(c->title)) <= 0) return c;
+        if (compare(title, CARD_TITLE(c)) <= 0) return c;
         tail = c;
     }
     return nullptr;
@@ -128,7 +124,7 @@ CARD* INSERT_CARD(CARD* card, int16_t flags) {
     // 3. The one comparer governs the order and every criterion.
     const bool with_case = (flags & IC_CASE) != 0;
     const comparer compare = with_case ? LINE_COMPARE : LINE_COMPARE_NO_CASE;
-    const char* title = or_empty(card->title);
+    const char* title = CARD_TITLE(card);
     // 4. The index names the card where the walk from first_card would stop,
     // and the last card as the tail when it would pass them all.
     CARD* stop = nullptr;
@@ -141,10 +137,10 @@ CARD* INSERT_CARD(CARD* card, int16_t flags) {
     }
     // 5. The stop card is a duplicate unless a criterion the flags ask for finds a difference.
     if ((flags & IC_DUPLICATE_TEST) && stop) {
-        const char* text = or_empty(card->text);
-        const char* stop_text = or_empty(stop->text);
+        const char* text = CARD_TEXT(card);
+        const char* stop_text = CARD_TEXT(stop);
         bool different = false;
-        if (flags & IC_TITLES) different = different || compare(title, or_empty(stop->title)) != 0;
+        if (flags & IC_TITLES) different = different || compare(title, CARD_TITLE(stop)) != 0;
         if (flags & IC_FIRST_LINES) different = different || first_lines_compare(with_case, text, stop_text) != 0;
         if (flags & IC_TEXTS) different = different || compare(text, stop_text) != 0;
         if (!different) return stop;

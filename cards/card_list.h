@@ -29,6 +29,11 @@ constexpr int16_t IC_TEXTS = 16;
 
 extern CARD* first_card;
 
+// A card's title and text. A card without a text (or, after a failed copy,
+// without a title) reads as the empty string in every comparison and length.
+inline const char* CARD_TITLE(const CARD* card) { return card->title ? card->title.get() : ""; }
+inline const char* CARD_TEXT(const CARD* card) { return card->text ? card->text.get() : ""; }
+
 using CARD_FILTER = int16_t (*)(CARD* card);
 
 CARD* NEW_CARD();

@@ -4,13 +4,14 @@
 #include "cards/card_object.h"
 
 #include "bytes/little_endian.h"
+#include "cards/cardfile_layout.h"
 
 #include <cstring>
 #include <initializer_list>
 
 namespace {
 
-constexpr size_t SIGNATURE_SIZE = 3;
+constexpr size_t SIGNATURE_SIZE = CARDFILE_SIGNATURE_SIZE;
 // The width, height and position that come between a picture's size and its bits.
 constexpr uint64_t PICTURE_PLACEMENT = 8;
 // Character width and height, the rectangle and the object kind after an object.
@@ -180,9 +181,9 @@ bool cardfile_kind_of(const uint8_t* bytes, size_t size, cardfile_kind* kind) {
     return false;
 }
 
-size_t cardfile_header_size(cardfile_kind kind) { return kind == cardfile_kind::mgc ? 5 : 9; }
+size_t cardfile_header_size(cardfile_kind kind) { return kind == cardfile_kind::mgc ? MGC_HEADER_SIZE : RRG_HEADER_SIZE; }
 
-size_t cardfile_index_entry_size(cardfile_kind kind) { return kind == cardfile_kind::dko ? 0 : 52; }
+size_t cardfile_index_entry_size(cardfile_kind kind) { return kind == cardfile_kind::dko ? 0 : INDEX_ENTRY_SIZE; }
 
 uint16_t cardfile_text_length(uint16_t field, uint64_t text_start, uint64_t data_end) {
     const uint16_t low = field & 0xFF;
@@ -191,7 +192,7 @@ uint16_t cardfile_text_length(uint16_t field, uint64_t text_start, uint64_t data
     return field;
 }
 
-size_t cardfile_count_offset(cardfile_kind kind) { return kind == cardfile_kind::mgc ? 3 : 7; }
+size_t cardfile_count_offset(cardfile_kind kind) { return kind == cardfile_kind::mgc ? MGC_COUNT_FIELD : RRG_COUNT_FIELD; }
 
 bool cardfile_kind_readable(cardfile_kind kind) { return kind != cardfile_kind::dko; }
 

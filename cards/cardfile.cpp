@@ -18,11 +18,9 @@
 namespace {
 
 constexpr char SIGNATURE[3] = {'M', 'G', 'C'};
-constexpr size_t RESERVED_SIZE = 6;
-constexpr size_t TITLE_FIELD_SIZE = 41;
-// The fields of an index entry as read and written, one after the other.
-[[maybe_unused]] constexpr size_t INDEX_ENTRY_FIELDS = RESERVED_SIZE + 4 + 1 + TITLE_FIELD_SIZE;
-constexpr size_t MAX_TEXT_LENGTH = 0xFFFF;  // what the 16-bit length field holds
+constexpr size_t RESERVED_SIZE = ENTRY_RESERVED_SIZE;
+constexpr size_t TITLE_FIELD_SIZE = ENTRY_TITLE_FIELD_SIZE;
+constexpr size_t MAX_TEXT_LENGTH = CARDFILE_TEXT_LENGTH_LIMIT;
 
 // Every read of a Cardfile goes through here: each read either fills all the
 // bytes asked for or reports a short read, and nothing of the file is looked
@@ -107,7 +105,7 @@ size_t text_length(const CARD* card) { return card->text ? std::strlen(card->tex
 
 // The first 40 characters of the title, then zero bytes up to 41.
 bool write_title_field(cardfile_writer& out, const CARD* card) {
-    const char* title = card->title ? card->title.get() : "";
+    const char* title = CARD_TITLE(card);
     const size_t length = strnlen(title, CARDFILE_TITLE_CHARS);
     return out.bytes(title, length) && out.zeros(TITLE_FIELD_SIZE - length);
 }
@@ -147,7 +145,7 @@ uint64_t data_end(cardfile_reader& in, uint64_t next_entry, bool last, uint8_t l
 // false on a short read, a malformed object, or when memory for the card
 // runs out.
 bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags, bool last, long* texts_cut) {
-    assert(cardfile_index_entry_size(kind) == INDEX_ENTRY_FIELDS);
+    assert(cardfile_index_entry_size(kind) == INDEX_ENTRY_SIZE);
     // 3.1 Read the index entry: reserved bytes, data offset, flag byte, title field.
     unsigned char reserved[RESERVED_SIZE];
     uint32_t data_offset = 0;

@@ -8,10 +8,8 @@
 
 #include "cards/card_list.h"
 #include "cards/card_object.h"
+#include "cards/cardfile_layout.h"
 
-constexpr int16_t CARDFILE_MAX_CARDS = 1260;
-constexpr int16_t CARDFILE_MAX_TEXT = 440;
-constexpr int CARDFILE_TITLE_CHARS = 40;
 
 class byte_stream;  // cards/byte_stream.h
 

@@ -13,16 +13,15 @@
 #include "bytes/little_endian.h"
 #include "cards/byte_stream.h"
 #include "cards/card_list.h"
+#include "cards/cardfile_layout.h"
 
 namespace {
 
 // Larger than any file of 1,260 cards with pictures and objects; a file past
 // it is refused rather than read into memory.
 constexpr size_t MAX_FILE_BYTES = size_t(512) << 20;
-constexpr size_t ENTRY_OFFSET_FIELD = 6;
-constexpr size_t ENTRY_TITLE_FIELD = 11;
-constexpr size_t OBJECT_ID_FIELD = 2;     // after the object flag of RRG
-constexpr size_t LAST_ID_FIELD = 3;       // after the signature of RRG
+constexpr size_t OBJECT_ID_FIELD = RRG_OBJECT_ID_FIELD;
+constexpr size_t LAST_ID_FIELD = RRG_LAST_ID_FIELD;
 
 uint16_t get_u16(const std::string& s, size_t at) { return le16(s.data() + at); }
 uint32_t get_u32(const std::string& s, size_t at) { return le32(s.data() + at); }

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "cards/card_object.h"
+#include "cards/cardfile_layout.h"
 
 // Limits of Windows Cardfile that an editor keeps: the cards of one file, the
 // characters of a title, and the bytes of a text that every reader of the
 // length field, taken as signed, still reads whole.
-constexpr size_t DOCUMENT_MAX_CARDS = 1260;
-constexpr size_t DOCUMENT_MAX_TITLE_CHARS = 40;
+constexpr size_t DOCUMENT_MAX_CARDS = CARDFILE_MAX_CARDS;
+constexpr size_t DOCUMENT_MAX_TITLE_CHARS = CARDFILE_TITLE_CHARS;
 constexpr size_t DOCUMENT_MAX_TEXT_BYTES = 0x7FFF;
 
 struct document_card {

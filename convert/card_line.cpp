@@ -4,20 +4,6 @@
 
 #include "cards/card_list.h"
 
-namespace {
-
-const char* text_of(const CARD* card)
-{
-    return card->text ? card->text.get() : "";
-}
-
-const char* title_of(const CARD* card)
-{
-    return card->title ? card->title.get() : "";
-}
-
-}  // namespace
-
 long count_line_cards()
 {
     long count = 0;
@@ -28,8 +14,8 @@ long count_line_cards()
 
 size_t card_line_length(const CARD* card)
 {
-    size_t length = std::strlen(title_of(card)) + 1;
-    for (const char* p = text_of(card); *p != '\0'; ++p) {
+    size_t length = std::strlen(CARD_TITLE(card)) + 1;
+    for (const char* p = CARD_TEXT(card); *p != '\0'; ++p) {
         ++length;
         // A CR that ends the text has no byte after it to skip.
         if (*p == '\r' && p[1] != '\0')
@@ -40,12 +26,12 @@ size_t card_line_length(const CARD* card)
 
 char* put_card_line(const CARD* card, unsigned char delimiter, char* out)
 {
-    const char* title = title_of(card);
+    const char* title = CARD_TITLE(card);
     size_t title_length = std::strlen(title);
     std::memcpy(out, title, title_length);
     out += title_length;
     *out++ = char(delimiter);
-    for (const char* p = text_of(card); *p != '\0'; ++p) {
+    for (const char* p = CARD_TEXT(card); *p != '\0'; ++p) {
         if (*p != '\r') {
             *out++ = *p;
             continue;

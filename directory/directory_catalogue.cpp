@@ -103,9 +103,9 @@ void split_search_path(const char* path, std::string* drive, std::string* direct
 // second card and left the user's text on the first.
 CARD* same_file_card_further_on(CARD* card)
 {
-    for (CARD* c = card->next; c != nullptr && LINE_COMPARE(card->title.get(), c->title ? c->title.get() : "") == 0;
+    for (CARD* c = card->next; c != nullptr && LINE_COMPARE(card->title.get(), CARD_TITLE(c)) == 0;
          c = c->next)
-        if (LINE_COMPARE(card->text.get(), c->text ? c->text.get() : "") == 0)
+        if (LINE_COMPARE(card->text.get(), CARD_TEXT(c)) == 0)
             return c;
     return nullptr;
 }
@@ -145,7 +145,7 @@ void FILE_TO_CARD(const dos_entry& entry, const std::string& drive, const std::s
     if (old == nullptr)
         return;
     // 7. The user's lines below the two generated ones stay.
-    const char* old_text = old->text ? old->text.get() : "";
+    const char* old_text = CARD_TEXT(old);
     const char* remainder = std::strchr(old_text, '\n');
     remainder = remainder != nullptr ? std::strchr(remainder + 1, '\n') : nullptr;
     text += "\r\n";

@@ -25,7 +25,7 @@ using cards = std::vector<std::pair<std::string, std::string>>;
 cards listed() {
     cards out;
     for (const CARD* c = first_card; c; c = c->next)
-        out.emplace_back(c->title ? c->title.get() : "", c->text ? c->text.get() : "");
+        out.emplace_back(CARD_TITLE(c), CARD_TEXT(c));
     return out;
 }
 
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(result == 0 || result == -1);
         const auto compare = (f & IC_CASE) ? LINE_COMPARE : LINE_COMPARE_NO_CASE;
         for (const CARD* c = first_card; c && c->next; c = c->next)
-            FUZZ_CHECK(compare(c->title ? c->title.get() : "", c->next->title ? c->next->title.get() : "") <= 0);
+            FUZZ_CHECK(compare(CARD_TITLE(c), CARD_TITLE(c->next)) <= 0);
         cards read = listed();
         for (const auto& [title, text] : read) {
             FUZZ_CHECK(title.size() <= CARDFILE_TITLE_CHARS);

@@ -131,11 +131,11 @@ int32_t extract_options_eh(WINDOW dialog, S_EVENT* ep)
 int16_t EXTRACT_FILTER(CARD* card)
 {
     // 1. The title against its pattern, reversed when asked; an empty pattern matches any title.
-    const char* title = card->title ? card->title.get() : "";
+    const char* title = CARD_TITLE(card);
     int16_t title_result = criterion_result(settings->extract_title, title,
                                             settings->extract_title_mode, settings->extract_title_not);
     // 2. A card without a text is matched as an empty one.
-    const char* text = card->text ? card->text.get() : "";
+    const char* text = CARD_TEXT(card);
     int16_t text_result = criterion_result(settings->extract_text, text, settings->extract_text_mode,
                                            settings->extract_text_not);
     // 3. A card is extracted only when both its title and its text match.

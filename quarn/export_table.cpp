@@ -1,9 +1,11 @@
 // The ordinals of libquarn. The ordinals, not the names, are the interface:
 // the program binds each one and checks that its entry has the form it calls.
+#include <type_traits>
 #include <vector>
 
 #include "quarn/library_entry.h"
 #include "quarn/quarn_entries.h"
+#include "quarn/quarn_ordinals.h"
 
 namespace {
 
@@ -24,35 +26,16 @@ export_row row(int16_t ordinal, const char* name, const char* symbol, F entry) {
 
 #define QUARN_ROW(ordinal, name, entry) row(ordinal, name, #entry, &entry)
 
+// The library's entries have the forms the program calls them with.
+#define QUARN_CHECK_FORM(ordinal, name, entry, slot, ...) \
+    static_assert(std::is_same_v<decltype(&entry), __VA_ARGS__>, #entry " has another form than its ordinal's row");
+QUARN_ORDINALS(QUARN_CHECK_FORM)
+#undef QUARN_CHECK_FORM
+
 const std::vector<export_row>& rows() {
-    static const std::vector<export_row> table = {
-        QUARN_ROW(1, "WEP", WEP),
-        QUARN_ROW(2, "PROGRESS_DIALOG_EH", PROGRESS_DIALOG_EH),
-        QUARN_ROW(3, "RES_MESSAGE_BOX_EH", RES_MESSAGE_BOX_EH),
-        QUARN_ROW(4, "PROGRESS_DIALOG::UPDATE", PROGRESS_DIALOG_UPDATE),
-        QUARN_ROW(5, "PROGRESS_DIALOG::~PROGRESS_DIALOG", PROGRESS_DIALOG_DESTROY),
-        QUARN_ROW(6, "PROGRESS_DIALOG::PROGRESS_DIALOG", PROGRESS_DIALOG_CREATE),
-        QUARN_ROW(7, "INITFILE::PUTSTRING", INITFILE_PUTSTRING),
-        QUARN_ROW(8, "INITFILE::PUTINT", INITFILE_PUTINT),
-        QUARN_ROW(9, "INITFILE::GETSTRING", INITFILE_GETSTRING),
-        QUARN_ROW(10, "INITFILE::GETINT", INITFILE_GETINT),
-        QUARN_ROW(11, "INITFILE::~INITFILE", INITFILE_DESTROY),
-        QUARN_ROW(12, "INITFILE::INITFILE", INITFILE_CREATE_FILE),
-        QUARN_ROW(13, "INITFILE::INITFILE", INITFILE_CREATE),
-        QUARN_ROW(14, "HELP::SHOW", HELP_SHOW),
-        QUARN_ROW(15, "HELP::~HELP", HELP_DESTROY),
-        QUARN_ROW(16, "HELP::HELP", HELP_CREATE),
-        QUARN_ROW(17, "STRRTRIM", STRRTRIM),
-        QUARN_ROW(18, "STRING_MATCH", STRING_MATCH),
-        QUARN_ROW(19, "FILESPEC_TO_STR", FILESPEC_TO_STR),
-        QUARN_ROW(20, "RUN_TASK", RUN_TASK),
-        QUARN_ROW(21, "GET_RADIO_BUTTON", GET_RADIO_BUTTON),
-        QUARN_ROW(22, "UPDATE_RADIO_BUTTONS", UPDATE_RADIO_BUTTONS),
-        QUARN_ROW(23, "FILENAME_WILDCARD_MATCH", FILENAME_WILDCARD_MATCH),
-        QUARN_ROW(24, "RES_MESSAGE_BOX", RES_MESSAGE_BOX),
-        QUARN_ROW(25, "FATAL_ERROR", FATAL_ERROR),
-        QUARN_ROW(26, "ERROR", ERROR),
-    };
+#define QUARN_EXPORT_ROW(ordinal, name, entry, slot, ...) QUARN_ROW(ordinal, name, entry),
+    static const std::vector<export_row> table = {QUARN_ORDINALS(QUARN_EXPORT_ROW)};
+#undef QUARN_EXPORT_ROW
     return table;
 }
 

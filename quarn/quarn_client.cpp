@@ -3,40 +3,19 @@
 // checking that the entry has the form that it is called with here.
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "quarn/quarn.h"
 #include "quarn/quarn_bind.h"
 #include "quarn/quarn_exports.h"
+#include "quarn/quarn_ordinals.h"
 
 namespace {
 
 struct entries {
-    int16_t (*wep)(int16_t);
-    int32_t (*progress_dialog_eh)(int32_t, S_EVENT*);
-    int32_t (*res_message_box_eh)(int32_t, S_EVENT*);
-    int16_t (*progress_update)(void*, const char*);
-    void (*progress_destroy)(void*);
-    void* (*progress_create)(int16_t, int16_t);
-    int16_t (*initfile_putstring)(void*, const char*, const char*);
-    int16_t (*initfile_putint)(void*, const char*, int16_t);
-    int16_t (*initfile_getstring)(void*, const char*, char*, const char*, int16_t);
-    int16_t (*initfile_getint)(void*, const char*, int16_t);
-    void (*initfile_destroy)(void*);
-    void* (*initfile_create_file)(const char*, const char*);
-    void* (*initfile_create)(const char*);
-    int16_t (*help_show)(void*, int32_t, uint32_t);
-    void (*help_destroy)(void*);
-    void* (*help_create)(const char*);
-    char* (*strrtrim)(char*);
-    int16_t (*string_match)(const char*, const char*, int16_t);
-    char* (*filespec_to_str)(const S_FILESPEC*, char*, int16_t);
-    int16_t (*run_task)(const char*, int16_t);
-    int16_t (*get_radio_button)(int32_t, int16_t, int16_t);
-    void (*update_radio_buttons)(int32_t, int16_t, int16_t, int16_t);
-    int16_t (*filename_wildcard_match)(const char*, const char*);
-    int16_t (*res_message_box)(int16_t, void*, uint32_t);
-    void (*fatal_error)(int16_t);
-    void (*error)(int16_t);
+#define QUARN_SLOT(ordinal, name, entry, slot, ...) std::type_identity_t<__VA_ARGS__> slot;
+    QUARN_ORDINALS(QUARN_SLOT)
+#undef QUARN_SLOT
 };
 
 entries bound{};
@@ -78,32 +57,9 @@ bool bind_one(const QUARN_EXPORT_TABLE* table, int16_t ordinal, const char* name
 }
 
 bool bind_all(const QUARN_EXPORT_TABLE* table, entries* out, std::string* m) {
-    return bind_one(table, 1, "WEP", &out->wep, m) &&
-           bind_one(table, 2, "PROGRESS_DIALOG_EH", &out->progress_dialog_eh, m) &&
-           bind_one(table, 3, "RES_MESSAGE_BOX_EH", &out->res_message_box_eh, m) &&
-           bind_one(table, 4, "PROGRESS_DIALOG::UPDATE", &out->progress_update, m) &&
-           bind_one(table, 5, "PROGRESS_DIALOG::~PROGRESS_DIALOG", &out->progress_destroy, m) &&
-           bind_one(table, 6, "PROGRESS_DIALOG::PROGRESS_DIALOG", &out->progress_create, m) &&
-           bind_one(table, 7, "INITFILE::PUTSTRING", &out->initfile_putstring, m) &&
-           bind_one(table, 8, "INITFILE::PUTINT", &out->initfile_putint, m) &&
-           bind_one(table, 9, "INITFILE::GETSTRING", &out->initfile_getstring, m) &&
-           bind_one(table, 10, "INITFILE::GETINT", &out->initfile_getint, m) &&
-           bind_one(table, 11, "INITFILE::~INITFILE", &out->initfile_destroy, m) &&
-           bind_one(table, 12, "INITFILE::INITFILE", &out->initfile_create_file, m) &&
-           bind_one(table, 13, "INITFILE::INITFILE", &out->initfile_create, m) &&
-           bind_one(table, 14, "HELP::SHOW", &out->help_show, m) &&
-           bind_one(table, 15, "HELP::~HELP", &out->help_destroy, m) &&
-           bind_one(table, 16, "HELP::HELP", &out->help_create, m) &&
-           bind_one(table, 17, "STRRTRIM", &out->strrtrim, m) &&
-           bind_one(table, 18, "STRING_MATCH", &out->string_match, m) &&
-           bind_one(table, 19, "FILESPEC_TO_STR", &out->filespec_to_str, m) &&
-           bind_one(table, 20, "RUN_TASK", &out->run_task, m) &&
-           bind_one(table, 21, "GET_RADIO_BUTTON", &out->get_radio_button, m) &&
-           bind_one(table, 22, "UPDATE_RADIO_BUTTONS", &out->update_radio_buttons, m) &&
-           bind_one(table, 23, "FILENAME_WILDCARD_MATCH", &out->filename_wildcard_match, m) &&
-           bind_one(table, 24, "RES_MESSAGE_BOX", &out->res_message_box, m) &&
-           bind_one(table, 25, "FATAL_ERROR", &out->fatal_error, m) &&
-           bind_one(table, 26, "ERROR", &out->error, m);
+#define QUARN_BIND(ordinal, name, entry, slot, ...) &&bind_one(table, ordinal, name, &out->slot, m)
+    return true QUARN_ORDINALS(QUARN_BIND);
+#undef QUARN_BIND
 }
 
 // A call before quarn_bind binds on its own, once; if that fails the message

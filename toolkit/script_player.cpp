@@ -4,6 +4,7 @@
 // is served in its own loop, and a dialog below it is acted on only after
 // the inner dialog's loop has returned.
 #include "toolkit/script_player.h"
+#include "toolkit/script_shortcut.h"
 
 #include "toolkit/script_steps.h"
 #include "toolkit/xvt_qt.h"
@@ -36,10 +37,6 @@
 #include <iterator>
 #include <sstream>
 
-// QtGui's entry that sends a key press through the shortcut map, as a key
-// from the window system goes (QTest uses it the same way).
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text, bool autorep, ushort count);
 
 using script::step;
 using script::verb;

@@ -1,16 +1,17 @@
 #include "app/play/cardfile_bytes.h"
 
 #include "bytes/little_endian.h"
+#include "cards/cardfile_layout.h"
 
 #include <cstdint>
 #include <cstdio>
 
 namespace {
 
-constexpr size_t header_size = 5;
-constexpr size_t entry_size = 52;
-constexpr size_t title_field = 41;
-constexpr size_t title_chars = 40;
+constexpr size_t header_size = MGC_HEADER_SIZE;
+constexpr size_t entry_size = INDEX_ENTRY_SIZE;
+constexpr size_t title_field = ENTRY_TITLE_FIELD_SIZE;
+constexpr size_t title_chars = CARDFILE_TITLE_CHARS;
 
 void put16(std::string* out, uint32_t value) { append_le16(*out, uint16_t(value)); }
 void put32(std::string* out, uint32_t value) { append_le32(*out, value); }

@@ -34,11 +34,10 @@
 #include "platform/profile_store.h"
 #include "platform/win_help.h"
 #include "toolkit/script_player.h"
+#include "toolkit/script_shortcut.h"
 #include "toolkit/xvt.h"
 #include "toolkit/xvt_qt.h"
 
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text, bool autorep, ushort count);
 
 namespace {
 
@@ -406,7 +405,7 @@ void add_program_verbs(script_player* player)
             return false;
         play_cards found;
         for (CARD* card = first_card; card != nullptr; card = card->next)
-            found.emplace_back(card->title ? card->title.get() : "", card->text ? card->text.get() : "");
+            found.emplace_back(CARD_TITLE(card), CARD_TEXT(card));
         if (found == expected)
             return true;
         *failure = "the card list holds " + std::to_string(found.size()) + " cards:";

@@ -1,6 +1,7 @@
 // Controls of a modeless dialog, driven through the toolkit's operations.
 #include "test_dialogs.h"
 
+#include "toolkit/script_shortcut.h"
 #include "toolkit/xvt_qt.h"
 #include "toolkit/xvt_resources.h"
 
@@ -21,10 +22,6 @@
 #include <string>
 #include <vector>
 
-// QtGui's entry that sends a key through the shortcut map, as the
-// scripted user's keys go.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text, bool autorep, ushort count);
 
 using namespace test_ui;
 
