@@ -4,26 +4,19 @@
 #include <map>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "cards/card_pixels.h"
+#include "cards/cardfile_layout.h"
 #include "convert/base64.h"
 #include "convert/json_value.h"
 #include "convert/png_encoder.h"
 
 namespace {
 
-constexpr size_t ENTRY_OFFSET_FIELD = 6;
-constexpr size_t ENTRY_TITLE_FIELD = 11;
 constexpr const char* FORMAT_NAME = "tavrin-cardfile";
 
-uint32_t u32_at(const std::string& s, size_t at) {
-    uint32_t v = 0;
-    for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(s[at + size_t(k)]);
-    return v;
-}
-
-void put_u32(std::string& s, size_t at, uint32_t v) {
-    for (int k = 0; k < 4; ++k) s[at + size_t(k)] = static_cast<char>((v >> (8 * k)) & 0xFF);
-}
+uint32_t u32_at(const std::string& s, size_t at) { return le32(s.data() + at); }
+void put_u32(std::string& s, size_t at, uint32_t v) { put_le32(s.data() + at, v); }
 
 const char* kind_name(cardfile_kind kind) {
     return kind == cardfile_kind::rrg ? "RRG" : kind == cardfile_kind::dko ? "DKO" : "MGC";
@@ -113,7 +106,7 @@ std::string json_export(const cardfile_document& document, const json_write_opti
     out += "  \"kind\": " + json_string(kind_name(kind)) + ",\n";
     out += "  \"code_page\": " + number(options.code_page) + ",\n";
     out += "  \"header\": \"" + base64_encode(std::string_view(image).substr(0, header_size)) + "\",\n";
-    if (kind == cardfile_kind::rrg && image.size() >= 7) out += "  \"last_object_id\": " + number(u32_at(image, 3)) + ",\n";
+    if (kind == cardfile_kind::rrg && image.size() >= 7) out += "  \"last_object_id\": " + number(u32_at(image, RRG_LAST_ID_FIELD)) + ",\n";
     out += "  \"file_size\": " + number(int64_t(in_place ? image.size() : data)) + ",\n";
     out += "  \"cards\": [";
     for (size_t k = 0; k < document.size(); ++k) {
