@@ -205,9 +205,14 @@ int16_t MARK_CARDS(CARD_FILTER filter) {
 int16_t COUNT_MARKED(CARD* start) {
     // The result is 16 bits wide; a list longer than that saturates rather
     // than wrapping to a negative count.
-    int16_t count = 0;
+    const long count = count_selected(start);
+    return count < INT16_MAX ? static_cast<int16_t>(count) : INT16_MAX;
+}
+
+long count_selected(CARD* start) {
+    long count = 0;
     for (CARD* c = start ? start : first_card; c; c = c->next)
-        if (c->selected && count < INT16_MAX) ++count;
+        if (c->selected) ++count;
     return count;
 }
 

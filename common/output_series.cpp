@@ -30,6 +30,11 @@ bool ends_in_digit(const std::string& text)
 
 }  // namespace
 
+bool on_disk(const std::string& path)
+{
+    return state_of(path) == name_state::taken;
+}
+
 std::string with_cardfile_type(const std::string& name)
 {
     if (name.rfind('.') != std::string::npos)

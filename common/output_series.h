@@ -19,6 +19,9 @@ std::string with_cardfile_type(const std::string& name);
 // "folder/name", or name alone when folder is empty (the current directory).
 std::string path_in(const std::string& folder, const std::string& name);
 
+// Whether a file, folder or link of that path is there.
+bool on_disk(const std::string& path);
+
 class output_series {
 public:
     // first_name: the first file's name without its folder.

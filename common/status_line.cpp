@@ -55,6 +55,17 @@ std::string listed(const std::vector<std::string>& names)
     return out;
 }
 
+// Up to three files by name; more by their number and the first and last,
+// so that the line stays readable after a save of hundreds of files.
+constexpr size_t most_files_named = 3;
+
+std::string files_text(const std::vector<std::string>& names)
+{
+    if (names.size() <= most_files_named)
+        return listed(names);
+    return with_thousands(static_cast<long>(names.size())) + " Cardfiles, " + names.front() + " to " + names.back();
+}
+
 }  // namespace
 
 std::string cards_text(long cards)
@@ -92,7 +103,7 @@ void STATUS_NOTHING_READ(const std::string& file_name, const std::string& reason
 
 void STATUS_CARDS_SAVED(long cards, const std::vector<std::string>& file_names, long not_saved)
 {
-    std::string text = cards_text(cards) + " saved in " + listed(file_names);
+    std::string text = cards_text(cards) + " saved in " + files_text(file_names);
     if (not_saved > 0)
         text += "; " + cards_text(not_saved) + (not_saved == 1 ? " was" : " were") + " not saved";
     show(text);
@@ -112,7 +123,7 @@ void STATUS_SAVE_FAILED(long cards, const std::vector<std::string>& file_names, 
     if (file_names.empty())
         show("Nothing was saved: " + failure);
     else
-        show(cards_text(cards) + " saved in " + listed(file_names) + "; " + failure);
+        show(cards_text(cards) + " saved in " + files_text(file_names) + "; " + failure);
 }
 
 void STATUS_NO_VIEWER(bool after_save)

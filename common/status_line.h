@@ -20,7 +20,9 @@ void STATUS_NOTHING_READ(const std::string& file_name);
 // "Nothing was read from a.txt: permission denied"
 void STATUS_NOTHING_READ(const std::string& file_name, const std::string& reason);
 // "1,300 cards saved in merged.crd and merged2.crd", followed by
-// "; 40 cards were not saved" when the save stopped before the end.
+// "; 40 cards were not saved" when the save stopped before the end. More
+// than three files are given by their number, the first and the last:
+// "100,000 cards saved in 80 Cardfiles, big.crd to big80.crd".
 void STATUS_CARDS_SAVED(long cards, const std::vector<std::string>& file_names, long not_saved);
 // "1,260 cards saved in a.crd; b.crd could not be written", or "Nothing was
 // saved: a.crd could not be written" when no file was finished before.

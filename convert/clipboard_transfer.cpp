@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "cards/card_list.h"
-#include "common/cardfile_dialogs.h"
+#include "common/open_save_loop.h"
 #include "common/settings.h"
 #include "common/status_line.h"
 #include "convert/card_line.h"

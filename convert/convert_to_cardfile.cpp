@@ -2,7 +2,7 @@
 // reads it into the card list with the importer of that kind and saves the
 // cards.
 #include "cards/card_list.h"
-#include "common/cardfile_dialogs.h"
+#include "common/open_save_loop.h"
 #include "common/settings.h"
 #include "convert/convert.h"
 #include "quarn/quarn.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cards/card_list.h"
-#include "common/cardfile_dialogs.h"
+#include "common/open_save_loop.h"
 #include "common/settings.h"
 #include "directory/directory.h"
 #include "quarn/quarn.h"

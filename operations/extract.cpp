@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "common/cardfile_dialogs.h"
+#include "common/open_save_loop.h"
 #include "common/settings.h"
 #include "cards/card_list.h"
 #include "operations/merge_extract.h"

@@ -1,5 +1,5 @@
 #include "cards/card_list.h"
-#include "common/cardfile_dialogs.h"
+#include "common/open_save_loop.h"
 #include "common/settings.h"
 #include "operations/merge_extract.h"
 #include "quarn/quarn.h"

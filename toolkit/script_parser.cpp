@@ -199,6 +199,14 @@ bool parse_top_step(const std::vector<token>& t, step* s, std::string* why) {
         if (!s->cancel) s->path = t[2].text;
         return true;
     }
+    // save "PROMPT" proposed PATH: the dialog proposes PATH, and the user takes it.
+    if (v == "save" && t.size() == 4 && t[1].quoted && !t[2].quoted && t[2].text == "proposed") {
+        s->kind = verb::save_file;
+        s->texts = {t[1].text};
+        s->flag = true;
+        s->path = t[3].text;
+        return true;
+    }
     if (v == "confirm" && t.size() == 3 && t[1].quoted && (t[2].text == "yes" || t[2].text == "no")) {
         s->kind = verb::confirm;
         s->texts = {t[1].text};

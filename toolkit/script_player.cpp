@@ -690,6 +690,17 @@ struct script_player::impl {
         }
         std::string path = resolve(s.path);
         QFileInfo info(xvt_path_text(path));
+        if (s.kind == verb::save_file && s.flag) {
+            const QStringList proposed = dialog->selectedFiles();
+            QFileInfo have(proposed.isEmpty() ? QString() : proposed.first());
+            if (have.absoluteFilePath() != info.absoluteFilePath()) {
+                *problem = "the dialog proposes " + (have.fileName().isEmpty() ? std::string("no name")
+                                                                               : xvt_path_bytes(have.absoluteFilePath()));
+                return false;
+            }
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            return true;
+        }
         // Qt's own "file not found" box would come up unannounced.
         if (s.kind == verb::open_file && !info.isFile()) {
             *problem = "there is no file " + path;

@@ -24,7 +24,7 @@ enum class verb {
     expect_focused,  // `number` 0 or 1
     // Answers to the toolkit's own windows.
     open_file,       // texts[0] prompt; path, or cancel
-    save_file,
+    save_file,       // flag: take the name the dialog proposes, which must be path
     confirm,         // texts[0] question; flag yes
     prompt,          // texts[0] prompt; flag answered, texts[1] answer
     error,           // texts[0] message

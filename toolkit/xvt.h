@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #if defined(XVT_BUILDING)
@@ -134,6 +135,10 @@ struct S_FILESPEC {
     // dialog asks about replacing an existing file, for callers that complete
     // the name that way, so that the file they write is the one asked about.
     bool complete_type = false;
+    // Save dialog: the caller's reason for not writing the chosen path (as
+    // completed), or "" to take it. A refused path is not asked about as a
+    // replacement: the reason is shown and the dialog comes back.
+    std::function<std::string(const std::string& path)> refuse;
 };
 
 // The folder of the file last chosen in a file dialog; the home directory

@@ -100,10 +100,15 @@ void fit_columns(QFileDialog* dialog) {
 // Qt's own dialog leaves the type off a bare name that names a folder in the
 // program's working directory, so the completion is not left to the dialog:
 // a bare name is asked about as the name its caller will complete.
-bool may_replace(const QString& chosen, const QString& title, const S_FILESPEC* spec) {
+QFileInfo completed_target(const QString& chosen, const S_FILESPEC* spec) {
     QFileInfo target(chosen);
     if (spec->complete_type && !spec->type.empty() && !target.fileName().contains(QLatin1Char('.')))
         target = QFileInfo(chosen + QLatin1Char('.') + xvt_path_text(spec->type));
+    return target;
+}
+
+bool may_replace(const QString& chosen, const QString& title, const S_FILESPEC* spec) {
+    QFileInfo target = completed_target(chosen, spec);
     if (!target.exists() || target.isDir()) return true;
     QString question = QObject::tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName());
     return xvt_ask(title, question);
@@ -143,6 +148,15 @@ int16_t run_file_dialog(S_FILESPEC* spec, const char* prompt, bool save) {
         QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty() || chosen.first().isEmpty()) return 1;
 
+        // A path that the caller refuses is not asked about at all; the
+        // dialog comes back with what it first proposed.
+        if (save && spec->refuse) {
+            std::string reason = spec->refuse(xvt_path_bytes(completed_target(chosen.first(), spec).absoluteFilePath()));
+            if (!reason.empty()) {
+                XVT_ERROR(reason.c_str());
+                continue;
+            }
+        }
         // 3. A file to be replaced is asked about first.
         if (save && !may_replace(chosen.first(), info.title, spec)) {
             QFileInfo again(chosen.first());

@@ -26,7 +26,7 @@
 #include <QStyle>
 #include <QWidget>
 
-#include "common/cardfile_dialogs.h"
+#include "common/open_save_loop.h"
 #include "app/play/cardfile_bytes.h"
 #include "app/task_window.h"
 #include "cards/card_list.h"

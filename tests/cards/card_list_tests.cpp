@@ -368,6 +368,7 @@ TEST_F(CardList, CountOfAVeryLongListSaturatesInsteadOfWrapping) {
         INSERT_CARD(make_card(title, nullptr), 0);
     }
     EXPECT_EQ(COUNT_MARKED(nullptr), INT16_MAX);
+    EXPECT_EQ(count_selected(nullptr), 40000);
     EXPECT_STREQ(first_card->title.get(), "000001");
 }
 

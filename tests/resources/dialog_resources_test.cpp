@@ -125,9 +125,12 @@ const std::vector<dialog_table>& dialog_tables() {
         {5001, "Cardfile Execution",
          {text("Load and Run Windows Cardfile"), push(2, "Yes"), push(3, "No"), push(9, "Help")}, 2, {9, 2, 3}},
         {5010, "Windows Cardfile Limits Error",
+         // The question is the program's, naming the cards and files left;
+         // the dialog's own text stands until it is set.
          {text("The Windows Cardfile limit of 1,260 cards per file has been reached"),
-          text("Continue saving in an additional Cardfile ?"), push(2, "Yes"), push(3, "No"), push(9, "Help")},
-         2, {9, 2, 3}},
+          {kind::label, 10, "Continue saving in an additional Cardfile ?"},
+          check(11, "Name the remaining files the same way"), push(2, "Yes"), push(3, "No"), push(9, "Help")},
+         2, {11, 9, 2, 3}},
         {5020, "Empty Cardfile Error",
          {text("The resulting Cardfile is empty, there is nothing to save."), push(2, "OK"), push(9, "Help")}, 2,
          {9, 2}},

@@ -1,0 +1,77 @@
+// Writing the selected cards of the card list into one Cardfile after
+// another, at most 1,260 to a file, without a dialog. The desktop's save asks
+// for each file's name and writes it here; the command line writes every part
+// under the names of the output series with WRITE_ALL_PARTS.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cards/card_list.h"
+#include "common/output_series.h"
+
+enum class part_result {
+    written,  // the file holds the last of the selected cards
+    full,     // the file holds 1,260 cards and more remain for the next
+    failed,   // the file could not be opened or written; an older file of its name is kept
+};
+
+// One save of the selected cards, part by part. The selected cards are
+// counted once at the start and every part takes its own cards off that
+// count, so a save of many files walks the list once, not once per file.
+class cardfile_parts {
+public:
+    cardfile_parts();
+
+    // Writes the next part to path: a name in the current directory or a
+    // path. The first part is a new Cardfile; a later one goes on where the
+    // last full file ended.
+    part_result write_next(const char* path);
+    // Ends the save with the cards not yet written left unsaved.
+    void stop() { finished_ = true; }
+
+    bool finished() const { return finished_; }
+    long selected() const { return selected_; }
+    long saved() const { return saved_; }
+    // The cards still to be saved, and the files they need.
+    long remaining() const { return selected_ - saved_; }
+    long files_needed() const;
+    // The number of the part that write_next writes next (1 for the first).
+    long next_part() const { return part_; }
+
+private:
+    CARD* next_ = nullptr;  // where the next part begins; none before the first
+    long selected_ = 0;
+    long saved_ = 0;
+    long part_ = 1;
+    bool finished_ = false;
+};
+
+// What to do when a name that a save would write is already taken on disk.
+enum class existing_files {
+    refuse,     // stop the save there, naming the file
+    replace,    // replace it, as a user who agreed to each replacement
+    pass_over,  // later parts take the series' next free name; the first file is refused
+};
+
+// How a save of every part ended.
+struct parts_report {
+    std::vector<std::string> names;  // the files written, in order, each once
+    long saved = 0;                  // cards in them
+    long not_saved = 0;              // selected cards that no file holds
+    std::string stopped_at;          // the file that was refused or failed; "" when complete
+    std::string reason;              // why, to follow the name: "already exists"
+    bool refused = false;            // stopped before writing stopped_at, rather than failing in it
+};
+
+// Writes the parts still to come into folder ("" for the current directory)
+// under the series' names, deciding on taken names by policy; a file written
+// earlier in this save is never replaced. Records each file written in the
+// series. The result of the last write: written when every card is saved.
+part_result WRITE_REMAINING_PARTS(cardfile_parts& parts, output_series& series, const std::string& folder,
+                                  existing_files policy, parts_report* report);
+
+// Writes every selected card: the first part to first_path (".crd" added to a
+// name with no extension), the later ones beside it under the series' names.
+// True when every selected card was saved; the report says what was.
+bool WRITE_ALL_PARTS(const std::string& first_path, existing_files policy, parts_report* report);
