@@ -144,15 +144,37 @@ void card_view::place_picture() {
     const QRect place(int(shown_.place.x() * scale), int(shown_.place.y() * scale) - text_->verticalScrollBar()->value(),
                       std::max(1, int(shown_.place.width() * scale)), std::max(1, int(shown_.place.height() * scale)));
     if (!shown_.image.isNull()) {
+        // Only the part of the picture inside the card's text is drawn, so
+        // that a picture placed far larger than the card costs no more than
+        // the card; it is scaled once for each place and size.
+        const QRect visible = place.intersected(text_->viewport()->rect());
+        if (visible.isEmpty()) {
+            picture_->hide();
+            return;
+        }
+        const QImage& image = shown_.image;
+        const double sx = image.width() / double(place.width()), sy = image.height() / double(place.height());
+        const QRect source = QRect(int((visible.x() - place.x()) * sx), int((visible.y() - place.y()) * sy),
+                                   std::max(1, int(std::ceil(visible.width() * sx))),
+                                   std::max(1, int(std::ceil(visible.height() * sy))))
+                                 .intersected(image.rect());
         // Drawn at the screen's own density, so that it stays sharp at scale 2.
         const qreal ratio = devicePixelRatioF();
-        QImage scaled = shown_.image.scaled(int(place.width() * ratio), int(place.height() * ratio),
-                                            Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        QPixmap pixmap = QPixmap::fromImage(scaled);
-        pixmap.setDevicePixelRatio(ratio);
-        picture_->setPixmap(pixmap);
+        const drawn_key key{image.cacheKey(), source, visible.size(), ratio};
+        if (!(key == drawn_key_)) {
+            QImage scaled = image.copy(source).scaled(int(visible.width() * ratio), int(visible.height() * ratio),
+                                                      Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            QPixmap pixmap = QPixmap::fromImage(scaled);
+            pixmap.setDevicePixelRatio(ratio);
+            picture_->setPixmap(pixmap);
+            drawn_key_ = key;
+        }
         picture_->setFrameShape(QFrame::NoFrame);
         picture_->setToolTip(QString());
+        picture_->setGeometry(visible);
+        picture_->show();
+        picture_->raise();
+        return;
     } else {
         picture_->setText(shown_.label);
         picture_->setFrameShape(QFrame::Box);

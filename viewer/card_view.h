@@ -63,4 +63,13 @@ private:
     card_text_edit* text_;
     QLabel* picture_;
     card_picture shown_;
+    // What the picture's label holds now, so that it is scaled again only
+    // when the picture, its part in view or its size changes.
+    struct drawn_key {
+        qint64 image = 0;
+        QRect source;
+        QSize size;
+        qreal ratio = 0;
+        bool operator==(const drawn_key&) const = default;
+    } drawn_key_;
 };

@@ -269,9 +269,16 @@ void main_window::show_current() {
         card_->show_none();
         shown_id_ = 0;
     } else {
-        const card_picture picture = picture_of(model_->kind(), model_->document().card(size_t(row)),
-                                                palette().color(QPalette::Text).rgba());
-        card_->show_card(model_->title(row), model_->text(row), picture);
+        // A picture is drawn once per card (and colour), not again on every
+        // keystroke in its text: only the text changes there.
+        const document_card& card = model_->document().card(size_t(row));
+        const QRgb foreground = palette().color(QPalette::Text).rgba();
+        const picture_key key{current_id_, card.object.size(), foreground};
+        if (!(key == picture_key_)) {
+            picture_ = picture_of(model_->kind(), card, foreground);
+            picture_key_ = key;
+        }
+        card_->show_card(model_->title(row), model_->text(row), picture_);
         // The marks of a find belong to the card they were found on.
         if (shown_id_ != current_id_) card_->text_edit()->setExtraSelections({});
         shown_id_ = current_id_;
@@ -345,6 +352,7 @@ bool main_window::open_file(const QString& path) {
         return false;
     }
     model_->reset(std::move(document));
+    picture_key_ = {};
     undo_->clear();
     path_ = QFileInfo(path).absoluteFilePath();
     current_id_ = 0;
@@ -357,6 +365,7 @@ bool main_window::open_file(const QString& path) {
 void main_window::new_file() {
     if (!maybe_save()) return;
     model_->reset(cardfile_document());
+    picture_key_ = {};
     undo_->clear();
     path_.clear();
     current_id_ = 0;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "cards/cardfile_document.h"
+#include "viewer/card_picture.h"
 
 class QAction;
 class QLabel;
@@ -91,6 +92,15 @@ private:
     QString path_;
     uint64_t current_id_ = 0;
     uint64_t shown_id_ = 0;  // the card that the card view shows
+    // The card whose picture picture_ holds, by its id, the size of its
+    // object (which no edit of the viewer changes) and the colour drawn in.
+    struct picture_key {
+        uint64_t id = 0;
+        size_t object_size = 0;
+        QRgb foreground = 0;
+        bool operator==(const picture_key&) const = default;
+    } picture_key_;
+    card_picture picture_;
 
     QAction* save_action_ = nullptr;
     QAction* duplicate_action_ = nullptr;

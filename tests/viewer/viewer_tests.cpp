@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "cards/cardfile_document.h"
+#include "tests/cards/card_bytes.h"
 #include "tests/cards/faulty_stream.h"
 #include "viewer/card_model.h"
 #include "viewer/card_picture.h"
@@ -33,8 +34,8 @@
 
 namespace {
 
-std::string le16(uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string le32(uint32_t v) { return le16(static_cast<uint16_t>(v)) + le16(static_cast<uint16_t>(v >> 16)); }
+using card_bytes::le16;
+using card_bytes::le32;
 
 // An MGC file of these cards, laid out as Cardfile lays it out; pictures
 // are given as the bytes before the text length.
@@ -91,6 +92,110 @@ void press(QWidget* box, QMessageBox::StandardButton which) {
     message->button(which)->click();
 }
 
+
+// ---- Pictures, encoded here from an image of the test's own ---------------
+
+// A picture of w x h pixels whose colours come from palette, in a pattern
+// that tells rows, columns and both ends apart.
+QImage pattern(int w, int h, const std::vector<QRgb>& palette) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, palette[size_t((x * 7 + y * 3 + x * y) % int(palette.size()))]);
+    return image;
+}
+
+int index_in(const std::vector<QRgb>& palette, QRgb c) {
+    return int(std::find(palette.begin(), palette.end(), c) - palette.begin());
+}
+
+// Rows of packed palette indices of bits each, padded to a multiple of pad bytes.
+std::string packed_rows(const QImage& image, const std::vector<QRgb>& palette, int bits, int pad, bool bottom_up) {
+    std::string out;
+    const int stride = (image.width() * bits + pad * 8 - 1) / (pad * 8) * pad;
+    for (int r = 0; r < image.height(); ++r) {
+        const int y = bottom_up ? image.height() - 1 - r : r;
+        std::string row(size_t(stride), '\0');
+        for (int x = 0; x < image.width(); ++x) {
+            const int bit = x * bits;
+            row[size_t(bit / 8)] = char(uint8_t(row[size_t(bit / 8)]) | index_in(palette, image.pixel(x, y)) << (8 - bits - bit % 8));
+        }
+        out += row;
+    }
+    return out;
+}
+
+std::string colour_table(const std::vector<QRgb>& palette, bool triples) {
+    std::string out;
+    for (QRgb c : palette) {
+        out += char(qBlue(c));
+        out += char(qGreen(c));
+        out += char(qRed(c));
+        if (!triples) out += '\0';
+    }
+    return out;
+}
+
+// A core header's colour table always has an entry for each index.
+std::vector<QRgb> full_table(std::vector<QRgb> palette, int bits) {
+    palette.resize(size_t(1) << bits, qRgb(0, 0, 0));
+    return palette;
+}
+
+std::string dib_core(const QImage& image, const std::vector<QRgb>& palette, int bits) {
+    return le32(12) + le16(uint16_t(image.width())) + le16(uint16_t(image.height())) +
+           le16(1) + le16(uint16_t(bits)) + colour_table(full_table(palette, bits), true) +
+           packed_rows(image, palette, bits, 4, true);
+}
+
+std::string dib_info(const QImage& image, const std::vector<QRgb>& palette, int bits, bool top_down) {
+    std::string header = le32(40) + le32(uint32_t(image.width())) +
+                         le32(uint32_t(top_down ? -image.height() : image.height())) + le16(1) + le16(uint16_t(bits)) +
+                         le32(0) + le32(0) + le32(0) + le32(0) + le32(bits <= 8 ? uint32_t(palette.size()) : 0) + le32(0);
+    if (bits <= 8) return header + colour_table(palette, false) + packed_rows(image, palette, bits, 4, !top_down);
+    std::string rows;
+    const int stride = (image.width() * bits + 31) / 32 * 4;
+    for (int r = 0; r < image.height(); ++r) {
+        const int y = top_down ? r : image.height() - 1 - r;
+        std::string row;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            row += std::string{char(qBlue(c)), char(qGreen(c)), char(qRed(c))};
+            if (bits == 32) row += '\0';
+        }
+        row.resize(size_t(stride), '\0');
+        rows += row;
+    }
+    return header + rows;
+}
+
+// A 16-bit Windows bitmap record and its bits, rows padded to 16 bits;
+// planar bitmaps hold each row's planes one after the other.
+std::string ddb(const QImage& image, const std::vector<QRgb>& palette, int planes, int bits, bool with_pointer) {
+    const int stride = (image.width() * bits + 15) / 16 * 2;
+    std::string out = le16(0) + le16(uint16_t(image.width())) + le16(uint16_t(image.height())) + le16(uint16_t(stride)) +
+                      char(planes) + char(bits) + (with_pointer ? le32(0) : std::string());
+    if (planes == 1) return out + packed_rows(image, palette, bits, 2, false);
+    for (int y = 0; y < image.height(); ++y)
+        for (int p = 0; p < planes; ++p) {
+            std::string row(size_t(stride), '\0');
+            for (int x = 0; x < image.width(); ++x)
+                if ((index_in(palette, image.pixel(x, y)) >> p) & 1) row[size_t(x / 8)] = char(uint8_t(row[size_t(x / 8)]) | 0x80 >> (x % 8));
+            out += row;
+        }
+    return out;
+}
+
+// An RRG card whose static object is a picture of that class.
+document_card static_picture_card(const std::string& picture_class, const std::string& data) {
+    document_card card;
+    const std::string block = card_bytes::rrg_block(1, card_bytes::static_object(picture_class, data), 2, "");
+    card.object = block.substr(0, block.size() - 2);
+    return card;
+}
+
+const std::vector<QRgb> windows_16 = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
+                                      0xFF008080, 0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
+                                      0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
 }  // namespace
 
 class viewer_tests : public QObject {
@@ -193,6 +298,96 @@ private slots:
         }
         QCOMPARE(picture.place, place);
         QCOMPARE(picture.line_pixels, 16);
+    }
+
+
+    // Each kind of bitmap is drawn pixel for pixel as the test encoded it.
+    void draws_every_kind_of_bitmap_data() {
+        QTest::addColumn<QString>("picture_class");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QImage>("expected");
+        const std::vector<QRgb> mono = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+        const std::vector<QRgb> own = {qRgb(12, 34, 56), qRgb(200, 100, 0), qRgb(1, 2, 3), qRgb(90, 250, 30)};
+        auto bytes = [](const std::string& s) { return QByteArray::fromStdString(s); };
+        // A monochrome bitmap's black is drawn in the text colour, its white not at all.
+        QImage mono_shown = pattern(21, 5, mono);
+        for (int y = 0; y < mono_shown.height(); ++y)
+            for (int x = 0; x < mono_shown.width(); ++x)
+                if (mono_shown.pixel(x, y) == qRgb(255, 255, 255)) mono_shown.setPixel(x, y, 0);
+        QTest::newRow("BITMAP, 10-byte record") << "BITMAP" << bytes(ddb(pattern(21, 5, mono), mono, 1, 1, false)) << mono_shown;
+        QTest::newRow("BITMAP, 14-byte record") << "BITMAP" << bytes(ddb(pattern(21, 5, mono), mono, 1, 1, true)) << mono_shown;
+        QTest::newRow("BITMAP, 4 planes") << "BITMAP" << bytes(ddb(pattern(19, 6, windows_16), windows_16, 4, 1, true))
+                                          << pattern(19, 6, windows_16);
+        QTest::newRow("BITMAP, 4 bits per pixel") << "BITMAP" << bytes(ddb(pattern(7, 3, windows_16), windows_16, 1, 4, false))
+                                                  << pattern(7, 3, windows_16);
+        // An 8-bit device bitmap's first and last eight indices are the Windows colours.
+        QImage ends_image = pattern(9, 4, windows_16);
+        std::string eight_bits = le16(0) + le16(9) + le16(4) + le16(10) +
+                                 char(1) + char(8) + le32(0);
+        for (int y = 0; y < 4; ++y) {
+            std::string row(10, '\0');
+            for (int x = 0; x < 9; ++x) {
+                const int i = index_in(windows_16, ends_image.pixel(x, y));
+                row[size_t(x)] = char(i < 8 ? i : 240 + i);
+            }
+            eight_bits += row;
+        }
+        QTest::newRow("BITMAP, 8 bits per pixel") << "BITMAP" << bytes(eight_bits) << ends_image;
+        QTest::newRow("DIB, 12-byte core header, under 40 bytes")
+            << "DIB" << bytes(dib_core(pattern(4, 2, mono), mono, 1)) << pattern(4, 2, mono);
+        QTest::newRow("DIB, core header, 8 bits") << "DIB" << bytes(dib_core(pattern(5, 3, own), own, 8)) << pattern(5, 3, own);
+        QTest::newRow("DIB, 4 bits, bottom up") << "DIB" << bytes(dib_info(pattern(11, 7, own), own, 4, false)) << pattern(11, 7, own);
+        QTest::newRow("DIB, 1 bit, top down") << "DIB" << bytes(dib_info(pattern(33, 3, {own[0], own[1]}), {own[0], own[1]}, 1, true))
+                                              << pattern(33, 3, {own[0], own[1]});
+        QTest::newRow("DIB, 24 bits") << "DIB" << bytes(dib_info(pattern(5, 4, own), own, 24, false)) << pattern(5, 4, own);
+        QTest::newRow("DIB, 32 bits, top down") << "DIB" << bytes(dib_info(pattern(3, 5, own), own, 32, true)) << pattern(3, 5, own);
+    }
+    void draws_every_kind_of_bitmap() {
+        QFETCH(QString, picture_class);
+        QFETCH(QByteArray, data);
+        QFETCH(QImage, expected);
+        const card_picture picture = picture_of(cardfile_kind::rrg, static_picture_card(picture_class.toStdString(), data.toStdString()), qRgb(0, 0, 0));
+        QVERIFY(picture.present);
+        QVERIFY2(!picture.image.isNull(), qPrintable(picture.label));
+        QCOMPARE(picture.image.size(), expected.size());
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                QVERIFY2(picture.image.pixel(x, y) == expected.pixel(x, y),
+                         qPrintable(QString("pixel %1, %2: %3, not %4").arg(x).arg(y).arg(picture.image.pixel(x, y), 8, 16).arg(expected.pixel(x, y), 8, 16)));
+    }
+
+    // A picture that claims 16,384 x 16,384 pixels is drawn within a bound,
+    // once per card: typing in its card does not draw it again.
+    void a_huge_picture_is_drawn_small_and_once() {
+            using card_bytes::rrg_block;
+        using card_bytes::static_object;
+        const int side = 16384;
+        std::string dib = le32(40) + le32(side) + le32(side) + le16(1) + le16(1) + le32(0) + le32(0) + le32(0) + le32(0) +
+                          le32(2) + le32(0) + std::string("\0\0\0\0\xFF\xFF\xFF\0", 8);
+        dib += std::string(size_t(side / 8) * side, '\x55');
+        const card_picture picture = picture_of(cardfile_kind::rrg, static_picture_card("DIB", dib), qRgb(0, 0, 0));
+        QVERIFY(!picture.image.isNull());
+        QVERIFY(picture.image.width() <= 1024 && picture.image.height() <= 1024);
+        // Every other pixel set, as the bytes say, at the drawn scale too.
+        QCOMPARE(picture.image.pixel(0, 0), qRgb(0, 0, 0));
+
+        // In the window, the label holds no more than the card shows, and a
+        // keystroke in the card's text leaves it as it was.
+        std::string field = "Huge";
+        field.resize(41, '\0');
+        const std::string block = rrg_block(1, static_object("DIB", dib), 2, "text");
+        main_window* w = open(write("huge.crd", "RRG" + le32(1) + le16(1) + std::string(6, '\0') + le32(9 + 52) + '\0' +
+                                                    field + block));
+        QVERIFY(w);
+        auto* label = w->card()->findChild<QLabel*>("card_picture");
+        QVERIFY(label && label->isVisible());
+        const QSize view = w->card()->text_edit()->viewport()->size() * w->devicePixelRatioF();
+        QVERIFY(label->pixmap().width() <= view.width() && label->pixmap().height() <= view.height());
+        const qint64 drawn = label->pixmap().cacheKey();
+        w->card()->text_edit()->setFocus();
+        QTest::keyClicks(w->card()->text_edit(), "x");
+        QCOMPARE(w->model()->text(0), QString("xtext"));
+        QCOMPARE(label->pixmap().cacheKey(), drawn);
     }
 
     // In a dark theme the card takes the theme's colours and its monochrome
