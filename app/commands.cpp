@@ -149,8 +149,12 @@ void grey_unavailable_commands(WINDOW task)
 void DO_COMMAND(WINDOW win, int16_t id)
 {
     const command* c = find_command(id);
-    if (c != nullptr && c->run != nullptr) {
-        STATUS_COMMAND_STARTS();
-        c->run(win);
-    }
+    if (c == nullptr || c->run == nullptr)
+        return;
+    STATUS_COMMAND_STARTS();
+    c->run(win);
+    // What a command or its options dialog changed reaches the profile now,
+    // so that another running copy sees it and a crash later loses nothing.
+    if (settings != nullptr)
+        settings->SAVE();
 }

@@ -1,5 +1,6 @@
 #include "common/settings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -9,7 +10,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "platform/file_name_text.h"
 #include "platform/profile.h"
+#include "platform/profile_charset.h"
 
 SETTINGS* settings = nullptr;
 HELP* app_help = nullptr;
@@ -54,6 +57,72 @@ void decode_card_format(const char* text, int16_t* flags)
         flags[i] = (i < length && text[i] == '0') ? 0 : 1;
 }
 
+std::string list_text(SLIST list)
+{
+    // Start with an empty text.
+    std::string text;
+    if (list == nullptr)
+        return text;
+    // Only whole items are stored: the first that does not fit ends it.
+    bool first = true;
+    for (SLIST_ELT elt = SLIST_FIRST(list); elt != nullptr; elt = SLIST_NEXT(list, elt)) {
+        const char* item = SLIST_GET(list, elt, nullptr);
+        if (item == nullptr)
+            item = "";
+        size_t needed = text.size() + (first ? 0 : 1) + std::strlen(item);
+        if (needed > size_t(list_max_chars))
+            break;
+        if (!first)
+            text += ',';
+        text += item;
+        first = false;
+    }
+    // An empty list stores the empty text.
+    return text;
+}
+
+std::string number(int16_t value)
+{
+    return std::to_string(value);
+}
+
+// The keys in the order of the save, one for each of stored_values.
+constexpr const char* dir_path_key = "DirPath";
+constexpr const char* saved_keys[] = {"DirCardFormat", dir_path_key,    "DirSubdir",    "DirInclude",
+                                      "DirExclude",    "MergeNoDup",    "MergeCriteria", "MergeNoCase",
+                                      "ExtractFlags",  "ExtractTitle",  "ExtractText",  "TextDelimiter",
+                                      "DBFFields",     "PbkFormat",     "ConvertType",  "TextCharset"};
+
+// Each key's value as the profile stores it: integers in decimal, the card
+// layout as 18 flag characters, the extraction flags as five digits, lists
+// joined by commas, texts as they are.
+std::vector<std::string> stored_values(const SETTINGS& s)
+{
+    std::string card_format;
+    for (int i = 0; i < CARD_FORMAT_FLAGS; ++i)
+        card_format += s.dir_card_format[i] == 0 ? '0' : '1';
+    std::string flags;
+    for (int16_t field : {s.extract_title_not, s.extract_title_mode, s.extract_text_not, s.extract_text_mode,
+                          s.extract_no_case})
+        flags += char('0' + field);
+    return {card_format,
+            s.dir_path,
+            number(s.dir_subdir),
+            list_text(s.dir_include),
+            list_text(s.dir_exclude),
+            number(s.merge_no_dup),
+            number(s.merge_criteria),
+            number(s.merge_no_case),
+            flags,
+            s.extract_title,
+            s.extract_text,
+            number(s.text_delimiter),
+            list_text(s.dbf_fields),
+            number(s.pbk_format),
+            number(s.convert_type),
+            number(s.text_charset)};
+}
+
 }  // namespace
 
 SETTINGS::SETTINGS(bool read_profile)
@@ -77,7 +146,10 @@ SETTINGS::SETTINGS(bool read_profile)
     decode_card_format(card_format, dir_card_format);
 
     // 4. The search path and whether sub-directories are scanned.
-    initfile->GETSTRING("DirPath", dir_path, default_dir_path().c_str(), sizeof dir_path);
+    // A path keeps the file system's bytes, not the Windows-1252 text of
+    // the other keys.
+    std::string path = profile_read_text_path("tavrin", "DirPath").value_or(default_dir_path());
+    std::snprintf(dir_path, sizeof dir_path, "%s", path.c_str());
     dir_subdir = initfile->GETINT("DirSubdir", 1);
 
     // 5. The include and exclude patterns of the directory scan.
@@ -123,6 +195,9 @@ SETTINGS::SETTINGS(bool read_profile)
     pbk_format = initfile->GETINT("PbkFormat", 0);
     text_charset = initfile->GETINT("TextCharset", 0) == 1 ? 1 : 0;
 
+    // What the profile holds, to tell later which values this copy changed.
+    for (const char* key : saved_keys)
+        values_known.push_back(profile_stored_path("tavrin", key));
     loaded = true;
 }
 
@@ -167,24 +242,7 @@ void SETTINGS::SAVE_LIST(SLIST list, const char* key)
 {
     if (list == nullptr)
         return;
-    // 1. Start with an empty text.
-    std::string text;
-    // 2. Only whole items are stored: the first that does not fit ends it.
-    bool first = true;
-    for (SLIST_ELT elt = SLIST_FIRST(list); elt != nullptr; elt = SLIST_NEXT(list, elt)) {
-        const char* item = SLIST_GET(list, elt, nullptr);
-        if (item == nullptr)
-            item = "";
-        size_t needed = text.size() + (first ? 0 : 1) + std::strlen(item);
-        if (needed > size_t(list_max_chars))
-            break;
-        if (!first)
-            text += ',';
-        text += item;
-        first = false;
-    }
-    // 3. Store the joined text; an empty list stores the empty text.
-    initfile->PUTSTRING(key, text.c_str());
+    initfile->PUTSTRING(key, list_text(list).c_str());
 }
 
 void SETTINGS::SAVE()
@@ -193,35 +251,38 @@ void SETTINGS::SAVE()
     // values; writing them would overwrite what is in the profile.
     if (!loaded)
         return;
+    // Each value as the file is to hold it: the texts in UTF-8, the path in
+    // its own bytes.
+    const std::vector<std::string> texts = stored_values(*this);
+    std::vector<std::string> values = texts;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (saved_keys[i] != dir_path_key)
+            values[i] = profile_utf8_of(values[i]);
     // All keys in one rewrite of the profile, and none when no value changed.
     profile_batch batch;
-
-    char card_format[CARD_FORMAT_FLAGS + 1];
-    for (int i = 0; i < CARD_FORMAT_FLAGS; ++i)
-        card_format[i] = dir_card_format[i] == 0 ? '0' : '1';
-    card_format[CARD_FORMAT_FLAGS] = '\0';
-
-    const int16_t fields[extract_flag_count] = {extract_title_not, extract_title_mode, extract_text_not,
-                                                extract_text_mode, extract_no_case};
-    char flags[extract_flag_count + 1];
-    for (int i = 0; i < extract_flag_count; ++i)
-        flags[i] = char('0' + fields[i]);
-    flags[extract_flag_count] = '\0';
-
-    initfile->PUTSTRING("DirCardFormat", card_format);
-    initfile->PUTSTRING("DirPath", dir_path);
-    initfile->PUTINT("DirSubdir", dir_subdir);
-    SAVE_LIST(dir_include, "DirInclude");
-    SAVE_LIST(dir_exclude, "DirExclude");
-    initfile->PUTINT("MergeNoDup", merge_no_dup);
-    initfile->PUTINT("MergeCriteria", merge_criteria);
-    initfile->PUTINT("MergeNoCase", merge_no_case);
-    initfile->PUTSTRING("ExtractFlags", flags);
-    initfile->PUTSTRING("ExtractTitle", extract_title);
-    initfile->PUTSTRING("ExtractText", extract_text);
-    initfile->PUTINT("TextDelimiter", text_delimiter);
-    SAVE_LIST(dbf_fields, "DBFFields");
-    initfile->PUTINT("PbkFormat", pbk_format);
-    initfile->PUTINT("ConvertType", convert_type);
-    initfile->PUTINT("TextCharset", text_charset);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const char* key = saved_keys[i];
+        // A key that was absent may have been added by another copy since:
+        // only added where it is still missing.
+        bool add = !values_known[i].has_value();
+        // A value of a profile from before it was UTF-8 is written anew.
+        if (!add && values[i] == *values_known[i] && profile_is_utf8(values[i]))
+            continue;
+        if (key == dir_path_key)
+            profile_write_path("tavrin", key, values[i], add);
+        else if (add)
+            profile_add_string("tavrin", key, texts[i].c_str());
+        else
+            initfile->PUTSTRING(key, texts[i].c_str());
+    }
+    if (!batch.end()) {
+        if (!failure_told)
+            XVT_ERROR(("The options could not be saved in the profile.\n" +
+                       file_name_to_card_text(profile_write_failure()))
+                          .c_str());
+        failure_told = true;
+        return;
+    }
+    failure_told = false;
+    values_known.assign(values.begin(), values.end());
 }

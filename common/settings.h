@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
@@ -22,6 +25,11 @@ public:
     SETTINGS(const SETTINGS&) = delete;
     SETTINGS& operator=(const SETTINGS&) = delete;
 
+    // Writes the keys whose values differ from what the profile held when
+    // they were read or last written, and adds the keys that it lacked; a
+    // key that another running copy changed meanwhile keeps that copy's
+    // value unless this one changed it too. A failed write is told to the
+    // user, once until a write succeeds again.
     void SAVE();
     SLIST LOAD_LIST(const char* key, const char* dflt);
     void SAVE_LIST(SLIST list, const char* key);
@@ -54,6 +62,13 @@ public:
     // true once every key has been read; SAVE writes nothing before, so that
     // a load cut short by FATAL_ERROR never overwrites the user's profile.
     bool loaded = false;
+
+    // Each key's value as the profile file held it (UTF-8, escapes undone)
+    // when read, or as last written, in the order of the save; none for a
+    // key that it did not hold.
+    std::vector<std::optional<std::string>> values_known;
+    // A failed write has been told, and no write has succeeded since.
+    bool failure_told = false;
 };
 
 // The program-wide objects, alive from the task window's create event to its

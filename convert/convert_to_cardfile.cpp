@@ -61,6 +61,8 @@ int32_t conversion_type_eh(WINDOW dialog, S_EVENT* ep)
             break;
         case ctl_ok:
             settings->convert_type = GET_RADIO_BUTTON(dialog, ctl_first_kind, kind_count);
+            // Kept at once: the import that follows may take long.
+            settings->SAVE();
             *answer = ctl_ok;
             CLOSE_WINDOW(dialog);
             break;

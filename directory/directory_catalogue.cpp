@@ -59,6 +59,8 @@ int32_t search_path_eh(WINDOW dialog, S_EVENT* ep)
             settings->dir_subdir = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_subdirectories)) ? 1 : 0;
             GET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), settings->dir_path, int(sizeof settings->dir_path));
             *cancelled = 0;
+            // Kept at once: the scan that follows may take long.
+            settings->SAVE();
             CLOSE_WINDOW(dialog);
             break;
         case ctl_cancel:

@@ -36,6 +36,16 @@ constexpr off_t max_profile_size = 4 * 1024 * 1024;
 
 profile_write_hook write_hook = nullptr;
 
+// Why the last write of a profile failed, for the program to tell the user.
+std::string write_failure;
+
+bool failed(const std::string& path, const std::string& why) {
+    write_failure = path + ": " + why;
+    return false;
+}
+
+bool failed_with_errno(const std::string& path) { return failed(path, std::strerror(errno)); }
+
 // The new text of a profile is written to its name followed by this and six
 // random characters, then renamed into place.
 constexpr const char* temp_suffix = ".new-";
@@ -89,6 +99,8 @@ bool write_all(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t n = current_file_calls().write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
+        // A write that stores nothing and gives no reason has no room left.
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         data += n;
         size -= static_cast<size_t>(n);
@@ -150,28 +162,33 @@ private:
 
 // Puts text in place of the file at path: written to a new file beside it,
 // flushed, then renamed over it. The old file stays whole until the rename.
+// The file is synced before the rename, so that a crash never leaves an
+// empty profile in place of the old one; the folder is not synced after it:
+// until the file system commits the rename on its own, the old profile
+// stands whole, and one sync per write is enough for a file of options.
 bool replace_file(const std::string& path, const std::string& text, mode_t mode) {
     const file_calls& calls = current_file_calls();
     std::string temp = path + temp_suffix + "XXXXXX";
     int fd = calls.open_temporary(temp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, mode) == 0;
+    if (fd < 0) return failed_with_errno(path);
+    // The first call that fails gives the reason.
+    int error = 0;
+    auto step = [&error](bool done) {
+        if (!done && error == 0) error = errno != 0 ? errno : EIO;
+        return done;
+    };
     size_t half = text.size() / 2;
-    ok = ok && write_all(fd, text.data(), half);
+    errno = 0;
+    bool ok = step(fchmod(fd, mode) == 0) && step(write_all(fd, text.data(), half));
     run_hook("half-written");
-    ok = ok && write_all(fd, text.data() + half, text.size() - half);
-    ok = ok && calls.sync(fd) == 0;
-    ok = (calls.close(fd) == 0) && ok;
+    ok = ok && step(write_all(fd, text.data() + half, text.size() - half));
+    ok = ok && step(calls.sync(fd) == 0);
+    ok = step(calls.close(fd) == 0) && ok;
     run_hook("written");
-    ok = ok && calls.rename(temp.c_str(), path.c_str()) == 0;
+    ok = ok && step(calls.rename(temp.c_str(), path.c_str()) == 0);
     if (!ok) {
         unlink(temp.c_str());
-        return false;
-    }
-    int dir = open(parent_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
+        return failed(path, std::strerror(error));
     }
     return true;
 }
@@ -262,7 +279,8 @@ int parse_int(const std::string& text) {
 // One change to a profile text, with names and value already as the file
 // holds them.
 struct profile_change {
-    enum kind_t { set_key, remove_key, remove_section } kind;
+    // add_key sets a key only where the file does not hold it yet.
+    enum kind_t { set_key, add_key, remove_key, remove_section } kind;
     std::string section;
     std::string key;
     std::string value;
@@ -271,6 +289,9 @@ struct profile_change {
 void apply(profile_text& text, const profile_change& change) {
     switch (change.kind) {
     case profile_change::set_key: text.set_encoded(change.section, change.key, change.value); break;
+    case profile_change::add_key:
+        if (!text.value(change.section, change.key)) text.set_encoded(change.section, change.key, change.value);
+        break;
     case profile_change::remove_key: text.remove_key(change.section, change.key); break;
     case profile_change::remove_section: text.remove_section(change.section); break;
     }
@@ -279,13 +300,14 @@ void apply(profile_text& text, const profile_change& change) {
 // Puts the changes into the file in one rewrite, under the lock, on the text
 // as it is now on disk; a text that comes out the same is not written.
 bool commit(const std::string& path, const std::vector<profile_change>& changes) {
-    if (!make_directories(parent_of(path))) return false;
+    if (!make_directories(parent_of(path))) return failed_with_errno(parent_of(path));
     file_lock lock(path + ".lock");
-    if (!lock.held()) return false;
+    if (!lock.held()) return failed_with_errno(path + ".lock");
     remove_leftovers(path);
 
     profile_file current = read_profile(path);
-    if (!current.usable) return false;  // a damaged profile is left as it is
+    // A damaged profile is left as it is.
+    if (!current.usable) return failed(path, "the file cannot be read as a profile");
     profile_text text(current.bytes);
     for (const profile_change& change : changes) apply(text, change);
     std::string bytes = text.bytes();
@@ -342,7 +364,10 @@ int write_change(const char* file, const profile_change& change) {
     std::string path = real_target(profile_path(file));
     if (batch().depth > 0) {
         batched_file& f = batched(path);
-        if (!f.usable) return 0;
+        if (!f.usable) {
+            failed(path, "the file cannot be read as a profile");
+            return 0;
+        }
         apply(*f.text, change);
         f.changes.push_back(change);
         return 1;
@@ -417,24 +442,61 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
 
 void profile_begin_batch() { ++batch().depth; }
 
-void profile_end_batch() {
+bool profile_end_batch() {
     batch_state& state = batch();
-    if (state.depth == 0 || --state.depth > 0) return;
+    if (state.depth == 0 || --state.depth > 0) return true;
     std::map<std::string, batched_file> files = std::move(state.files);
     state.files.clear();
-    for (const auto& [path, f] : files)
-        if (f.usable && !f.changes.empty()) commit(path, f.changes);
+    bool ok = true;
+    for (const auto& [path, f] : files) {
+        if (f.changes.empty()) continue;
+        if (!f.usable)
+            ok = failed(path, "the file cannot be read as a profile");
+        else if (!commit(path, f.changes))
+            ok = false;
+    }
+    return ok;
 }
+
+std::string profile_write_failure() { return write_failure; }
 
 std::string profile_read_path(const char* section, const char* key) {
     return read_raw(section, key, nullptr).value_or(std::string());
 }
 
-bool profile_write_path(const char* section, const char* key, const std::string& path) {
+bool profile_write_path(const char* section, const char* key, const std::string& path, bool only_if_absent) {
     if (!profile_section_name_ok(section) || !profile_key_name_ok(key)) return false;
-    profile_change change{profile_change::set_key, profile_utf8_of(section), profile_utf8_of(key),
+    profile_change change{only_if_absent ? profile_change::add_key : profile_change::set_key,
+                          profile_utf8_of(section), profile_utf8_of(key),
                           profile_encode_value(path, !profile_is_utf8(path))};
     return write_change(nullptr, change) != 0;
+}
+
+std::optional<std::string> profile_stored_path(const char* section, const char* key) {
+    return read_raw(section, key, nullptr);
+}
+
+std::optional<std::string> profile_read_text_path(const char* section, const char* key) {
+    std::optional<std::string> raw = read_raw(section, key, nullptr);
+    if (!raw || !profile_is_utf8(*raw)) return raw;
+    std::string older = profile_cp1252_of(*raw);
+    // Only a value that every character of came from one byte can be such
+    // an older text; "?" stands for a character that did not.
+    if (older == *raw || profile_utf8_of(older) != *raw) return raw;
+    if (profile_is_utf8(older)) return older;
+    // The older text of a name that is not UTF-8 reads like a UTF-8 name
+    // today; the folder on disk tells which one is meant.
+    struct stat st {};
+    bool raw_is_folder = stat(raw->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    bool older_is_folder = stat(older.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return older_is_folder && !raw_is_folder ? older : *raw;
+}
+
+int profile_add_string(const char* section, const char* key, const char* value) {
+    if (!profile_section_name_ok(section) || !profile_key_name_ok(key) || value == nullptr) return 0;
+    profile_change change{profile_change::add_key, profile_utf8_of(section), profile_utf8_of(key),
+                          profile_encode_value(profile_utf8_of(value))};
+    return write_change(nullptr, change);
 }
 
 int GetProfileInt(const char* section, const char* key, int dflt) {

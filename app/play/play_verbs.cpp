@@ -3,6 +3,7 @@
 // the viewer it starts.
 #include "app/play/play_verbs.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -538,6 +541,33 @@ void add_program_verbs(script_player* player)
         if (found == expected)
             return true;
         *failure = "attribute " + args[0] + " is " + std::to_string(found);
+        return false;
+    });
+
+    // A second copy of the program, a process of its own on the same
+    // profile, plays SCRIPT to its end while this one waits in its menus.
+    player->add_verb("another-copy", [player](const args_t& args, std::string* failure) {
+        if (args.size() != 1) {
+            *failure = "needs the script of the other copy";
+            return false;
+        }
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::string script = player->resolve(args[0]);
+        std::string profile = config != nullptr ? config : "";
+        std::vector<char*> argv = {const_cast<char*>("tavrin-play"), const_cast<char*>("--profile"),
+                                   profile.data(), script.data(), nullptr};
+        pid_t child = 0;
+        if (profile.empty() || posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+            *failure = "cannot start another copy";
+            return false;
+        }
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return true;
+        *failure = "the other copy did not play " + args[0] + " as scripted";
         return false;
     });
 

@@ -59,6 +59,16 @@ protected:
         return profile_text(bytes).key_names("tavrin");
     }
 
+    std::string profile_bytes()
+    {
+        std::ifstream in(folder + "/tavrin/win.ini", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    bool has_line(const std::string& line)
+    {
+        return ("\n" + profile_bytes()).find("\n" + line + "\n") != std::string::npos;
+    }
+
     std::string folder;
 };
 
@@ -426,6 +436,103 @@ TEST_F(settings_test, other_sections_and_keys_survive_a_save)
     EXPECT_STREQ(value, "");
     EXPECT_EQ(stored("Mine"), "kept");
     EXPECT_EQ(stored("MergeCriteria"), "2");
+}
+
+// Two running copies on one profile: each writes only the keys it changed,
+// so the other's changes stay, also when neither had saved before the other
+// started. Where both changed one key, the later save wins.
+TEST_F(settings_test, two_copies_keep_each_others_changes)
+{
+    for (bool fresh : {false, true}) {
+        std::filesystem::remove_all(folder + "/tavrin");
+        if (!fresh) {
+            SETTINGS first;
+            first.SAVE();
+        }
+        SETTINGS a;
+        SETTINGS b;
+        a.SAVE();  // their starts; on a fresh profile they add every key
+        b.SAVE();
+        b.pbk_format = 1;
+        b.merge_criteria = 1;
+        b.SAVE();
+        a.text_delimiter = 44;
+        a.merge_criteria = 2;
+        a.SAVE();
+        a.SAVE();  // the exit
+        EXPECT_EQ(stored("PbkFormat"), "1") << (fresh ? "fresh profile" : "profile of a first start");
+        EXPECT_EQ(stored("TextDelimiter"), "44");
+        EXPECT_EQ(stored("MergeCriteria"), "2");
+        EXPECT_EQ(stored_keys().size(), 16u);
+    }
+}
+
+// Two copies starting together on no profile: the later start's save adds
+// only what is still missing, so the other's first change stays.
+TEST_F(settings_test, a_start_adds_only_the_keys_still_missing)
+{
+    SETTINGS a;
+    SETTINGS b;
+    b.SAVE();
+    b.pbk_format = 1;
+    b.SAVE();
+    a.SAVE();
+    EXPECT_EQ(stored("PbkFormat"), "1");
+    EXPECT_EQ(a.pbk_format, 0);
+}
+
+// A folder is kept as the readable UTF-8 of its bytes; what older versions
+// wrote, the double encoding of that UTF-8 or the bytes of a profile before
+// it was UTF-8, reads as the same bytes and is written back in today's form.
+struct dir_path_case {
+    const char* name;
+    std::string stored;  // the text after "DirPath="
+    std::string path;    // dir_path as read
+    std::string saved;   // the line after a save
+};
+
+void PrintTo(const dir_path_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class dir_path_text : public settings_test, public testing::WithParamInterface<dir_path_case> {};
+
+TEST_P(dir_path_text, reads_as_the_folder_bytes_and_saves_readable_utf8)
+{
+    const dir_path_case& c = GetParam();
+    write_profile("[tavrin]\nDirPath=" + c.stored + "\n");
+    SETTINGS s;
+    EXPECT_EQ(std::string(s.dir_path), c.path);
+    s.SAVE();
+    EXPECT_TRUE(has_line("DirPath=" + c.saved)) << profile_bytes();
+    SETTINGS again;
+    EXPECT_EQ(std::string(again.dir_path), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, dir_path_text,
+    testing::Values(
+        dir_path_case{"utf8", "/srv/Caf\xC3\xA9/", "/srv/Caf\xC3\xA9/", "/srv/Caf\xC3\xA9/"},
+        dir_path_case{"double_encoded", "/srv/Caf\xC3\x83\xC2\xA9/", "/srv/Caf\xC3\xA9/", "/srv/Caf\xC3\xA9/"},
+        dir_path_case{"double_encoded_euro", "/srv/\xC3\xA2\xE2\x82\xAC\xC5\xA1/", "/srv/\xE2\x80\x9A/",
+                      "/srv/\xE2\x80\x9A/"},
+        dir_path_case{"windows_1252_bytes", "/srv/Caf\xE9/", "/srv/Caf\xE9/", "\"/srv/Caf\\xE9/\""},
+        dir_path_case{"escaped_bytes", "\"/srv/Caf\\xE9/\"", "/srv/Caf\xE9/", "\"/srv/Caf\\xE9/\""},
+        dir_path_case{"other_script", "/srv/\xE6\x97\xA5\xE6\x9C\xAC/", "/srv/\xE6\x97\xA5\xE6\x9C\xAC/",
+                      "/srv/\xE6\x97\xA5\xE6\x9C\xAC/"},
+        dir_path_case{"ascii", "/srv/cards/", "/srv/cards/", "/srv/cards/"}),
+    case_name<dir_path_case>);
+
+// An older version's text of a folder whose name is not UTF-8 reads like a
+// UTF-8 name today; the folder on disk tells them apart.
+TEST_F(settings_test, older_text_of_a_name_that_is_not_utf8_finds_its_folder)
+{
+    std::string latin1 = folder + "/Caf\xE9";
+    std::filesystem::create_directories(latin1);
+    write_profile("[tavrin]\nDirPath=" + folder + "/Caf\xC3\xA9\n");
+    SETTINGS s;
+    EXPECT_EQ(std::string(s.dir_path), latin1);
 }
 
 }  // namespace

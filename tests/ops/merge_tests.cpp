@@ -155,8 +155,8 @@ dialog 1410
   click 31
   expect 31 checked 0
   press 2
-expect profile MergeCriteria "0"
-# The options reach the profile at the program's final save ...
+# The options reach the profile as OK closes the dialog ...
+expect profile MergeCriteria "2"
 command 32265
 expect profile MergeCriteria "2"
 expect profile MergeNoCase "0"
