@@ -58,9 +58,11 @@ int run_catalogue(const cli_run& run, const catalogue_options& options, const CL
         return EXIT_FAILED;
     if (options.no_subdirs)
         settings->dir_subdir = 0;
-    if (sub.count("--include") != 0)
+    const CLI::Option* include = sub.get_option_no_throw("--include");
+    const CLI::Option* exclude = sub.get_option_no_throw("--exclude");
+    if (include != nullptr && include->count() != 0)
         replace_list(&settings->dir_include, options.include);
-    if (sub.count("--exclude") != 0)
+    if (exclude != nullptr && exclude->count() != 0)
         replace_list(&settings->dir_exclude, options.exclude);
     return cli_reported([&] {
         if (update && !cli_read_cardfile(options.cardfile, DIRECTORY_CARD_FLAGS))

@@ -80,6 +80,29 @@ bool take_every_field(const std::string& path)
     return true;
 }
 
+// Names the first field asked for that the file has not, before the import
+// refuses the file for it, so that the message says which one it is.
+bool fields_found(const std::string& path)
+{
+    DBF_FILE* file = DBF_OPEN(path.c_str());
+    if (file == nullptr || DBF_STATUS(file) != 0) {
+        if (file != nullptr)
+            DBF_CLOSE(file);
+        return true;  // the import tells why the file is refused
+    }
+    bool found = true;
+    for (SLIST_ELT e = SLIST_FIRST(settings->dbf_fields); e != nullptr && found;
+         e = SLIST_NEXT(settings->dbf_fields, e)) {
+        const char* name = SLIST_GET(settings->dbf_fields, e, nullptr);
+        if (name != nullptr && *name != '\0' && DBF_FIND_FIELD(file, name) == -1) {
+            cli_error(path, std::string("Field not found in .dbf file: ") + name);
+            found = false;
+        }
+    }
+    DBF_CLOSE(file);
+    return found;
+}
+
 int run_import(const cli_run& run, const char* kind, importer import, const convert_options& options,
                const CLI::App& sub)
 {
@@ -103,6 +126,8 @@ int run_import(const cli_run& run, const char* kind, importer import, const conv
                                 // import itself, as the desktop tells it.
                                 if (every_field)
                                     take_every_field(input);
+                                else if (std::string(kind) == "dbase" && !fields_found(input))
+                                    return EXIT_FAILED;
                                 if (import(input.c_str()) != 0)
                                     return EXIT_FAILED;
                             }
