@@ -104,10 +104,14 @@ cardfile_document::cardfile_document(cardfile_kind kind) : kind_(kind), kind_see
 }
 
 document_load cardfile_document::load(const char* path) {
+    // Taken before the read, so that a change made while reading shows later.
+    const file_stamp stamp = stamp_of(path);
     std::string bytes;
     const document_load got = read_whole(path, bytes);
     if (got != document_load::loaded) return got;
-    return load_bytes(std::move(bytes));
+    const document_load status = load_bytes(std::move(bytes));
+    if (status == document_load::loaded) stamp_ = stamp;
+    return status;
 }
 
 document_load cardfile_document::load_bytes(std::string bytes) {
@@ -162,6 +166,7 @@ document_load cardfile_document::load_bytes(std::string bytes) {
     read_cards_ = cards_;
     read_bytes_ = std::move(bytes);
     next_id_ = next_id;
+    stamp_ = file_stamp();
     return document_load::loaded;
 }
 
@@ -227,7 +232,35 @@ bool cardfile_document::save(const char* path) {
     }
     for (document_card& c : cards_) c.object_added = false;
     read_cards_ = cards_;
+    stamp_ = stamp_of(path);
     return true;
+}
+
+cardfile_document::file_stamp cardfile_document::stamp_of(const char* path) {
+    file_stamp stamp;
+    struct stat st {};
+    if (stat(path, &st) != 0) return stamp;
+    stamp.device = uint64_t(st.st_dev);
+    stamp.inode = uint64_t(st.st_ino);
+    stamp.size = uint64_t(st.st_size);
+    stamp.seconds = int64_t(st.st_mtim.tv_sec);
+    stamp.nanoseconds = int64_t(st.st_mtim.tv_nsec);
+    stamp.change_seconds = int64_t(st.st_ctim.tv_sec);
+    stamp.change_nanoseconds = int64_t(st.st_ctim.tv_nsec);
+    stamp.known = true;
+    return stamp;
+}
+
+bool cardfile_document::changed_on_disk(const char* path) {
+    if (!stamp_.known) return false;
+    const file_stamp now = stamp_of(path);
+    if (now == stamp_) return false;
+    if (!now.known || now.size != read_bytes_.size()) return true;
+    // Same size: the bytes tell. A file written again as it was is the same.
+    std::string bytes;
+    if (read_whole(path, bytes) != document_load::loaded || bytes != read_bytes_) return true;
+    stamp_ = now;
+    return false;
 }
 
 size_t cardfile_document::index_of(uint64_t id) const {

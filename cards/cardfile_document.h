@@ -65,6 +65,12 @@ public:
     bool save(const char* path);
     // The bytes that save writes.
     std::string bytes() const;
+    // Whether the file at path is no longer the one this document last read
+    // or saved there: another program replaced or changed it, or removed it.
+    // Told by its device, inode, size and times, and where those
+    // changed, by its bytes, so that a file rewritten as it was does not
+    // count. False for a document that was never read or saved.
+    bool changed_on_disk(const char* path);
 
     cardfile_kind kind() const { return kind_; }
     size_t size() const { return cards_.size(); }
@@ -116,4 +122,14 @@ private:
     std::string read_bytes_;              // the file as read or last saved
     std::vector<document_card> read_cards_;  // the cards as read_bytes_ holds them
     uint64_t next_id_ = 1;
+    // The file as it was when read or saved last.
+    struct file_stamp {
+        uint64_t device = 0, inode = 0, size = 0;
+        // Modification and status change times: a program can set the first
+        // back, but not the second.
+        int64_t seconds = 0, nanoseconds = 0, change_seconds = 0, change_nanoseconds = 0;
+        bool known = false;
+        bool operator==(const file_stamp&) const = default;
+    } stamp_;
+    static file_stamp stamp_of(const char* path);
 };

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QFileSystemWatcher>
+#include <QPushButton>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +103,15 @@ main_window::main_window(QWidget* parent) : QMainWindow(parent) {
     find_->setClearButtonEnabled(true);
     find_->setAccessibleName(tr("Find"));
     find_->setMaximumWidth(find_->fontMetrics().averageCharWidth() * 30);
+
+    // Writers write in steps; one look at the file once they have paused.
+    watcher_ = new QFileSystemWatcher(this);
+    disk_check_ = new QTimer(this);
+    disk_check_->setSingleShot(true);
+    disk_check_->setInterval(150);
+    connect(disk_check_, &QTimer::timeout, this, &main_window::check_disk);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, disk_check_, qOverload<>(&QTimer::start));
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, disk_check_, qOverload<>(&QTimer::start));
 
     make_actions();
     count_ = new QLabel(this);
@@ -355,11 +368,107 @@ bool main_window::open_file(const QString& path) {
     picture_key_ = {};
     undo_->clear();
     path_ = QFileInfo(path).absoluteFilePath();
+    declined_version_.clear();
+    watch_file();
     current_id_ = 0;
     update_title();
     show_row(0);
     remember_recent(path_);
     return true;
+}
+
+// ---- Other programs ------------------------------------------------------
+
+namespace {
+// A version of a file on disk, to tell one change from the next.
+QString version_of(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() ? QStringLiteral("%1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch()) : QString();
+}
+}  // namespace
+
+// The file and its folder: a program that replaces the file by renaming
+// another over it changes the folder, and the new file is watched again.
+void main_window::watch_file() {
+    if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
+    if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+    if (path_.isEmpty()) return;
+    watcher_->addPath(QFileInfo(path_).absolutePath());
+    if (QFileInfo::exists(path_)) watcher_->addPath(path_);
+}
+
+void main_window::check_disk() {
+    if (path_.isEmpty()) return;
+    if (!watcher_->files().contains(path_) && QFileInfo::exists(path_)) watcher_->addPath(path_);
+    if (asking_about_disk_ || !model_->document().changed_on_disk(QFile::encodeName(path_).constData())) return;
+    const QString version = version_of(path_);
+    if (version == declined_version_) return;
+    const QString name = QFileInfo(path_).fileName();
+    if (version.isEmpty()) {
+        declined_version_ = version;
+        say(tr("“%1” was removed or renamed by another program; Save writes it again.").arg(name));
+        return;
+    }
+    // One question at a time: the other program may write again meanwhile.
+    asking_about_disk_ = true;
+    QMessageBox box(QMessageBox::Question, tr("File Changed on Disk"),
+                    tr("“%1” was changed by another program.").arg(name), QMessageBox::NoButton, this);
+    box.setObjectName("changed_on_disk");
+    box.setInformativeText(undo_->isClean()
+                               ? tr("Reload it to see the other program's version?")
+                               : tr("Reload it and lose your unsaved changes, or keep your version? "
+                                    "If you keep it, saving asks before it replaces the other program's version."));
+    QPushButton* reload_button = box.addButton(tr("&Reload"), QMessageBox::AcceptRole);
+    box.addButton(undo_->isClean() ? tr("&Keep Showing This Version") : tr("&Keep My Changes"), QMessageBox::RejectRole);
+    box.setDefaultButton(reload_button);
+    box.exec();
+    asking_about_disk_ = false;
+    if (box.clickedButton() == reload_button) {
+        reload();
+    } else {
+        declined_version_ = version;
+    }
+    // Written again while the question was open: look again.
+    if (version_of(path_) != version) disk_check_->start();
+}
+
+bool main_window::reload() {
+    cardfile_document document;
+    const document_load status = document.load(QFile::encodeName(path_).constData());
+    if (status != document_load::loaded) {
+        QMessageBox box(QMessageBox::Warning, tr("Cannot Reload"),
+                        tr("“%1” cannot be read again.").arg(QDir::toNativeSeparators(path_)), QMessageBox::Ok, this);
+        box.setObjectName("reload_failure");
+        box.setInformativeText(load_failure(status, document.kind_seen()) + " " + tr("The version shown is kept."));
+        box.exec();
+        return false;
+    }
+    const int row = std::max(0, current_row());
+    model_->reset(std::move(document));
+    picture_key_ = {};
+    undo_->clear();
+    declined_version_.clear();
+    current_id_ = 0;
+    update_title();
+    show_row(std::min(row, model_->rowCount() - 1));
+    say(tr("Reloaded %1").arg(QFileInfo(path_).fileName()));
+    return true;
+}
+
+bool main_window::may_replace(const QString& path) {
+    if (path_.isEmpty() || QFileInfo(path).absoluteFilePath() != path_) return true;
+    if (!model_->document().changed_on_disk(QFile::encodeName(path).constData())) return true;
+    QMessageBox box(QMessageBox::Warning, tr("File Changed on Disk"),
+                    tr("“%1” was changed by another program since it was opened here.")
+                        .arg(QFileInfo(path).fileName()),
+                    QMessageBox::NoButton, this);
+    box.setObjectName("replace_changed");
+    box.setInformativeText(tr("Replacing it loses the other program's changes. Use Save As to keep both."));
+    QPushButton* replace = box.addButton(tr("&Replace"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.exec();
+    return box.clickedButton() == replace;
 }
 
 void main_window::new_file() {
@@ -368,6 +477,7 @@ void main_window::new_file() {
     picture_key_ = {};
     undo_->clear();
     path_.clear();
+    watch_file();
     current_id_ = 0;
     update_title();
     show_row(-1);
@@ -381,6 +491,7 @@ void main_window::open_dialog() {
 }
 
 bool main_window::save_to(const QString& path) {
+    if (!may_replace(path)) return false;
     if (!model_->document().save(QFile::encodeName(path).constData())) {
         QMessageBox box(QMessageBox::Critical, tr("Cannot Save"),
                         tr("\u201C%1\u201D could not be saved.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, this);
@@ -391,6 +502,8 @@ bool main_window::save_to(const QString& path) {
         return false;
     }
     path_ = QFileInfo(path).absoluteFilePath();
+    declined_version_.clear();
+    watch_file();
     undo_->setClean();
     update_title();
     remember_recent(path_);

@@ -9,6 +9,8 @@
 #include "viewer/card_picture.h"
 
 class QAction;
+class QFileSystemWatcher;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -81,6 +83,13 @@ private:
     void update_actions();
     void say(const QString& message);
     bool room_for_a_card();
+    // The open file as other programs change it.
+    void watch_file();
+    void check_disk();
+    bool reload();
+    // Before a save over the file that was read: false when another program
+    // changed it meanwhile and the user does not want it replaced.
+    bool may_replace(const QString& path);
 
     card_model* model_;
     QUndoStack* undo_;
@@ -90,6 +99,10 @@ private:
     QMenu* recent_menu_ = nullptr;
     QLabel* count_ = nullptr;
     QString path_;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* disk_check_ = nullptr;
+    bool asking_about_disk_ = false;
+    QString declined_version_;  // the version on disk that the user chose not to reload
     uint64_t current_id_ = 0;
     uint64_t shown_id_ = 0;  // the card that the card view shows
     // The card whose picture picture_ holds, by its id, the size of its

@@ -470,3 +470,44 @@ TEST_F(document_test, a_file_too_large_is_refused_before_it_is_read) {
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(document.size(), 0u);
 }
+
+// The file read is told from one that another program put in its place.
+TEST_F(document_test, tells_when_another_program_changed_the_file) {
+    const std::string original = "MGC" + le16(1) + entry(57, "A") + block("B");
+    const std::string same_size = "MGC" + le16(1) + entry(57, "A") + block("C");
+    struct change {
+        const char* what;
+        void (*apply)(const fs::path&, const std::string& original, const std::string& other);
+        bool changed;
+    };
+    const change changes[] = {
+        {"nothing", [](const fs::path&, const std::string&, const std::string&) {}, false},
+        {"written again as it was, later",
+         [](const fs::path& p, const std::string& o, const std::string&) {
+             write_file(p, o);
+             fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(5));
+         },
+         false},
+        {"other bytes of the same size, same time",
+         [](const fs::path& p, const std::string&, const std::string& other) {
+             const auto time = fs::last_write_time(p);
+             write_file(p, other);
+             fs::last_write_time(p, time);
+         },
+         true},
+        {"longer", [](const fs::path& p, const std::string& o, const std::string&) { write_file(p, o + "x"); }, true},
+        {"removed", [](const fs::path& p, const std::string&, const std::string&) { fs::remove(p); }, true},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = file("watched.crd", original);
+        cardfile_document document;
+        EXPECT_FALSE(document.changed_on_disk(path.c_str()));  // never read
+        ASSERT_EQ(document.load(path.c_str()), document_load::loaded);
+        c.apply(path, original, same_size);
+        EXPECT_EQ(document.changed_on_disk(path.c_str()), c.changed);
+        // Its own save is the version on disk from then on.
+        ASSERT_TRUE(document.save(path.c_str()));
+        EXPECT_FALSE(document.changed_on_disk(path.c_str()));
+    }
+}

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -84,6 +85,23 @@ void type(QWidget* widget, const QString& text) {
         QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, one, Qt::NoModifier);
         k += length;
     }
+}
+
+// Clicks the button of a message box whose text holds label.
+void click_labelled(QWidget* box, const QString& label) {
+    auto* message = qobject_cast<QMessageBox*>(box);
+    QVERIFY(message);
+    for (QAbstractButton* b : message->buttons())
+        if (b->text().remove('&').contains(label)) return b->click();
+    QFAIL(qPrintable("no button " + label));
+}
+
+// Runs a program as another user of the file would, and waits for it.
+void run(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
 }
 
 void press(QWidget* box, QMessageBox::StandardButton which) {
@@ -745,6 +763,93 @@ private slots:
         w->undo_stack()->undo();
         QVERIFY(w->undo_stack()->isClean());
         QCOMPARE(QByteArray::fromStdString(w->model()->document().bytes()), bytes_of(path));
+    }
+
+
+    // Another program writes the open file: in place (cp), then by renaming
+    // a new file over it (mv). The viewer offers to reload, keeps unsaved
+    // edits when the user says so, and asks before a save replaces the
+    // other program's version.
+    void notices_when_another_program_changes_the_file() {
+        const QString path = fruit();
+        main_window* w = open(path);
+        QVERIFY(w);
+        const QString other = write("other.crd", mgc_file({{"Fig", "purple", ""}, {"Grape", "green", ""},
+                                                           {"Lime", "sour", ""}, {"Pear", "sweet", ""}, {"Plum", "dark", ""}}));
+        QString asked;
+        when_modal([&](QWidget* box) {
+            asked = box->objectName();
+            click_labelled(box, "Reload");
+        });
+        run("cp", {other, path});
+        QTRY_COMPARE_WITH_TIMEOUT(asked, QString("changed_on_disk"), 5000);
+        QTRY_COMPARE(w->model()->rowCount(), 5);
+        QCOMPARE(shown_title(), QString("Fig"));
+        QVERIFY(!w->isWindowModified());
+
+        // An unsaved edit, then a file renamed over the open one.
+        card_text_edit* text = w->card()->text_edit();
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, "!");
+        QVERIFY(w->isWindowModified());
+        const std::string third = mgc_file({{"Quince", "hard", ""}});
+        const QString renamed = write("third.crd", third);
+        asked.clear();
+        QString said;
+        when_modal([&](QWidget* box) {
+            asked = box->objectName();
+            said = static_cast<QMessageBox*>(box)->informativeText();
+            click_labelled(box, "Keep");
+        });
+        run("mv", {renamed, path});
+        QTRY_COMPARE_WITH_TIMEOUT(asked, QString("changed_on_disk"), 5000);
+        QVERIFY(said.contains("lose your unsaved changes"));
+        QCOMPARE(w->model()->text(0), QString("purple!"));
+        QVERIFY(w->isWindowModified());
+
+        // Save asks before it replaces the other program's version.
+        asked.clear();
+        when_modal([&](QWidget* box) {
+            asked = box->objectName();
+            press(box, QMessageBox::Cancel);
+        });
+        QVERIFY(!w->save_to(path));
+        QCOMPARE(asked, QString("replace_changed"));
+        QCOMPARE(bytes_of(path), QByteArray::fromStdString(third));
+        when_modal([&](QWidget* box) { click_labelled(box, "Replace"); });
+        QVERIFY(w->save_to(path));
+        QCOMPARE(w->model()->document().size(), size_t(5));
+        QCOMPARE(bytes_of(path).left(3), QByteArray("MGC"));
+        QCOMPARE(bytes_of(path).mid(3, 2), QByteArray("\x05\x00", 2));
+
+        // Its own save is no change by another program: nothing is asked.
+        asked.clear();
+        QTest::keyClicks(text, "?");
+        QVERIFY(w->save_to(path));
+        QTest::qWait(400);
+        QVERIFY(asked.isEmpty());
+    }
+
+    // Two viewers on one file: the second hears of the first one's save.
+    void a_second_viewer_hears_of_the_first_ones_save() {
+        const QString path = fruit();
+        QPointer<main_window> first = new main_window;
+        first->show();
+        QVERIFY(first->open_file(path));
+        main_window* second = open(path);
+        QVERIFY(second);
+        first->card()->text_edit()->setFocus();
+        QTest::keyClicks(first->card()->text_edit(), "x");
+        QString asked;
+        when_modal([&](QWidget* box) {
+            asked = box->objectName();
+            click_labelled(box, "Reload");
+        });
+        QVERIFY(first->save_to(path));
+        QTRY_COMPARE_WITH_TIMEOUT(asked, QString("changed_on_disk"), 5000);
+        QTRY_COMPARE(second->model()->text(0), QString("xred\nround"));
+        first->close();
     }
 
     void a_failed_save_leaves_the_file_and_the_changes() {
