@@ -10,6 +10,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "bytes/cardfile_code_page.h"
+#include "bytes/code_pages.h"
 #include "platform/file_name_text.h"
 #include "platform/profile.h"
 #include "platform/profile_charset.h"
@@ -88,14 +90,18 @@ std::string number(int16_t value)
 
 // The keys in the order of the save, one for each of stored_values.
 constexpr const char* dir_path_key = "DirPath";
+constexpr const char* code_page_key = "CodePage";
 constexpr const char* saved_keys[] = {"DirCardFormat", dir_path_key,    "DirSubdir",    "DirInclude",
                                       "DirExclude",    "MergeNoDup",    "MergeCriteria", "MergeNoCase",
                                       "ExtractFlags",  "ExtractTitle",  "ExtractText",  "TextDelimiter",
-                                      "DBFFields",     "PbkFormat",     "ConvertType",  "TextCharset"};
+                                      "DBFFields",     "PbkFormat",     "ConvertType",  "TextCharset",
+                                      code_page_key};
 
 // Each key's value as the profile stores it: integers in decimal, the card
 // layout as 18 flag characters, the extraction flags as five digits, lists
 // joined by commas, texts as they are.
+bool is_default_code_page(uint16_t code_page) { return code_page == CODE_PAGE_WINDOWS_1252; }
+
 std::vector<std::string> stored_values(const SETTINGS& s)
 {
     std::string card_format;
@@ -120,7 +126,8 @@ std::vector<std::string> stored_values(const SETTINGS& s)
             list_text(s.dbf_fields),
             number(s.pbk_format),
             number(s.convert_type),
-            number(s.text_charset)};
+            number(s.text_charset),
+            std::to_string(s.code_page)};
 }
 
 }  // namespace
@@ -193,7 +200,15 @@ SETTINGS::SETTINGS(bool read_profile)
     text_delimiter = initfile->GETINT("TextDelimiter", 9);
     convert_type = initfile->GETINT("ConvertType", 0);
     pbk_format = initfile->GETINT("PbkFormat", 0);
-    text_charset = initfile->GETINT("TextCharset", 0) == 1 ? 1 : 0;
+    // A new profile reads text files as their bytes show them; a choice
+    // already stored stays, and a value of no choice reads as the code page.
+    constexpr int code_page_charset = 0, utf8_charset = 1, automatic_charset = 2;
+    const int charset = initfile->GETINT("TextCharset", automatic_charset);
+    text_charset = int16_t(charset == utf8_charset || charset == automatic_charset ? charset : code_page_charset);
+    // The Cardfile code page; a number that names none reads as Windows-1252.
+    const int page = initfile->GETINT("CodePage", CODE_PAGE_WINDOWS_1252);
+    code_page = cardfile_code_page_known(uint16_t(page)) ? uint16_t(page) : CODE_PAGE_WINDOWS_1252;
+    SET_CARDFILE_CODE_PAGE(code_page);
 
     // What the profile holds, to tell later which values this copy changed.
     for (const char* key : saved_keys)
@@ -267,6 +282,10 @@ void SETTINGS::SAVE()
         bool add = !values_known[i].has_value();
         // A value of a profile from before it was UTF-8 is written anew.
         if (!add && values[i] == *values_known[i] && profile_is_utf8(values[i]))
+            continue;
+        // The code page is added once chosen, so that a profile of the
+        // default page keeps the keys it always had.
+        if (add && key == code_page_key && is_default_code_page(code_page))
             continue;
         if (key == dir_path_key)
             profile_write_path("tavrin", key, values[i], add);

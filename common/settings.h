@@ -42,9 +42,13 @@ public:
     int16_t dir_subdir = 1;
     int16_t dir_card_format[CARD_FORMAT_FLAGS] = {};
     int16_t text_delimiter = 9;
-    // The character set of delimited text files: 0 Windows-1252, the cards'
-    // own bytes; 1 UTF-8. Any other stored value reads as 0.
-    int16_t text_charset = 0;
+    // The character set of delimited text files (convert/charset.h): 0 the
+    // Cardfile code page, the cards' own bytes; 1 UTF-8; 2 Automatic, the
+    // default of a new profile. Any other stored value reads as 0.
+    int16_t text_charset = 2;
+    // The Windows code page of Cardfile texts (bytes/cardfile_code_page.h),
+    // key "CodePage", written once another page is chosen.
+    uint16_t code_page = 1252;
     int16_t merge_criteria = 0;
     int16_t merge_no_dup = 1;
     int16_t merge_no_case = 1;

@@ -9,6 +9,7 @@
 
 #include "cards/byte_stream.h"
 #include "convert/binary_reader.h"
+#include "bytes/cardfile_code_page.h"
 #include "bytes/code_pages.h"
 #include "convert/language_driver.h"
 
@@ -114,7 +115,7 @@ int16_t DBF_READ_RECORD(DBF_FILE* file, uint32_t record) {
     for (int16_t i = 0; i < file->field_count; ++i) {
         DBF_FIELD& field = file->fields[i];
         if (!in.bytes(field.value.get(), field.length)) return -1;
-        recode_to_windows_1252(file->code_page, field.value.get(), field.length);
+        recode_code_page(file->code_page, CARDFILE_CODE_PAGE(), field.value.get(), field.length);
     }
     // 5. Every field of the record is in its buffer.
     return 0;

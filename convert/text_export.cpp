@@ -24,7 +24,7 @@ constexpr size_t flush_size = 64 * 1024;
 class text_writer {
 public:
     text_writer(std::unique_ptr<byte_stream> stream, int16_t charset)
-        : stream_(std::move(stream)), utf8_(charset == TEXT_CHARSET_UTF8)
+        : stream_(std::move(stream)), utf8_(charset != TEXT_CHARSET_ANSI)
     {
         pending_.reserve(flush_size + 4096);
     }

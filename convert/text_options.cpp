@@ -1,8 +1,11 @@
 // TEXT_OPTIONS_DLG: dialog 1430, the delimiter of delimited text as a
-// character code and the character set of text files.
+// character code, the character set of text files, and the code page in
+// which Cardfiles hold their texts.
 #include <cstdint>
 #include <cstdio>
 
+#include "bytes/cardfile_code_page.h"
+#include "bytes/code_pages.h"
 #include "common/settings.h"
 #include "convert/charset.h"
 #include "convert/convert.h"
@@ -18,9 +21,25 @@ enum : int16_t {
     ctl_cancel = 3,
     ctl_help = 9,
     ctl_delimiter = 10,
-    ctl_first_charset = 20,  // 20 Windows-1252, 21 UTF-8
+    ctl_first_charset = 20,  // 20 the code page, 21 UTF-8, 22 Automatic
+    ctl_code_page = 30,
 };
-constexpr int16_t charset_count = 2;
+constexpr int16_t charset_count = 3;
+
+// The code page's radio button names the page it stands for.
+void show_code_page_choice(WINDOW dialog, uint16_t code_page)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "&Windows-%u (ANSI)", unsigned(code_page));
+    SET_TITLE(GET_CTL_WINDOW(dialog, ctl_first_charset), text);
+    WINDOW list = GET_CTL_WINDOW(dialog, ctl_code_page);
+    for (size_t i = 0; i < CARDFILE_CODE_PAGE_COUNT; ++i) {
+        std::snprintf(text, sizeof text, "%u %s", unsigned(CARDFILE_CODE_PAGES[i].id), CARDFILE_CODE_PAGES[i].name);
+        WIN_LIST_ADD(list, -1, text);
+        if (CARDFILE_CODE_PAGES[i].id == code_page)
+            WIN_LIST_SET_SEL(list, int(i), 1);
+    }
+}
 
 // The standard atoi's reading, in 16 bits: white space skipped, an optional
 // sign, the digits up to the first other character; no digits give 0. The
@@ -49,8 +68,8 @@ int32_t text_options_eh(WINDOW dialog, S_EVENT* ep)
         char number[16];
         std::snprintf(number, sizeof number, "%d", options->text_delimiter);
         SET_TITLE(GET_CTL_WINDOW(dialog, ctl_delimiter), number);
-        UPDATE_RADIO_BUTTONS(dialog, ctl_first_charset, charset_count,
-                             int16_t(ctl_first_charset + (options->text_charset == TEXT_CHARSET_UTF8 ? 1 : 0)));
+        show_code_page_choice(dialog, options->code_page);
+        UPDATE_RADIO_BUTTONS(dialog, ctl_first_charset, charset_count, int16_t(ctl_first_charset + options->text_charset));
         break;
     }
     case E_CLOSE:
@@ -60,15 +79,22 @@ int32_t text_options_eh(WINDOW dialog, S_EVENT* ep)
         switch (ep->word) {
         case ctl_first_charset:
         case ctl_first_charset + 1:
+        case ctl_first_charset + 2:
             UPDATE_RADIO_BUTTONS(dialog, ctl_first_charset, charset_count, ep->word);
             break;
         case ctl_ok: {
             char text[64] = {};
             GET_TITLE(GET_CTL_WINDOW(dialog, ctl_delimiter), text, sizeof text);
             options->text_delimiter = delimiter_code(text);
-            options->text_charset = GET_RADIO_BUTTON(dialog, ctl_first_charset, charset_count) == 1
-                                        ? TEXT_CHARSET_UTF8
-                                        : TEXT_CHARSET_ANSI;
+            const int charset = GET_RADIO_BUTTON(dialog, ctl_first_charset, charset_count);
+            options->text_charset = charset == 1 ? TEXT_CHARSET_UTF8
+                                    : charset == 2 ? TEXT_CHARSET_AUTOMATIC
+                                                   : TEXT_CHARSET_ANSI;
+            const int chosen = WIN_LIST_GET_SEL_INDEX(GET_CTL_WINDOW(dialog, ctl_code_page));
+            if (chosen >= 0 && size_t(chosen) < CARDFILE_CODE_PAGE_COUNT) {
+                options->code_page = CARDFILE_CODE_PAGES[chosen].id;
+                SET_CARDFILE_CODE_PAGE(options->code_page);
+            }
             CLOSE_WINDOW(dialog);
             break;
         }

@@ -57,7 +57,49 @@ private:
     size_t left_;
 };
 
+// What a source that failed before the reading began hands out: the read
+// error it met, so that the reader reports it as its own.
+class failed_source final : public text_source {
+public:
+    long read(char*, size_t) override { return -1; }
+};
+
 text_source_opener installed_opener = open_file_text_source;
+
+enum class detection { code_page, utf8, read_error };
+
+// Automatic reads the file once through first, up to its Ctrl-Z as the
+// reader does: a byte-order mark, or well-formed UTF-8 with at least one
+// character beyond ASCII, makes it UTF-8. Plain ASCII reads the same either way.
+detection detect_charset(text_source& source)
+{
+    auto buffer = std::make_unique<char[]>(64 * 1024);
+    utf8_decoder decoder;
+    bool beyond_ascii = false;
+    bool first = true;
+    for (;;) {
+        long got = source.read(buffer.get(), 64 * 1024);
+        if (got < 0)
+            return detection::read_error;
+        if (got == 0)
+            break;
+        for (long i = 0; i < got; ++i) {
+            const auto b = static_cast<unsigned char>(buffer[i]);
+            if (b == end_of_file_mark && !decoder.pending())
+                return beyond_ascii ? detection::utf8 : detection::code_page;
+            const int32_t code = decoder.feed(b);
+            if (code == utf8_decoder::more)
+                continue;
+            if (code < 0)
+                return detection::code_page;
+            if (first && uint32_t(code) == byte_order_mark)
+                return detection::utf8;
+            first = false;
+            beyond_ascii = beyond_ascii || code > 0x7F;
+        }
+    }
+    return beyond_ascii && !decoder.pending() ? detection::utf8 : detection::code_page;
+}
 
 }  // namespace
 
@@ -172,5 +214,20 @@ std::unique_ptr<text_stream> open_text_stream(const char* path, int16_t charset)
     std::unique_ptr<text_source> source = open_text_source(path);
     if (source == nullptr)
         return nullptr;
+    if (charset == TEXT_CHARSET_AUTOMATIC) {
+        switch (detect_charset(*source)) {
+        case detection::read_error:
+            return std::make_unique<text_stream>(std::make_unique<failed_source>(), TEXT_CHARSET_ANSI);
+        case detection::utf8:
+            charset = TEXT_CHARSET_UTF8;
+            break;
+        case detection::code_page:
+            charset = TEXT_CHARSET_ANSI;
+            break;
+        }
+        source = open_text_source(path);
+        if (source == nullptr)
+            return nullptr;
+    }
     return std::make_unique<text_stream>(std::move(source), charset);
 }

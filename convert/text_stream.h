@@ -41,6 +41,7 @@ constexpr int TEXT_END = -1;
 class text_stream {
 public:
     // charset: TEXT_CHARSET_ANSI or TEXT_CHARSET_UTF8 (convert/charset.h).
+    // Automatic is decided by open_text_stream, which sees the whole file.
     text_stream(std::unique_ptr<text_source> source, int16_t charset);
 
     // The next character, as the byte a card holds it in (0 to 255), or
@@ -68,5 +69,7 @@ private:
 };
 
 // A stream on the file at path (through the installed opener); none when it
-// cannot be opened.
+// cannot be opened. Under TEXT_CHARSET_AUTOMATIC the file is read through
+// once to choose between the code page and UTF-8, and opened again; a read
+// error on that first pass is the stream's first read error.
 std::unique_ptr<text_stream> open_text_stream(const char* path, int16_t charset);

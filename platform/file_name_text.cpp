@@ -1,10 +1,12 @@
 #include "platform/file_name_text.h"
 
+#include "bytes/cardfile_code_page.h"
 #include "bytes/code_pages.h"
 #include "bytes/utf8.h"
 
 std::string file_name_to_card_text(const std::string& bytes)
 {
+    const uint16_t code_page = CARDFILE_CODE_PAGE();
     std::string text;
     text.reserve(bytes.size());
     for (size_t at = 0; at < bytes.size();) {
@@ -15,7 +17,7 @@ std::string file_name_to_card_text(const std::string& bytes)
             ++at;
             continue;
         }
-        const int byte = code_page_from_unicode(CODE_PAGE_WINDOWS_1252, c);
+        const int byte = code_page_from_unicode(code_page, c);
         text += byte < 0 ? '?' : char(byte);
         at += length;
     }

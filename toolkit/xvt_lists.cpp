@@ -1,12 +1,16 @@
-// List boxes over QListWidget; items are Windows-1252 texts.
+// List boxes over QListWidget, and drop-down lists over QComboBox for the
+// calls that a choice of one item needs (add, count, select, selection);
+// items are texts in the Cardfile code page.
 #include "toolkit/xvt_internal.h"
 
+#include <QComboBox>
 #include <QListWidget>
 
 
 namespace {
 
 QListWidget* list_of(WINDOW win) { return qobject_cast<QListWidget*>(xvt_detail::lookup(win)); }
+QComboBox* combo_of(WINDOW win) { return qobject_cast<QComboBox*>(xvt_detail::lookup(win)); }
 
 void insert_text(QListWidget* list, int index, const char* text) {
     QString item = xvt_text(text);
@@ -19,7 +23,11 @@ void insert_text(QListWidget* list, int index, const char* text) {
 }  // namespace
 
 void WIN_LIST_ADD(WINDOW win, int index, const char* text) {
-    if (QListWidget* list = list_of(win)) insert_text(list, index, text);
+    if (QListWidget* list = list_of(win)) {
+        insert_text(list, index, text);
+    } else if (QComboBox* combo = combo_of(win)) {
+        combo->insertItem(index < 0 || index >= combo->count() ? combo->count() : index, xvt_text(text));
+    }
 }
 
 void WIN_LIST_ADD(WINDOW win, int index, SLIST items) {
@@ -42,6 +50,7 @@ void WIN_LIST_DELETE(WINDOW win, int index) {
 }
 
 int WIN_LIST_COUNT_ALL(WINDOW win) {
+    if (QComboBox* combo = combo_of(win)) return combo->count();
     QListWidget* list = list_of(win);
     return list != nullptr ? list->count() : 0;
 }
@@ -53,6 +62,7 @@ char* WIN_LIST_GET_ELT(WINDOW win, int index, char* buffer, int size) {
 }
 
 int WIN_LIST_GET_SEL_INDEX(WINDOW win) {
+    if (QComboBox* combo = combo_of(win)) return combo->currentIndex();
     QListWidget* list = list_of(win);
     if (list == nullptr) return -1;
     for (int i = 0; i < list->count(); ++i)
@@ -61,6 +71,10 @@ int WIN_LIST_GET_SEL_INDEX(WINDOW win) {
 }
 
 void WIN_LIST_SET_SEL(WINDOW win, int index, int flag) {
+    if (QComboBox* combo = combo_of(win)) {
+        if (flag != 0 && index >= 0 && index < combo->count()) combo->setCurrentIndex(index);
+        return;
+    }
     QListWidget* list = list_of(win);
     if (list == nullptr || index < 0 || index >= list->count()) return;
     bool single = list->selectionMode() == QAbstractItemView::SingleSelection;

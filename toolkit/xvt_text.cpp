@@ -1,7 +1,8 @@
-// Windows-1252 both ways, by table, so that every byte survives whatever
-// codecs the Qt build carries.
+// The Cardfile code page both ways, by table, so that every byte survives
+// whatever codecs the Qt build carries.
 #include "toolkit/xvt_internal.h"
 
+#include "bytes/cardfile_code_page.h"
 #include "bytes/code_pages.h"
 
 #include <QFile>
@@ -22,10 +23,12 @@ char* copy_cut(std::string_view text, char* buffer, int size) {
 }  // namespace xvt_detail
 
 QString xvt_text(const char* bytes, std::size_t length) {
+    const uint16_t code_page = CARDFILE_CODE_PAGE();
     QString text;
     text.resize(static_cast<qsizetype>(length));
     for (std::size_t i = 0; i < length; ++i)
-        text[static_cast<qsizetype>(i)] = QChar(static_cast<char16_t>(code_page_to_unicode(CODE_PAGE_WINDOWS_1252, static_cast<unsigned char>(bytes[i]))));
+        text[static_cast<qsizetype>(i)] =
+            QChar(static_cast<char16_t>(code_page_to_unicode(code_page, static_cast<unsigned char>(bytes[i]))));
     return text;
 }
 
@@ -37,13 +40,14 @@ QString xvt_text(const char* bytes) {
 QString xvt_text(const std::string& bytes) { return xvt_text(bytes.data(), bytes.size()); }
 
 std::string xvt_bytes(const QString& text) {
+    const uint16_t code_page = CARDFILE_CODE_PAGE();
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         char16_t u = text[i].unicode();
         // A character beyond the first plane comes as two halves: one '?'.
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-        const int byte = code_page_from_unicode(CODE_PAGE_WINDOWS_1252, u);
+        const int byte = code_page_from_unicode(code_page, u);
         bytes.push_back(byte < 0 ? '?' : static_cast<char>(byte));
     }
     return bytes;

@@ -129,7 +129,8 @@ TEST_F(settings_test, save_of_the_defaults_writes_every_key_in_order)
     EXPECT_EQ(stored("DBFFields"), "");
     EXPECT_EQ(stored("PbkFormat"), "0");
     EXPECT_EQ(stored("ConvertType"), "0");
-    EXPECT_EQ(stored("TextCharset"), "0");
+    EXPECT_EQ(stored("TextCharset"), "2");
+    EXPECT_EQ(stored("CodePage"), "(absent)");
 }
 
 int rewrites = 0;
@@ -414,11 +415,11 @@ TEST_F(settings_test, integers_read_as_stored)
     EXPECT_EQ(s.pbk_format, 1);
 }
 
-// Only 1 chooses UTF-8: anything else a profile holds reads as Windows-1252,
-// the cards' own bytes.
-TEST_F(settings_test, text_charset_other_than_utf8_reads_as_windows_1252)
+// 1 chooses UTF-8 and 2 Automatic, the default of a new profile: anything
+// else a profile holds reads as the code page, the cards' own bytes.
+TEST_F(settings_test, text_charset_other_than_utf8_or_automatic_reads_as_the_code_page)
 {
-    const std::pair<const char*, int16_t> cases[] = {{"1", 1}, {"0", 0}, {"2", 0}, {"-1", 0}, {"utf-8", 0}};
+    const std::pair<const char*, int16_t> cases[] = {{"1", 1}, {"0", 0}, {"2", 2}, {"3", 0}, {"-1", 0}, {"utf-8", 0}};
     for (const auto& [stored_value, expected] : cases) {
         write_profile(std::string("[tavrin]\nTextCharset=") + stored_value + "\n");
         SETTINGS s;

@@ -138,6 +138,33 @@ INSTANTIATE_TEST_SUITE_P(
         dbf_case{"not_a_dbase_file", "phone.pbk", "NAME", {}, "Error opening dbf file."}),
     [](const testing::TestParamInfo<dbf_case>& info) { return std::string(info.param.name); });
 
+// A file's own DOS or Macintosh code page becomes the Cardfile code page, so
+// its letters stay where that page holds them (files by python3-dbf; the
+// expected bytes are Python's codecs' own).
+TEST(dbf_import_code_pages, letters_reach_the_cardfile_code_page) {
+    struct code_page_case {
+        const char* fixture;
+        const char* code_page;
+        card_rows cards;
+    };
+    const code_page_case cases[] = {
+        {"cyrillic_866.dbf", "1251", {{"\xC8\xE2\xE0\xED\xEE\xE2", "\xCC\xEE\xF1\xEA\xE2\xE0\r\n"}}},
+        {"mac_cyrillic.dbf", "1251", {{"\xCF\xE5\xF2\xF0\xEE\xE2", "\xCA\xE8\xE5\xE2\r\n"}}},
+        {"greek_737.dbf", "1253",
+         {{"\xD0\xE1\xF0\xE1\xE4\xFC\xF0\xEF\xF5\xEB\xEF\xF2", "\xC1\xE8\xDE\xED\xE1\r\n"}}},
+        {"turkish_857.dbf", "1254", {{"\x59\xFD\x6C\x6D\x61\x7A", "\xDD\x73\x74\x61\x6E\x62\x75\x6C\r\n"}}},
+        // In Windows-1252 the Cyrillic letters have no place.
+        {"cyrillic_866.dbf", "1252", {{"??????", "??????\r\n"}}},
+    };
+    for (const code_page_case& c : cases) {
+        scripted_run run;
+        write_profile(run, std::string("DBFFields=NAME,CITY\nCodePage=") + c.code_page + "\n");
+        copy_fixture(run, c.fixture);
+        EXPECT_TRUE(run.play(convert_steps + std::string(save_steps) + expect_cards(c.cards)))
+            << c.fixture << " " << c.code_page << ": " << run.failure();
+    }
+}
+
 // The list emptied in dialog 1450 leaves no field to convert.
 TEST(dbf_import_ends, no_selected_field_points_to_the_options) {
     scripted_run run;

@@ -63,9 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Jones|\r\nSmith|555-1234|Main St\r\n", "2 cards written to out.txt"},
         export_case{"low_byte_of_the_code", "TextDelimiter=300\n", {{"A", "x\r\ny"}}, "A,x,y\r\n", "1 card written to out.txt"},
         export_case{"lone_line_feed_and_final_cr", "", {{"A", "x\ny"}, {"B", "z\r"}}, "A\tx\r\ny\r\nB\tz\t\r\n", "2 cards written to out.txt"},
-        export_case{"windows_1252_as_is", "", {{"M\xfcller", "\x80 5"}}, "M\xfcller\t\x80 5\r\n", "1 card written to out.txt"},
+        export_case{"windows_1252_as_is", "TextCharset=0\n", {{"M\xfcller", "\x80 5"}}, "M\xfcller\t\x80 5\r\n", "1 card written to out.txt"},
         export_case{"utf8", "TextCharset=1\n", {{"M\xfcller", "\x80 5\r\n\x81"}},
                     "M\xc3\xbcller\t\xe2\x82\xac 5\t\xc2\x81\r\n", "1 card written to out.txt"},
+        export_case{"automatic_writes_utf8", "", {{"M\xfcller", "\x80"}}, "M\xc3\xbcller\t\xe2\x82\xac\r\n",
+                    "1 card written to out.txt"},
+        export_case{"cyrillic_code_page_in_utf8", "TextCharset=1\nCodePage=1251\n", {{"\xcc\xee\xf1\xea\xe2\xe0", ""}},
+                    "\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0\t\r\n", "1 card written to out.txt"},
         export_case{"no_cards", "", {}, "", "0 cards written to out.txt"}),
     [](const testing::TestParamInfo<export_case>& info) { return std::string(info.param.name); });
 

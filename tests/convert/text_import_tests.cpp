@@ -75,7 +75,19 @@ INSTANTIATE_TEST_SUITE_P(
         import_case{"windows_1252_bytes_as_they_are", "",
                     "M\xfcller\t\x80 5\n", {{"M\xfcller", "\x80 5"}}},
         import_case{"utf8_to_windows_1252", "TextCharset=1\n",
-                    "\xef\xbb\xbfM\xc3\xbcller\t\xe2\x82\xac 5\t\xe4\xb8\xad\n", {{"M\xfcller", "\x80 5\r\n?"}}}),
+                    "\xef\xbb\xbfM\xc3\xbcller\t\xe2\x82\xac 5\t\xe4\xb8\xad\n", {{"M\xfcller", "\x80 5\r\n?"}}},
+        // Automatic, the default of a new profile: UTF-8 where the bytes are
+        // well-formed UTF-8 beyond ASCII or start with a byte-order mark.
+        import_case{"automatic_takes_utf8", "", "M\xc3\xbcller\t\xe2\x82\xac\n", {{"M\xfcller", "\x80"}}},
+        import_case{"automatic_keeps_code_page_bytes", "", "M\xfcller\t\xc3\xa9\n", {{"M\xfcller", "\xc3\xa9"}}},
+        import_case{"automatic_takes_a_byte_order_mark", "", "\xef\xbb\xbf" "Adams\n", {{"Adams", ""}}},
+        import_case{"automatic_cut_sequence_is_code_page", "", "A\tB\xc3", {{"A", "B\xc3"}}},
+        import_case{"automatic_stops_at_ctrl_z", "", "M\xc3\xbcller\x1a\xff", {{"M\xfcller", ""}}},
+        // The Cardfile code page decides the bytes of the cards.
+        import_case{"utf8_into_cyrillic", "TextCharset=1\nCodePage=1251\n",
+                    "\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0\t\xc5\x81\n", {{"\xcc\xee\xf1\xea\xe2\xe0", "?"}}},
+        import_case{"automatic_into_greek", "CodePage=1253\n", "\xce\x91\xce\xb8\xce\xae\xce\xbd\xce\xb1\n",
+                    {{"\xc1\xe8\xde\xed\xe1", ""}}}),
     [](const testing::TestParamInfo<import_case>& info) { return std::string(info.param.name); });
 
 // A file that gives no lines saves nothing: the common save step says so.

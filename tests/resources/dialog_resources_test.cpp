@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -84,8 +85,9 @@ const std::vector<dialog_table>& dialog_tables() {
          2, {11, 20, 21, 22, 31, 9, 2, 3}},
         {1430, "Conversion Options",
          {text("Text File Delimiter (ASCII Code)"), edit(10), text("Character Set of Text Files"),
-          radio(20, "Windows-1252 (ANSI)"), radio(21, "UTF-8"), push(2, "OK"), push(3, "Cancel"), push(9, "Help")},
-         2, {10, 20, 21, 9, 2, 3}},
+          radio(20, "Windows-1252 (ANSI)"), radio(21, "UTF-8"), radio(22, "Automatic"), text("Cardfile Code Page"),
+          list(30), push(2, "OK"), push(3, "Cancel"), push(9, "Help")},
+         2, {10, 20, 21, 22, 30, 9, 2, 3}},
         {1440, "PhoneBook Conversion Options",
          {text("Title contains"), radio(11, "Name"), radio(12, "Name and Number"), push(2, "OK"),
           push(3, "Cancel"), push(9, "Help")},
@@ -155,7 +157,8 @@ bool is_kind(const QWidget* widget, kind k) {
     case kind::check: return widget->inherits("XvtCheckBox");
     case kind::radio: return widget->inherits("XvtRadioButton");
     case kind::edit: return qobject_cast<const QLineEdit*>(widget) != nullptr;
-    case kind::list: return qobject_cast<const QListWidget*>(widget) != nullptr;
+    case kind::list:
+        return qobject_cast<const QListWidget*>(widget) != nullptr || qobject_cast<const QComboBox*>(widget) != nullptr;
     case kind::label: return qobject_cast<const QLabel*>(widget) != nullptr;
     }
     return false;
