@@ -147,6 +147,35 @@ expect cwd-restored
     EXPECT_EQ(plan.write_opens, 1);
 }
 
+// With the remaining files named the same way, a write that fails in a later
+// part ends the save there as a failure in a named part does: the files
+// before it stay whole, an older file of its name keeps its bytes, and the
+// status line says what was saved.
+TEST_F(save_faults, a_write_failing_in_a_part_named_the_same_way_keeps_the_parts_before_it)
+{
+    plan.fail_write_open = 3;
+    plan.fail_after = 1000;
+    EXPECT_EQ(play(R"play(
+cards fill 5000
+file o3.crd "an older file"
+cards save
+save "Output Cardfile" o.crd
+dialog 5010
+    click 11
+    press 2
+error "Error writing Cardfile"
+expect cardfile o.crd fill 1 1260
+expect cardfile o2.crd fill 1261 2520
+expect file o3.crd bytes 616E206F6C6465722066696C65
+expect file o4.crd missing
+expect status "2,520 cards saved in o.crd and o2.crd; o4.crd could not be written"
+expect viewer none
+expect cwd-restored
+)play"),
+              "");
+    EXPECT_EQ(plan.write_opens, 3);
+}
+
 TEST_F(save_faults, a_cardfile_that_cannot_be_opened_leaves_the_card_list_as_it_was)
 {
     plan.refuse_reads = true;
