@@ -160,7 +160,7 @@ SETTINGS::SETTINGS(bool read_profile)
     dir_subdir = initfile->GETINT("DirSubdir", 1);
 
     // 5. The include and exclude patterns of the directory scan.
-    dir_include = LOAD_LIST("DirInclude", "*.*");
+    dir_include = LOAD_LIST("DirInclude", "*.*,*");
     if (dir_include == nullptr)
         return;
     dir_exclude = LOAD_LIST("DirExclude", "*.exe,*.com,*.obj,*.sym");

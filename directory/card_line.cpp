@@ -24,10 +24,25 @@ std::string shown_name(const std::string& bytes)
 
 }  // namespace
 
-std::string FORMAT_CARD_LINE(const dos_entry& entry, int line, const std::string& drive,
-                             const std::string& directory)
+std::string shown_card_text(const std::string& bytes, size_t limit)
 {
-    // 1. The full year, 1980 plus the field, of which two digits are shown.
+    // Each character of a card line comes from at most four bytes, so the
+    // first limit characters never need more than this of a long path.
+    if (bytes.size() > 4 * limit + 4)
+        return shown_name(bytes.substr(0, 4 * limit + 4)).substr(0, limit);
+    std::string text = shown_name(bytes);
+    if (text.size() > limit)
+        text.resize(limit);
+    return text;
+}
+
+namespace {
+
+// One line from the items' texts as a card shows them.
+std::string card_line(const dos_entry& entry, int line, const std::string& drive, const std::string& directory,
+                      const std::string& name)
+{
+    // The full year, 1980 plus the field, of which two digits are shown.
     unsigned year = 1980u + ((entry.wr_date >> 9) & 0x7F);
     unsigned month = (entry.wr_date >> 5) & 0x0F;
     unsigned day = entry.wr_date & 0x1F;
@@ -35,23 +50,22 @@ std::string FORMAT_CARD_LINE(const dos_entry& entry, int line, const std::string
     unsigned minutes = (entry.wr_time >> 5) & 0x3F;
     unsigned seconds = 2u * (entry.wr_time & 0x1F);
 
-    // 2. The name as the file system has it: lower-casing it would lose the
+    // The name as the file system has it: lower-casing it would lose the
     // file's path on a file system where case matters.
     std::string output;
     char number[48];
-    // 3. Append each item whose flag is set for this line, in item order.
     for (int item = 0; item < item_count; ++item) {
         if (!settings->dir_card_format[6 * line + item])
             continue;
         switch (item) {
         case 0:
-            output += shown_name(drive);
+            output += drive;
             break;
         case 1:
-            output += shown_name(directory);
+            output += directory;
             break;
         case 2:
-            output += shown_name(entry.name);
+            output += name;
             break;
         case 3:
             std::snprintf(number, sizeof number, " %9" PRIu64, entry.size);
@@ -73,6 +87,25 @@ std::string FORMAT_CARD_LINE(const dos_entry& entry, int line, const std::string
     if (output.size() > limit)
         output.resize(limit);
     return output;
+}
+
+}  // namespace
+
+std::string FORMAT_CARD_LINE(const dos_entry& entry, int line, const std::string& drive,
+                             const std::string& directory)
+{
+    return card_line(entry, line, shown_card_text(drive, CARD_TEXT_LINE_MAX),
+                     shown_card_text(directory, CARD_TEXT_LINE_MAX), shown_card_text(entry.name, CARD_TEXT_LINE_MAX));
+}
+
+void format_card(const dos_entry& entry, const std::string& shown_drive, const std::string& shown_directory,
+                 std::string* title, std::string* text)
+{
+    std::string name = shown_card_text(entry.name, CARD_TEXT_LINE_MAX);
+    *title = card_line(entry, 0, shown_drive, shown_directory, name);
+    *text = card_line(entry, 1, shown_drive, shown_directory, name);
+    *text += "\r\n";
+    *text += card_line(entry, 2, shown_drive, shown_directory, name);
 }
 
 void RESET_CARD_FORMAT()

@@ -1,12 +1,20 @@
 // Directory New and Directory Update: the search-path dialog, the scan of
 // the tree with its progress dialog, and one card per file.
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "cards/card_list.h"
 #include "common/open_save_loop.h"
 #include "common/settings.h"
 #include "directory/directory.h"
+#include "platform/file_name_text.h"
+#include "platform/home_directory.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
 
@@ -14,7 +22,6 @@ namespace {
 
 constexpr uint32_t search_path_help_context = 8192;
 constexpr int16_t progress_dialog_rid = 2010;
-constexpr int16_t file_card_flags = DIRECTORY_CARD_FLAGS;
 constexpr int16_t progress_text_id = 10;
 
 enum : int16_t {
@@ -23,14 +30,37 @@ enum : int16_t {
     ctl_help = 9,
     ctl_path = 10,
     ctl_subdirectories = 11,
+    ctl_browse = 12,
+};
+
+// How often the scan's dialog shows the directory it is in, about as often
+// as a person can read it.
+constexpr std::chrono::milliseconds progress_interval{50};
+
+// An old card of the catalogue that Update read, and whether a file of this
+// scan has taken it.
+struct old_card {
+    CARD* card;
+    bool taken;
 };
 
 // What one scan carries from directory to directory.
 struct scan_state {
     PROGRESS_DIALOG* progress = nullptr;
     int16_t cancelled = 0;
-    search_walk walk;
-    std::string shown;  // the directory text that the progress dialog shows
+    std::string shown_drive;      // the drive text as cards show it
+    std::string shown_directory;  // the current directory's text as cards show it
+    // Update: the catalogue's cards by title and first line, each taken by at
+    // most one file, so that files whose cards read the same (names that
+    // agree in their first 40 characters, or differ only where a card shows
+    // '?') each keep their own card and its user text.
+    bool update = false;
+    std::unordered_map<std::string, std::vector<old_card>> old_cards;
+    // Update: the files whose card was not found with unchanged lines, in
+    // scan order, matched once the whole tree is known.
+    std::vector<std::unique_ptr<CARD, void (*)(CARD*)>> pending;
+    std::chrono::steady_clock::time_point last_shown{};
+    bool shown_once = false;
 };
 
 int32_t search_path_eh(WINDOW dialog, S_EVENT* ep)
@@ -38,38 +68,63 @@ int32_t search_path_eh(WINDOW dialog, S_EVENT* ep)
     auto* cancelled = reinterpret_cast<int16_t*>(GET_APP_DATA(dialog));
     switch (ep->type) {
     case E_CREATE:
-        // 1. Show the current search path and sub-directory choice.
         SET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), settings->dir_path);
         WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_subdirectories), settings->dir_subdir != 0);
         break;
     case E_CLOSE:
-        // 6. The flag stays as the command set it: cancelled.
+        // The flag stays as the command set it: cancelled.
         CLOSE_WINDOW(dialog);
         break;
     case E_CONTROL:
         switch (ep->word) {
         case ctl_subdirectories: {
-            // 2. The check box reverses its mark.
             WINDOW box = GET_CTL_WINDOW(dialog, ctl_subdirectories);
             WIN_CHECK_BOX(box, !GET_CHECKED_STATE(box));
             break;
         }
-        case ctl_ok:
-            // 3. OK stores both fields in the settings and clears the cancelled flag.
+        case ctl_browse: {
+            // The desktop's folder dialog starts at the folder typed so far.
+            char typed[sizeof settings->dir_path];
+            GET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), typed, int(sizeof typed));
+            std::string start = typed;
+            start.erase(0, start.find_first_not_of(' '));
+            FILE_DIR folder;
+            folder.path = start.empty() ? std::string() : path_from_home(start);
+            if (OPEN_DIR_DLG(&folder, "Directory to Catalogue") != 2)
+                break;
+            std::string chosen = folder.path;
+            if (chosen.empty() || chosen.back() != '/')
+                chosen += '/';
+            if (chosen.size() >= sizeof settings->dir_path) {
+                XVT_ERROR(("The path of this folder is longer than the " +
+                           std::to_string(sizeof settings->dir_path - 1) + " characters that the search path holds.")
+                              .c_str());
+                break;
+            }
+            SET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), chosen.c_str());
+            break;
+        }
+        case ctl_ok: {
+            char typed[sizeof settings->dir_path];
+            GET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), typed, int(sizeof typed));
+            // An empty path would scan the whole machine from '/'.
+            if (std::string(typed).find_first_not_of(' ') == std::string::npos) {
+                XVT_ERROR("Type the folder to catalogue, or choose it with Browse.");
+                break;
+            }
             settings->dir_subdir = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_subdirectories)) ? 1 : 0;
-            GET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), settings->dir_path, int(sizeof settings->dir_path));
+            std::memcpy(settings->dir_path, typed, sizeof typed);
             *cancelled = 0;
             // Kept at once: the scan that follows may take long.
             settings->SAVE();
             CLOSE_WINDOW(dialog);
             break;
+        }
         case ctl_cancel:
-            // 4. Cancel sets the cancelled flag.
             *cancelled = 1;
             CLOSE_WINDOW(dialog);
             break;
         case ctl_help:
-            // 5. Help leaves the dialog open.
             app_help->SHOW(dialog, search_path_help_context);
             break;
         }
@@ -86,53 +141,88 @@ int16_t SEARCH_PATH_DLG()
     return cancelled;
 }
 
-// The search path split as this platform has it: no drive, and the directory
-// up to and including its last '/', or "/" when there is none. Leading
-// blanks are skipped, as a typed path has them by mistake.
-void split_search_path(const char* path, std::string* drive, std::string* directory)
+// The directory that the search path names, as this platform has it: no
+// drive; leading blanks skipped, as a typed path has them by mistake; a
+// path without a leading '/' taken from the home directory, as a shell
+// takes "~"; then the directory up to and including the last '/'. Update,
+// which adds no '/' of its own, scans a path that names a directory as that
+// directory.
+void split_search_path(const char* path, bool update, std::string* drive, std::string* directory)
 {
     while (*path == ' ')
         ++path;
-    std::string text = path;
+    std::string text = path_from_home(path);
+    struct stat st;
+    if (update && !text.empty() && text.back() != '/' && stat(text.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        text += '/';
     size_t slash = text.rfind('/');
     drive->clear();
     *directory = slash == std::string::npos ? std::string("/") : text.substr(0, slash + 1);
 }
 
-// Files of one name in several directories have cards of one title side by
-// side, and INSERT_CARD tests only the first of them; the file's own card may
-// stand further on among them. Without this, each Update gave such a file a
-// second card and left the user's text on the first.
-CARD* same_file_card_further_on(CARD* card)
+// The title and first line that a file's card is found by, with case; a
+// title compares as far as its first carriage return, a first line ends at
+// it.
+std::string card_key(const char* title, const char* text)
 {
-    for (CARD* c = card->next; c != nullptr && LINE_COMPARE(card->title.get(), CARD_TITLE(c)) == 0;
-         c = c->next)
-        if (LINE_COMPARE(card->text.get(), CARD_TEXT(c)) == 0)
-            return c;
-    return nullptr;
+    std::string key;
+    const char* cr = std::strchr(title, '\r');
+    key.assign(title, cr != nullptr ? size_t(cr - title) + 1 : std::strlen(title));
+    key += '\0';
+    key.append(text, std::strcspn(text, "\r"));
+    return key;
 }
 
-void FILE_TO_CARD(const dos_entry& entry, const std::string& drive, const std::string& directory)
+// The generated part of an old card's text: up to its second line feed,
+// without the carriage return before it.
+bool same_generated_lines(const char* old_text, const std::string& text)
 {
-    // 1. Included at the first pattern that matches.
+    if (std::strncmp(old_text, text.c_str(), text.size()) != 0)
+        return false;
+    const char* end = old_text + text.size();
+    return *end == '\0' || *end == '\n' || (end[0] == '\r' && (end[1] == '\n' || end[1] == '\0'));
+}
+
+// The old card takes the file's lines and keeps the user's lines below its
+// own two generated ones.
+void refresh(CARD* old, CARD* card)
+{
+    const char* old_text = CARD_TEXT(old);
+    const char* remainder = std::strchr(old_text, '\n');
+    remainder = remainder != nullptr ? std::strchr(remainder + 1, '\n') : nullptr;
+    std::string text = CARD_TEXT(card);
+    text += "\r\n";
+    if (remainder != nullptr)
+        text += remainder + 1;
+    // The copy takes the selection too: the old card stays as selected as it was.
+    card->selected = old->selected;
+    if (SET_CARD_TEXT(card, text.c_str()) == 0)
+        COPY_CARD(old, card);
+}
+
+// A file's own card in the list: inserted without the duplicate test, in
+// the order of titles with case, so that a file never shares a card.
+void insert_own_card(CARD* card)
+{
+    INSERT_CARD(card, DIRECTORY_CARD_FLAGS);
+}
+
+void FILE_TO_CARD(scan_state* scan, const dos_entry& entry)
+{
+    // Included at the first pattern that matches.
     bool included = false;
     for (SLIST_ELT e = SLIST_FIRST(settings->dir_include); e != nullptr && !included;
          e = SLIST_NEXT(settings->dir_include, e))
         included = FILENAME_WILDCARD_MATCH(SLIST_GET(settings->dir_include, e, nullptr), entry.name.c_str()) == 0;
     if (!included)
         return;
-    // 2. Excluded at the first pattern that matches: no card.
     for (SLIST_ELT e = SLIST_FIRST(settings->dir_exclude); e != nullptr; e = SLIST_NEXT(settings->dir_exclude, e))
         if (FILENAME_WILDCARD_MATCH(SLIST_GET(settings->dir_exclude, e, nullptr), entry.name.c_str()) == 0)
             return;
-    // 3. Line 0 comes cut to what the Cardfile keeps of a title, so that the
+    // The title comes cut to what the Cardfile keeps of it, so that the
     // card found again by Update is the one written.
-    std::string title = FORMAT_CARD_LINE(entry, 0, drive, directory);
-    std::string first = FORMAT_CARD_LINE(entry, 1, drive, directory);
-    std::string second = FORMAT_CARD_LINE(entry, 2, drive, directory);
-    // 4. The text is lines 1 and 2, joined by a line break.
-    std::string text = first + "\r\n" + second;
-    // 5. Make the card and put it in title order, unless the file's card is already listed.
+    std::string title, text;
+    format_card(entry, scan->shown_drive, scan->shown_directory, &title, &text);
     CARD* card = NEW_CARD();
     if (card == nullptr)
         return;
@@ -140,59 +230,122 @@ void FILE_TO_CARD(const dos_entry& entry, const std::string& drive, const std::s
         DELETE_CARD(card);
         return;
     }
-    CARD* old = INSERT_CARD(card, file_card_flags);
-    // 6. A file that has no card yet keeps the one just made.
-    if (old == nullptr)
-        old = same_file_card_further_on(card);
-    if (old == nullptr)
-        return;
-    // 7. The user's lines below the two generated ones stay.
-    const char* old_text = CARD_TEXT(old);
-    const char* remainder = std::strchr(old_text, '\n');
-    remainder = remainder != nullptr ? std::strchr(remainder + 1, '\n') : nullptr;
-    text += "\r\n";
-    if (remainder != nullptr)
-        text += remainder + 1;
-    if (SET_CARD_TEXT(card, text.c_str()) == 0)
-        COPY_CARD(old, card);
-    DELETE_CARD(card);
-}
-
-void SCAN_DIRECTORY(scan_state* scan, const std::string& drive, const std::string& directory)
-{
-    // 1. A cancelled scan enters no further directory.
-    if (scan->cancelled)
-        return;
-    // 2. The pattern for every entry of this directory.
-    std::string pattern = directory;
-    if (pattern.empty() || pattern.back() != '/')
-        pattern += '/';
-    pattern += "*.*";
-    // 3. Show the directory being scanned; a Cancel there ends this branch.
-    scan->shown = directory;
-    if (scan->progress->UPDATE(directory.c_str()) != 0) {
-        scan->cancelled = 1;
+    if (!scan->update) {
+        insert_own_card(card);
         return;
     }
-    // 4. Directories are asked for; a directory that cannot be read gives no
-    // entry and the scan goes on with the rest of the tree.
-    find_t entry;
-    if (dos_findfirst(pattern.c_str(), A_SUBDIR, &entry, &scan->walk) != 0)
-        return;
-    // 5. Sub-directories are scanned as their entry comes up; every other entry is a file.
-    do {
-        PROCESS_EVENTS();
-        if (entry.attrib == A_SUBDIR) {
-            if (settings->dir_subdir == 1 && entry.name[0] != '.') {
-                std::string below = directory;
-                if (below.empty() || below.back() != '/')
-                    below += '/';
-                SCAN_DIRECTORY(scan, drive, below + entry.name + "/");
+    // A card whose lines are the file's as they stand is surely its own;
+    // the rest wait for the end of the scan.
+    auto group = scan->old_cards.find(card_key(title.c_str(), text.c_str()));
+    if (group != scan->old_cards.end()) {
+        for (old_card& old : group->second) {
+            if (!old.taken && same_generated_lines(CARD_TEXT(old.card), text)) {
+                old.taken = true;
+                refresh(old.card, card);
+                DELETE_CARD(card);
+                return;
             }
-        } else {
-            FILE_TO_CARD(entry, drive, directory);
         }
-    } while (dos_findnext(&entry) == 0);
+    }
+    scan->pending.emplace_back(card, DELETE_CARD);
+}
+
+// Update: each file still without a card takes the first card of its title
+// and first line that no file has taken, in list order; the others get new
+// cards.
+void match_pending(scan_state* scan)
+{
+    for (auto& pending : scan->pending) {
+        CARD* card = pending.get();
+        auto group = scan->old_cards.find(card_key(CARD_TITLE(card), CARD_TEXT(card)));
+        old_card* free_card = nullptr;
+        if (group != scan->old_cards.end())
+            for (old_card& old : group->second)
+                if (!old.taken) {
+                    free_card = &old;
+                    break;
+                }
+        if (free_card != nullptr) {
+            free_card->taken = true;
+            refresh(free_card->card, card);
+        } else {
+            insert_own_card(pending.release());
+        }
+    }
+    scan->pending.clear();
+}
+
+// Shows the directory being scanned, at most as often as a person reads it,
+// and reads the Cancel button; always when forced.
+bool cancelled_at(scan_state* scan, const std::string& directory, bool force)
+{
+    auto now = std::chrono::steady_clock::now();
+    if (!force && scan->shown_once && now - scan->last_shown < progress_interval)
+        return false;
+    scan->last_shown = now;
+    scan->shown_once = true;
+    if (scan->progress->UPDATE(directory.c_str()) != 0)
+        scan->cancelled = 1;
+    return scan->cancelled != 0;
+}
+
+// The drive stays empty on this platform; the directory text is the path
+// that the walk is in, one buffer that grows and shrinks with the walk, so
+// that a deep tree holds its path once.
+void SCAN_DIRECTORY(scan_state* scan, const std::string& drive, const std::string& directory)
+{
+    directory_walk walk(A_SUBDIR);
+    unsigned opened = walk.open_root(directory);
+    if (opened == search_pseudo_file_system) {
+        XVT_ERROR((file_name_to_card_text(directory) + " holds the system's own state, not files: it is not catalogued.").c_str());
+        return;
+    }
+    std::string path = directory;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    scan->shown_drive = shown_card_text(drive, CARD_TEXT_LINE_MAX);
+    scan->shown_directory = shown_card_text(path, CARD_TEXT_LINE_MAX);
+    if (cancelled_at(scan, path, true) || opened != 0)
+        return;
+    std::vector<size_t> lengths;  // of the path at each level above the current one
+    for (;;) {
+        const dos_entry* entry = walk.next();
+        if (entry == nullptr) {
+            if (!walk.leave())
+                break;
+            path.resize(lengths.back());
+            lengths.pop_back();
+            scan->shown_directory = shown_card_text(path, CARD_TEXT_LINE_MAX);
+            continue;
+        }
+        PROCESS_EVENTS();
+        if (entry->attrib != A_SUBDIR) {
+            FILE_TO_CARD(scan, *entry);
+            continue;
+        }
+        if (settings->dir_subdir != 1 || entry->name[0] == '.')
+            continue;
+        // A cancelled scan enters no further directory.
+        std::string name = entry->name;
+        if (cancelled_at(scan, path, false))
+            return;
+        if (walk.enter(name) != 0)
+            continue;  // unreadable, a link swapped in, seen before, or the system's own
+        lengths.push_back(path.size());
+        path += name;
+        path += '/';
+        scan->shown_directory = shown_card_text(path, CARD_TEXT_LINE_MAX);
+    }
+    // The last directory entered is what the dialog shows at the end.
+    cancelled_at(scan, path, true);
+}
+
+// Update: the catalogue's cards, each file's card once by its title and
+// first line.
+void index_old_cards(scan_state* scan)
+{
+    for (CARD* c = first_card; c != nullptr; c = c->next)
+        scan->old_cards[card_key(CARD_TITLE(c), CARD_TEXT(c))].push_back({c, false});
 }
 
 }  // namespace
@@ -200,21 +353,26 @@ void SCAN_DIRECTORY(scan_state* scan, const std::string& drive, const std::strin
 int16_t DIRECTORY_SCAN(bool update)
 {
     std::string drive, directory;
-    split_search_path(settings->dir_path, &drive, &directory);
+    split_search_path(settings->dir_path, update, &drive, &directory);
     scan_state scan;
-    PROGRESS_DIALOG progress(progress_dialog_rid, progress_text_id);
-    scan.progress = &progress;
-    if (update) {
-        WAIT_CURSOR();
-        // An update works with the layout that it can match cards by.
-        RESET_CARD_FORMAT();
+    scan.update = update;
+    if (update)
+        index_old_cards(&scan);
+    {
+        PROGRESS_DIALOG progress(progress_dialog_rid, progress_text_id);
+        scan.progress = &progress;
+        if (update) {
+            WAIT_CURSOR();
+            // An update works with the layout that it can match cards by.
+            RESET_CARD_FORMAT();
+        }
+        SCAN_DIRECTORY(&scan, drive, directory);
+        scan.progress = nullptr;
     }
-    SCAN_DIRECTORY(&scan, drive, directory);
-    // A Cancel clicked while the last directory's files were read shows
-    // in one more look at the dialog.
-    if (!scan.cancelled && progress.UPDATE(scan.shown.c_str()) != 0)
-        scan.cancelled = 1;
-    return scan.cancelled ? int16_t(-1) : int16_t(0);
+    if (scan.cancelled)
+        return -1;
+    match_pending(&scan);
+    return 0;
 }
 
 void DIRECTORY_PATH_AS_FOLDER()
@@ -242,31 +400,29 @@ void scan_and_save(bool update)
 
 void DIRECTORY_NEW()
 {
-    // 1. A layout other than the default asks first whether to go on.
+    // A layout other than the default asks first whether to go on.
     if (CHECK_CARD_FORMAT() != 0)
         return;
-    // 2. Ask for the directory to scan.
     if (SEARCH_PATH_DLG() != 0)
         return;
-    // 3. The search path names a folder.
     DIRECTORY_PATH_AS_FOLDER();
-    // 4.-9. Scan with the progress dialog, save unless cancelled, empty the list.
     scan_and_save(false);
 }
 
 void DIRECTORY_UPDATE()
 {
-    // 1. The existing catalogue, each file's card once.
-    if (LOAD_CARDFILE_DLG(file_card_flags, "Existing Directory Cardfile") != 0) {
+    // Every card of the existing catalogue, also two that read the same: each
+    // may be the card of a file of its own.
+    if (LOAD_CARDFILE_DLG(DIRECTORY_CARD_FLAGS, "Existing Directory Cardfile") != 0) {
         CLEAR_CARDS();
         return;
     }
-    // 2. Ask for the directory to scan; a Cancel leaves the catalogue unsaved.
+    // A Cancel leaves the catalogue unsaved.
     if (SEARCH_PATH_DLG() != 0) {
         CLEAR_CARDS();
         return;
     }
-    // 3.-6. No '/' is added: a path without one scans the directory that
-    // holds its last part.
+    // No '/' is added to the settings: a path that names no directory scans
+    // the directory that holds its last part.
     scan_and_save(true);
 }

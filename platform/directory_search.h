@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,52 @@ struct dos_entry {
     uint64_t size = 0;     // in bytes; a link's own size for a link
     std::string name;      // the file system's bytes
 };
+
+// A walk down a tree that never leaves it: each sub-directory is opened
+// relative to the directory that listed it, and never through a symbolic
+// link, so that a directory swapped for a link between its listing and its
+// descent is not followed out of the tree. The walk holds one directory's
+// entries per level and a bounded number of open directories, so that its
+// memory grows with the depth times the entries of the directories on the
+// way down, and a tree deeper than the descriptors a process may hold is
+// still walked.
+class directory_walk {
+public:
+    explicit directory_walk(unsigned attrib);
+    ~directory_walk();
+    directory_walk(const directory_walk&) = delete;
+    directory_walk& operator=(const directory_walk&) = delete;
+
+    // Starts the walk at the directory of path (links in the path itself are
+    // followed, as the user typed it). 0, or the reason the directory cannot
+    // be searched: an errno value, or search_pseudo_file_system.
+    unsigned open_root(const std::string& path);
+    // The current directory's next entry in name order; none at its end.
+    const dos_entry* next();
+    // Goes down into the sub-directory of that name, listed in the current
+    // directory. 0, or the reason it is not entered: an errno value (a link
+    // put in its place gives ELOOP or ENOTDIR), ELOOP for a directory searched
+    // before in this walk, or search_pseudo_file_system.
+    unsigned enter(const std::string& name);
+    // Back up to the directory that listed the current one; false at the
+    // root, which then stays current.
+    bool leave();
+    size_t depth() const;
+
+    // For tests only: called with the name just before a sub-directory is
+    // opened, after its directory was listed, to change the tree in between.
+    using descent_hook = void (*)(int directory_fd, const char* name);
+    static void set_descent_hook(descent_hook hook);
+
+private:
+    struct level;
+    struct state;
+    std::unique_ptr<state> d;
+};
+
+// A directory that holds no files but the kernel's view of itself (proc,
+// sysfs, devtmpfs, devpts, cgroup and the like): no walk enters it.
+constexpr unsigned search_pseudo_file_system = 0x10000;
 
 // The entry last given, and the rest of its search.
 struct find_t : dos_entry {

@@ -1,5 +1,5 @@
 // FILENAME_WILDCARD_MATCH: a file name against a DOS pattern. Both are split
-// like DOS paths into an eight-character name and an extension of a dot and
+// like paths of this platform into an eight-character name and an extension of a dot and
 // up to three characters; each part is then matched on its own, and only the
 // pattern's "*" and "?" are wildcards.
 #include <string>
@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr size_t max_path_looked_at = 80;
 constexpr size_t max_name = 8;
 constexpr size_t max_extension = 3;
 
@@ -22,16 +21,17 @@ bool same_folded(char a, char b) {
     return ascii_fold(static_cast<unsigned char>(a)) == ascii_fold(static_cast<unsigned char>(b));
 }
 
-// 1. The DOS split: leading spaces skipped, at most 80 characters, drive and
-// directory dropped, the last dot and up to three characters after it as the
-// extension, what precedes it cut to eight characters as the name.
+// The split of a name as this platform has it: leading spaces skipped, the
+// directory up to the last '/' dropped, the real last dot and up to three
+// characters after it as the extension, what precedes it cut to eight
+// characters as the name. A name is looked at whole, however long, and
+// neither a backslash nor a colon has a meaning here: both are characters of
+// a name like any other, so a long name keeps its extension and a name with a
+// backslash is not taken apart.
 dos_name split(const char* path) {
     while (*path == ' ') ++path;
-    std::string rest;
-    for (size_t i = 0; i < max_path_looked_at && path[i] != '\0'; ++i) rest += path[i];
-    if (rest.size() >= 2 && rest[1] == ':' && ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')))
-        rest.erase(0, 2);
-    size_t slash = rest.find_last_of("\\/");
+    std::string rest = path;
+    size_t slash = rest.find_last_of('/');
     if (slash != std::string::npos) rest.erase(0, slash + 1);
 
     dos_name out;
@@ -44,7 +44,7 @@ dos_name split(const char* path) {
     return out;
 }
 
-// 3. The part rule. A "?" that meets the end of the name's part matches
+// The part rule. A "?" that meets the end of the name's part matches
 // nothing there, as DOS lets R??? find R.
 bool part_matches(const std::string& pattern, const std::string& name) {
     size_t p = 0;
@@ -70,7 +70,7 @@ int16_t FILENAME_WILDCARD_MATCH(const char* pattern, const char* name) {
     if (pattern == nullptr || name == nullptr) return -1;
     dos_name want = split(pattern);
     dos_name file = split(name);
-    // 2 and 4. Name part, then extension part; both must match.
+    // Name part, then extension part; both must match.
     if (!part_matches(want.name, file.name)) return -1;
     if (!part_matches(want.extension, file.extension)) return -1;
     return 0;

@@ -192,8 +192,8 @@ bool parse_top_step(const std::vector<token>& t, step* s, std::string* why) {
         s->texts = {t[1].text};
         return true;
     }
-    if ((v == "open" || v == "save") && t.size() == 3 && t[1].quoted) {
-        s->kind = v == "open" ? verb::open_file : verb::save_file;
+    if ((v == "open" || v == "save" || v == "folder") && t.size() == 3 && t[1].quoted) {
+        s->kind = v == "open" ? verb::open_file : v == "save" ? verb::save_file : verb::open_folder;
         s->texts = {t[1].text};
         s->cancel = !t[2].quoted && t[2].text == "cancel";
         if (!s->cancel) s->path = t[2].text;
@@ -326,7 +326,7 @@ bool needs_window(verb kind) {
     switch (kind) {
     case verb::dialog: case verb::press: case verb::click: case verb::type: case verb::select:
     case verb::close: case verb::expect_text: case verb::expect_checked: case verb::expect_enabled:
-    case verb::expect_items: case verb::open_file: case verb::save_file: case verb::confirm:
+    case verb::expect_items: case verb::open_file: case verb::save_file: case verb::open_folder: case verb::confirm:
     case verb::prompt: case verb::error: case verb::dialog_key: case verb::expect_focused:
         return true;
     default:
@@ -336,7 +336,7 @@ bool needs_window(verb kind) {
 
 bool may_change_windows(verb kind) {
     switch (kind) {
-    case verb::press: case verb::click: case verb::close: case verb::dialog_key: case verb::open_file: case verb::save_file:
+    case verb::press: case verb::click: case verb::close: case verb::dialog_key: case verb::open_file: case verb::save_file: case verb::open_folder:
     case verb::confirm: case verb::prompt: case verb::error: case verb::command: case verb::menu:
     case verb::key: case verb::custom:
         return true;

@@ -87,6 +87,7 @@ std::string describe(const xvt_modal& info) {
     case xvt_modal_kind::resource_dialog: return "dialog " + std::to_string(info.rid);
     case xvt_modal_kind::open_file: return "the open-file dialog " + quote_text(info.title);
     case xvt_modal_kind::save_file: return "the save-file dialog " + quote_text(info.title);
+    case xvt_modal_kind::open_folder: return "the folder dialog " + quote_text(info.title);
     case xvt_modal_kind::prompt: return "the prompt " + quote_text(info.title);
     case xvt_modal_kind::error: return "the error box " + quote_text(info.title);
     case xvt_modal_kind::question: return "the question " + quote_text(info.title);
@@ -99,6 +100,7 @@ std::string describe_expected(const step& s) {
     switch (s.kind) {
     case verb::open_file: return "the open-file dialog " + quote_text(s.texts[0]);
     case verb::save_file: return "the save-file dialog " + quote_text(s.texts[0]);
+    case verb::open_folder: return "the folder dialog " + quote_text(s.texts[0]);
     case verb::confirm: return "the question " + quote_text(s.texts[0]);
     case verb::prompt: return "the prompt " + quote_text(s.texts[0]);
     case verb::error: return "the error box " + quote_text(s.texts[0]);
@@ -110,6 +112,7 @@ bool matches(const step& s, const xvt_modal& info) {
     switch (s.kind) {
     case verb::open_file: return info.kind == xvt_modal_kind::open_file && info.title == xvt_text(s.texts[0]);
     case verb::save_file: return info.kind == xvt_modal_kind::save_file && info.title == xvt_text(s.texts[0]);
+    case verb::open_folder: return info.kind == xvt_modal_kind::open_folder && info.title == xvt_text(s.texts[0]);
     case verb::confirm: return info.kind == xvt_modal_kind::question && info.title == xvt_text(s.texts[0]);
     case verb::prompt: return info.kind == xvt_modal_kind::prompt && info.title == xvt_text(s.texts[0]);
     case verb::error: return info.kind == xvt_modal_kind::error && info.title == xvt_text(s.texts[0]);
@@ -510,7 +513,8 @@ struct script_player::impl {
         case verb::dialog_key: return send_keys(s.texts[0], window, problem);
         case verb::expect_focused: return play_control(s, window, problem);
         case verb::open_file:
-        case verb::save_file: return answer_file(s, window, problem);
+        case verb::save_file:
+        case verb::open_folder: return answer_file(s, window, problem);
         case verb::confirm: return answer_question(s, window, problem);
         case verb::prompt: return answer_prompt(s, window, problem);
         case verb::error: return answer_error(window);
@@ -704,6 +708,10 @@ struct script_player::impl {
         // Qt's own "file not found" box would come up unannounced.
         if (s.kind == verb::open_file && !info.isFile()) {
             *problem = "there is no file " + path;
+            return false;
+        }
+        if (s.kind == verb::open_folder && !info.isDir()) {
+            *problem = "there is no folder " + path;
             return false;
         }
         dialog->selectFile(info.absoluteFilePath());

@@ -25,6 +25,7 @@ enum class verb {
     // Answers to the toolkit's own windows.
     open_file,       // texts[0] prompt; path, or cancel
     save_file,       // flag: take the name the dialog proposes, which must be path
+    open_folder,     // texts[0] prompt; path, or cancel
     confirm,         // texts[0] question; flag yes
     prompt,          // texts[0] prompt; flag answered, texts[1] answer
     error,           // texts[0] message

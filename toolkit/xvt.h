@@ -153,6 +153,10 @@ XVT_API void xvt_keep_default_dir(XVT_DIR_LOAD load, XVT_DIR_SAVE save);
 // 1 when the user cancelled; 0 when the dialog could not be shown.
 XVT_API int16_t OPEN_FILE_DLG(S_FILESPEC* spec, const char* prompt);
 XVT_API int16_t SAVE_FILE_DLG(S_FILESPEC* spec, const char* prompt);
+// The desktop's folder dialog, starting at dir when it names a folder (else
+// at the default folder): 2 with the chosen folder in dir, 1 when the user
+// cancelled, 0 when the dialog could not be shown.
+XVT_API int16_t OPEN_DIR_DLG(FILE_DIR* dir, const char* prompt);
 // Writes the directory as text; false when it does not fit in size bytes.
 XVT_API bool DIR_TO_STR(const FILE_DIR* dir, char* buffer, int size);
 XVT_API void SAVE_DIR();

@@ -191,6 +191,30 @@ int16_t OPEN_FILE_DLG(S_FILESPEC* spec, const char* prompt) { return run_file_di
 
 int16_t SAVE_FILE_DLG(S_FILESPEC* spec, const char* prompt) { return run_file_dialog(spec, prompt, true); }
 
+int16_t OPEN_DIR_DLG(FILE_DIR* dir, const char* prompt) {
+    if (dir == nullptr || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return 0;
+    QFileDialog dialog(xvt_detail::dialog_parent(), xvt_text(prompt));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, use_own_dialog());
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    FILE_DIR start;
+    if (is_directory(dir->path))
+        start = *dir;
+    else
+        GET_DEFAULT_DIR(&start);
+    dialog.setDirectory(xvt_path_text(start.path));
+    fit_columns(&dialog);
+    xvt_modal info;
+    info.kind = xvt_modal_kind::open_folder;
+    info.title = dialog.windowTitle();
+    if (xvt_detail::run_modal(&dialog, info) != QDialog::Accepted) return 1;
+    QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return 1;
+    dir->path = xvt_path_bytes(QFileInfo(chosen.first()).absoluteFilePath());
+    return 2;
+}
+
 bool DIR_TO_STR(const FILE_DIR* dir, char* buffer, int size) {
     if (dir == nullptr || buffer == nullptr || size <= 0) return false;
     if (dir->path.size() + 1 > static_cast<std::size_t>(size)) {

@@ -67,6 +67,7 @@ enum class xvt_modal_kind {
     resource_dialog,  // rid set; modal false for kind 9
     open_file,        // QFileDialog; title is the prompt
     save_file,        // QFileDialog; title is the prompt
+    open_folder,      // QFileDialog for a folder; title is the prompt
     prompt,           // QInputDialog of GET_STR_RESPONSE; title is the prompt
     error,            // QMessageBox of XVT_ERROR; title is its text
     question,         // QMessageBox with Yes and No; title is its text

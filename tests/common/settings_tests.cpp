@@ -88,7 +88,7 @@ TEST_F(settings_test, no_section_gives_every_default)
     EXPECT_TRUE(std::equal(std::begin(s.dir_card_format), std::end(s.dir_card_format), default_card_format));
     EXPECT_STREQ(s.dir_path, "/home/tester/");
     EXPECT_EQ(s.dir_subdir, 1);
-    EXPECT_EQ(items(s.dir_include), strings({"*.*"}));
+    EXPECT_EQ(items(s.dir_include), strings({"*.*", "*"}));
     EXPECT_EQ(items(s.dir_exclude), strings({"*.exe", "*.com", "*.obj", "*.sym"}));
     EXPECT_EQ(s.merge_no_dup, 1);
     EXPECT_EQ(s.merge_criteria, 0);
@@ -117,7 +117,7 @@ TEST_F(settings_test, save_of_the_defaults_writes_every_key_in_order)
     EXPECT_EQ(stored("DirCardFormat"), "001000110000000111");
     EXPECT_EQ(stored("DirPath"), "/home/tester/");
     EXPECT_EQ(stored("DirSubdir"), "1");
-    EXPECT_EQ(stored("DirInclude"), "*.*");
+    EXPECT_EQ(stored("DirInclude"), "*.*,*");
     EXPECT_EQ(stored("DirExclude"), "*.exe,*.com,*.obj,*.sym");
     EXPECT_EQ(stored("MergeNoDup"), "1");
     EXPECT_EQ(stored("MergeCriteria"), "0");

@@ -115,12 +115,23 @@ TEST_F(catalogue, include_and_exclude_patterns)
     for (const char* name : {"a.txt", "b.exe", "c", "d.DOC", "e.Com", "f.sym.txt"})
         ASSERT_TRUE(make_file(at(name), "", when));
     std::string line1 = root() + "/\r\n" + size_date_time("0", "11/11/11", "11:11:10");
-    // The defaults: "*.*" takes names with an extension, and the executables
-    // and objects stay out, whatever their case.
-    play(new_catalogue(root() + "/", {{"a.txt", line1}, {"d.DOC", line1}, {"f.sym.txt", line1}}) +
+    // The defaults: "*.*" takes names with an extension and "*" those
+    // without, and the executables and objects stay out, whatever their case.
+    play(new_catalogue(root() + "/", {{"a.txt", line1}, {"c", line1}, {"d.DOC", line1}, {"f.sym.txt", line1}}) +
          "command 22003\ndialog 2100\n  press 111\nprompt \"File to include\" answer \"*\"\n"
          "dialog 2100\n  press 113\nprompt \"File to exclude\" answer \"*.txt\"\ndialog 2100\n  press 2\n" +
          new_catalogue(root() + "/", {{"c", line1}, {"d.DOC", line1}}, "", "out2.crd"));
+}
+
+// A profile of an earlier version that holds its own include list keeps it:
+// only a new profile takes names without an extension.
+TEST_F(catalogue, a_profile_with_an_include_list_keeps_it)
+{
+    ASSERT_TRUE(file_tree::make_file(run.folder + "/config/tavrin/win.ini", "[tavrin]\nDirInclude=*.*\n"));
+    for (const char* name : {"a.txt", "Makefile"})
+        ASSERT_TRUE(file_tree::make_file(at(name), "", "2011-11-11 11:11:10"));
+    play(new_catalogue(root() + "/", {{"a.txt", root() + "/\r\n" + size_date_time("0", "11/11/11", "11:11:10")}}) +
+         "command 32265\nexpect profile DirInclude \"*.*\"\n");
 }
 
 TEST_F(catalogue, update_refreshes_found_files_keeps_user_text_and_adds_new_ones)
@@ -243,16 +254,35 @@ TEST_F(catalogue, update_of_a_catalogue_that_cannot_be_read_ends_with_an_empty_l
          "expect card-list\n");
 }
 
-TEST_F(catalogue, update_of_a_path_without_slash_scans_the_directory_that_holds_it)
+// Update adds no '/' of its own: the path of a directory, with or without
+// one, scans that directory; the path of a file, the directory that holds it.
+TEST_F(catalogue, update_scans_the_directory_that_its_path_names)
 {
     using file_tree::make_file;
     ASSERT_TRUE(make_file(at("docs/inside.txt"), "1", "2001-01-01 00:00:00"));
     ASSERT_TRUE(make_file(at("top.txt"), "1", "2001-01-01 00:00:00"));
-    play("cardfile empty.crd\ncommand 22002\nopen \"Existing Directory Cardfile\" empty.crd\ndialog 2000\n  type 10 " +
-         as_text(root() + "/docs") + "\n  click 11\n  press 2\nsave \"Output Cardfile\" out.crd\ndialog 5001\n  press 3\n" +
-         "expect cards out.crd" +
-         card_list({{"top.txt", root() + "/\r\n" + size_date_time("1", "01/01/01", "00:00:00")}}) +
-         "\ncommand 32265\nexpect profile DirPath " + as_text(root() + "/docs") + "\n");
+    const std::string second = size_date_time("1", "01/01/01", "00:00:00");
+    const card_row inside{"inside.txt", root() + "/docs/\r\n" + second};
+    const card_row top{"top.txt", root() + "/\r\n" + second};
+    const struct {
+        std::string typed;
+        card_rows cards;
+    } cases[] = {
+        {root() + "/docs", {inside}},
+        {root() + "/docs/", {inside}},
+        {root() + "/top.txt", {top}},
+        {root() + "/missing", {top}},
+    };
+    std::string script = "cardfile empty.crd\n";
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string out = "out" + std::to_string(++n) + ".crd";
+        script += "command 22002\nopen \"Existing Directory Cardfile\" empty.crd\ndialog 2000\n  type 10 " +
+                  as_text(c.typed) + "\n" + (n == 1 ? "  click 11\n" : "") + "  press 2\nsave \"Output Cardfile\" " +
+                  out + "\ndialog 5001\n  press 3\nexpect cards " + out + card_list(c.cards) + "\n";
+    }
+    // The path stays as typed.
+    play(script + "command 32265\nexpect profile DirPath " + as_text(cases[3].typed) + "\n");
 }
 
 TEST_F(catalogue, links_loops_pipes_sockets_and_unreadable_directories)

@@ -20,7 +20,7 @@ TEST(layout_options, preview_check_boxes_and_cancel_leave_the_settings_as_they_w
     EXPECT_TRUE(run.play(std::string(R"(
 command 22003
 dialog 2100
-  expect 101 items "*.*"
+  expect 101 items "*.*" "*"
   expect 102 items )") + default_excludes + R"(
   expect 21 items "file_name"
   expect 22 items "/path/" "    12345 01/01/92 12:00"
@@ -46,11 +46,11 @@ dialog 2100
   press 111
 prompt "File to include" cancel
 dialog 2100
-  expect 101 items "*.*"
+  expect 101 items "*.*" "*"
   press 111
 prompt "File to include" answer "*.*"
 dialog 2100
-  expect 101 items "*.*" "*.*"
+  expect 101 items "*.*" "*" "*.*"
   press 113
 prompt "File to exclude" answer "*.bak"
 dialog 2100
@@ -61,7 +61,7 @@ dialog 2100
 expect help 8200
 command 22003
 dialog 2100
-  expect 101 items "*.*"
+  expect 101 items "*.*" "*"
   expect 102 items )" + default_excludes + R"(
   expect 21 items "file_name"
   expect 22 items "/path/" "    12345 01/01/92 12:00"
@@ -72,7 +72,7 @@ dialog 2100
   expect 48 checked 1
   close
 command 32265
-expect profile DirInclude "*.*"
+expect profile DirInclude "*.*,*"
 expect profile DirExclude "*.exe,*.com,*.obj,*.sym"
 expect profile DirCardFormat "001000110000000111"
 )")) << run.failure();
@@ -89,6 +89,8 @@ dialog 2100
   expect 102 items "*.exe" "*.com" "*.sym"
   press 114
   expect 102 items "*.com" "*.sym"
+  press 112
+  expect 101 items "*"
   press 112
   expect 101 items
   press 112

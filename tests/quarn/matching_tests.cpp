@@ -90,16 +90,22 @@ TEST(FilenameWildcardMatch, Table) {
         {"*.TEX", "paper.text", 0},
         {"*.TEXT", "paper.tex", 0},
         {"*.GZ", "backup.tar.gz", 0},
-        // Drive, directory and leading spaces are dropped.
+        // The directory up to the last '/' and leading spaces are dropped;
+        // a backslash and a colon are characters of a name like any other.
         {"*.TXT", "C:\\DOCS\\README.TXT", 0},
         {"*.txt", "/home/user/readme.txt", 0},
-        {"C:\\X\\*.TXT", "a.txt", 0},
+        {"C:\\X\\*.TXT", "a.txt", -1},
+        {"C:\\X\\*.TXT", "C:\\X\\a.txt", 0},
+        {"A\\B", "A\\B", 0},
+        {"B", "A\\B", -1},
+        {"*.B", "A.\\B", -1},
         {"  *.TXT", "a.txt", 0},
         {"*.TXT", "   a.txt", 0},
-        {"*", "C:\\DIR.X\\README", 0},
+        {"*", "C:\\DIR.X\\README", -1},
         {"*.X", "/home/dir.x/readme", -1},
-        {"c:*.TXT", "d:a.txt", 0},
-        {"A", "b:a", 0},
+        {"c:*.TXT", "d:a.txt", -1},
+        {"c:*.TXT", "c:a.txt", 0},
+        {"A", "b:a", -1},
         {"A", "1:A", -1},
         // Case folds for A to Z only.
         {"\xC4*.TXT", "\xE4x.txt", -1},
@@ -123,12 +129,15 @@ TEST(FilenameWildcardMatch, Table) {
             << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
 }
 
-TEST(FilenameWildcardMatch, LooksAtEightyCharactersOnly) {
-    // What stands past the 80th character is not part of the name at all.
-    std::string long_name = std::string(75, 'd') + "/a.tx" + "t";
-    EXPECT_EQ(long_name.size(), 81u);
-    EXPECT_EQ(FILENAME_WILDCARD_MATCH("A.TX", long_name.c_str()), 0);
-    EXPECT_EQ(FILENAME_WILDCARD_MATCH("A.TXT", long_name.c_str()), -1);
+TEST(FilenameWildcardMatch, FindsTheLastDotOfANameOfAnyLength) {
+    // A long name keeps its extension wherever its last dot stands.
+    for (size_t length : {70u, 80u, 81u, 300u, 5000u}) {
+        std::string long_name = std::string(length, 'd') + ".txt";
+        EXPECT_EQ(FILENAME_WILDCARD_MATCH("*.TXT", long_name.c_str()), 0) << length;
+        EXPECT_EQ(FILENAME_WILDCARD_MATCH("*.*", long_name.c_str()), 0) << length;
+        EXPECT_EQ(FILENAME_WILDCARD_MATCH("*", long_name.c_str()), -1) << length;
+        EXPECT_EQ(FILENAME_WILDCARD_MATCH("D*.TX", long_name.c_str()), -1) << length;
+    }
 }
 
 struct trim_case {
