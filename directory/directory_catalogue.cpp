@@ -56,9 +56,13 @@ struct scan_state {
     // '?') each keep their own card and its user text.
     bool update = false;
     std::unordered_map<std::string, std::vector<old_card>> old_cards;
-    // Update: the files whose card was not found with unchanged lines, in
-    // scan order, matched once the whole tree is known.
-    std::vector<std::unique_ptr<CARD, void (*)(CARD*)>> pending;
+    // Update: every file's new card in scan order, with the old card that
+    // it takes, when it takes one.
+    struct scanned_file {
+        std::unique_ptr<CARD, void (*)(CARD*)> card;
+        CARD* old;
+    };
+    std::vector<scanned_file> scanned;
     std::chrono::steady_clock::time_point last_shown{};
     bool shown_once = false;
 };
@@ -183,21 +187,17 @@ bool same_generated_lines(const char* old_text, const std::string& text)
     return *end == '\0' || *end == '\n' || (end[0] == '\r' && (end[1] == '\n' || end[1] == '\0'));
 }
 
-// The old card takes the file's lines and keeps the user's lines below its
-// own two generated ones.
-void refresh(CARD* old, CARD* card)
+// The file's card takes the user's lines below the old card's two
+// generated ones.
+int16_t keep_user_lines(CARD* card, const CARD* old)
 {
-    const char* old_text = CARD_TEXT(old);
-    const char* remainder = std::strchr(old_text, '\n');
+    const char* remainder = std::strchr(CARD_TEXT(old), '\n');
     remainder = remainder != nullptr ? std::strchr(remainder + 1, '\n') : nullptr;
     std::string text = CARD_TEXT(card);
     text += "\r\n";
     if (remainder != nullptr)
         text += remainder + 1;
-    // The copy takes the selection too: the old card stays as selected as it was.
-    card->selected = old->selected;
-    if (SET_CARD_TEXT(card, text.c_str()) == 0)
-        COPY_CARD(old, card);
+    return SET_CARD_TEXT(card, text.c_str());
 }
 
 // A file's own card in the list: inserted without the duplicate test, in
@@ -234,45 +234,53 @@ void FILE_TO_CARD(scan_state* scan, const dos_entry& entry)
         insert_own_card(card);
         return;
     }
-    // A card whose lines are the file's as they stand is surely its own;
-    // the rest wait for the end of the scan.
+    // A card whose lines are the file's as they stand is surely its own; the
+    // others are given out once the whole tree is known.
+    CARD* own = nullptr;
     auto group = scan->old_cards.find(card_key(title.c_str(), text.c_str()));
-    if (group != scan->old_cards.end()) {
-        for (old_card& old : group->second) {
+    if (group != scan->old_cards.end())
+        for (old_card& old : group->second)
             if (!old.taken && same_generated_lines(CARD_TEXT(old.card), text)) {
                 old.taken = true;
-                refresh(old.card, card);
-                DELETE_CARD(card);
-                return;
+                own = old.card;
+                break;
             }
-        }
-    }
-    scan->pending.emplace_back(card, DELETE_CARD);
+    scan->scanned.push_back({std::unique_ptr<CARD, void (*)(CARD*)>(card, DELETE_CARD), own});
 }
 
-// Update: each file still without a card takes the first card of its title
-// and first line that no file has taken, in list order; the others get new
-// cards.
-void match_pending(scan_state* scan)
+// Update, once the scan is whole: each file whose card was not found with
+// unchanged lines takes the first card of its title and first line that no
+// file has taken, in list order. Then each file's card, with the user's lines
+// of the old card it took, goes into the list in scan order ahead of the
+// cards of its title, as New puts it: a catalogue holds the cards of one
+// title in the order New gives them, so that the next Update, which reads
+// them back in the opposite order, meets them in the order of its scan.
+void match_scanned(scan_state* scan)
 {
-    for (auto& pending : scan->pending) {
-        CARD* card = pending.get();
-        auto group = scan->old_cards.find(card_key(CARD_TITLE(card), CARD_TEXT(card)));
-        old_card* free_card = nullptr;
-        if (group != scan->old_cards.end())
-            for (old_card& old : group->second)
-                if (!old.taken) {
-                    free_card = &old;
-                    break;
-                }
-        if (free_card != nullptr) {
-            free_card->taken = true;
-            refresh(free_card->card, card);
-        } else {
-            insert_own_card(pending.release());
-        }
+    for (auto& file : scan->scanned) {
+        if (file.old != nullptr)
+            continue;
+        auto group = scan->old_cards.find(card_key(CARD_TITLE(file.card.get()), CARD_TEXT(file.card.get())));
+        if (group == scan->old_cards.end())
+            continue;
+        for (old_card& old : group->second)
+            if (!old.taken) {
+                old.taken = true;
+                file.old = old.card;
+                break;
+            }
     }
-    scan->pending.clear();
+    scan->old_cards.clear();
+    for (auto& file : scan->scanned) {
+        if (file.old != nullptr) {
+            // Should memory run out, the old card stays as it was.
+            if (keep_user_lines(file.card.get(), file.old) != 0)
+                continue;
+            DELETE_CARD(file.old);
+        }
+        insert_own_card(file.card.release());
+    }
+    scan->scanned.clear();
 }
 
 // Shows the directory being scanned, at most as often as a person reads it,
@@ -371,7 +379,7 @@ int16_t DIRECTORY_SCAN(bool update)
     }
     if (scan.cancelled)
         return -1;
-    match_pending(&scan);
+    match_scanned(&scan);
     return 0;
 }
 
