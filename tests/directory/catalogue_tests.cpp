@@ -223,7 +223,8 @@ TEST_F(catalogue, update_keeps_the_card_of_a_deleted_file_in_a_catalogue_sorted_
 }
 
 // Files of one name in several directories: Update finds each one's card
-// among the cards of that title, and gives none of them a second card.
+// among the cards of that title, gives none of them a second card, and
+// writes them in the order New writes them.
 TEST_F(catalogue, update_of_files_of_one_name_in_several_directories)
 {
     using file_tree::make_file;
@@ -239,8 +240,8 @@ TEST_F(catalogue, update_of_files_of_one_name_in_several_directories)
                     {"read.me", card("a/", "\r\nnote a")}}) +
          "\ncommand 22002\nopen \"Existing Directory Cardfile\" old.crd\ndialog 2000\n  type 10 " + as_text(dir) +
          "\n  press 2\nsave \"Output Cardfile\" out2.crd\ndialog 5001\n  press 3\nexpect cards out2.crd" +
-         card_list({{"read.me", card("a/", "\r\nnote a")}, {"read.me", card("b/", "\r\nnote b")},
-                    {"read.me", card("c/", "\r\nnote c")}}) +
+         card_list({{"read.me", card("c/", "\r\nnote c")}, {"read.me", card("b/", "\r\nnote b")},
+                    {"read.me", card("a/", "\r\nnote a")}}) +
          "\n");
 }
 
