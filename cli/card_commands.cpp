@@ -118,6 +118,11 @@ bool load_document(const std::string& path, cardfile_document& document)
     return true;
 }
 
+std::string counted(long n, const char* noun)
+{
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 struct info_options {
     std::vector<std::string> files;
     bool json = false;
@@ -156,9 +161,9 @@ int run_info(const info_options& options)
                           ", \"pictures\": " + std::to_string(pictures) + ", \"objects\": " +
                           std::to_string(objects) + ", \"bytes\": " + std::to_string(bytes) + "}";
         } else {
-            out.text() += path + ": " + kind + ", " + std::to_string(document.size()) + " cards, " +
-                          std::to_string(pictures) + " pictures, " + std::to_string(objects) + " objects, " +
-                          std::to_string(bytes) + " bytes\n";
+            out.text() += path + ": " + kind + ", " + counted(long(document.size()), "card") + ", " +
+                          counted(pictures, "picture") + ", " + counted(objects, "object") + ", " +
+                          counted(long(bytes), "byte") + "\n";
         }
         first = false;
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/cli_context.h"
+#include "cli/cli_output.h"
 #include "cli/cli_report.h"
 #include "common/output_series.h"
 
@@ -91,7 +92,7 @@ int run_jobs(const cli_run& run, const std::vector<std::string>& words, const st
     bool refused = false;
     for (const std::string& input : inputs) {
         std::string out = output_in_folder(output, input, extension);
-        std::string checked = std::string(extension) == ".crd" ? with_cardfile_type(out) : out;
+        std::string checked = std::string(extension) == ".crd" ? cli_cardfile_path(out) : out;
         struct stat st {};
         if (!seen.insert(checked).second) {
             cli_error(checked, "Two inputs would be written to this one file; nothing was written");

@@ -133,6 +133,12 @@ private:
 
 }  // namespace
 
+std::string cli_cardfile_path(const std::string& path)
+{
+    // Only the name's own dot counts, not one in a folder's name.
+    return folder_of(path) + with_cardfile_type(name_of(path));
+}
+
 bool cli_input_readable(const std::string& path)
 {
     struct stat st {};
@@ -178,7 +184,7 @@ bool cli_folder_readable(const std::string& path)
 int cli_save_cards(const cli_run& run, const std::string& output)
 {
     const long count = COUNT_MARKED(nullptr);
-    const std::string first = with_cardfile_type(output);
+    const std::string first = cli_cardfile_path(output);
     if (count == 0) {
         cli_error(first, "The resulting Cardfile is empty, there is nothing to save");
         STATUS_NOTHING_SAVED("the resulting Cardfile is empty");

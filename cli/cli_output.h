@@ -14,6 +14,9 @@ bool cli_input_readable(const std::string& path);
 // Whether path is a directory that can be read.
 bool cli_folder_readable(const std::string& path);
 
+// The Cardfile that -o names: ".crd" added to a name without extension.
+std::string cli_cardfile_path(const std::string& path);
+
 // Writes the selected cards of the card list to output (".crd" added to a
 // name without extension) and, past the Cardfile's 1,260 cards, to its
 // series (out2.crd, ...; out1-2.crd, ... after a digit). Every name is

@@ -53,6 +53,15 @@ run_installed() {
     "$root/usr/bin/tavrin-play" "$run/installed.play" >"$run/out" 2>&1 || {
     cat "$run/out"; echo "install-check: the installed program failed under $root"; exit 1; }
   "$root/usr/bin/tavrin" --version | grep -q '(Tavrin)'
+  if [ -e "$root/usr/bin/tavrin-cli" ]; then
+    # The command line runs without a display, and its completion loads.
+    "$root/usr/bin/tavrin-cli" --version | grep -q '(Tavrin)'
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/tavrin-cli" -q \
+      merge tests/fixtures/cards/example.crd tests/fixtures/cards/equal_titles.crd --match none -o "$run/merged"
+    "$root/usr/bin/tavrin-cli" info "$run/merged.crd" | grep -q ', 4 cards,'
+    bash -c 'source "$1" && complete -p tavrin-cli' _ "$root/usr/share/bash-completion/completions/tavrin-cli" >/dev/null
+    [ -e "$root/usr/share/man/man1/tavrin-cli.1.gz" ]
+  fi
   if [ -e "$root/usr/bin/tavrin-cards" ]; then
     QT_QPA_PLATFORM=offscreen "$root/usr/bin/tavrin-cards" --version | grep -q '(Tavrin)'
   fi

@@ -3,7 +3,7 @@
 # when not run as root. Packages already present are left alone.
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev fonts-dejavu-core
           scdoc librsvg2-bin gzip file dpkg-dev desktop-file-utils appstream lintian shared-mime-info
           clang-14 libclang-rt-14-dev
           # the two dBASE writers that tests/fixtures/convert/make_fixtures.sh runs

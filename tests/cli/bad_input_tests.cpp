@@ -35,6 +35,8 @@ protected:
         std::filesystem::create_directories(folder + "/a-folder");
         std::filesystem::create_directories(folder + "/read-only");
         std::filesystem::create_directories(folder + "/outputs");
+        std::filesystem::create_directories(folder + "/dotted.d");
+        write_bytes(folder + "/dotted.d/taken.crd", "kept as it was");
         write_bytes(folder + "/good.crd", cardfile_bytes({{"Adams", "Tel 1"}, {"Baker", "Tel 2"}}));
         write_bytes(folder + "/other.crd", cardfile_bytes({{"Clark", "Tel 3"}}));
         write_bytes(folder + "/outputs/good.crd", "an earlier output");
@@ -63,6 +65,8 @@ TEST_P(bad_input, says_which_file_and_why)
     EXPECT_NE(result.err.find(std::string(c.message) + "\n"), std::string::npos) << result.err;
     // Nothing is left half-done: what was there stays as it was.
     EXPECT_EQ(read_bytes(folder + "/taken.crd"), "kept as it was");
+    EXPECT_EQ(read_bytes(folder + "/dotted.d/taken.crd"), "kept as it was");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/dotted.d/taken"));
     EXPECT_EQ(read_bytes(folder + "/outputs/good.crd"), "an earlier output");
     EXPECT_FALSE(std::filesystem::exists(folder + "/outputs/other.crd"));
 }
@@ -86,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "tavrin-cli: people.dbf: Field not found in .dbf file: FAX"},
         bad_case{"exists", {"merge", "good.crd", "other.crd", "-o", "taken"}, 1,
                  "tavrin-cli: taken.crd: File exists; use --force to replace it"},
+        bad_case{"exists_in_a_dotted_folder", {"merge", "good.crd", "other.crd", "-o", "dotted.d/taken"}, 1,
+                 "tavrin-cli: dotted.d/taken.crd: File exists; use --force to replace it"},
         bad_case{"exists_in_folder",
                  {"extract", "good.crd", "other.crd", "-o", "outputs"},
                  1,
