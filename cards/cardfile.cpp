@@ -13,7 +13,6 @@
 #include "bytes/little_endian.h"
 #include "cards/byte_stream.h"
 #include "cards/card_object.h"
-#include "toolkit/xvt.h"
 
 namespace {
 
@@ -223,8 +222,8 @@ CARDFILE* OPEN_CONTINUATION(const char* path, CARD* start) { return open_for(pat
 void CLOSE_CARDFILE(CARDFILE* file) { delete file; }
 
 int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
-    // 1. Wait cursor, and a reader on the file's bytes.
-    WAIT_CURSOR();
+    // 1. A reader on the file's bytes. The wait cursor, where there is a
+    // screen, is the caller's: the card store knows nothing of windows.
     if (!file || !file->stream) return -1;
     cardfile_reader in(*file->stream);
     // 2. The signature names the kind. A DKO file is recognised but not
@@ -252,8 +251,7 @@ int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
 }
 
 int16_t WRITE_CARDFILE(CARDFILE* file) {
-    // 1. Wait cursor, and a writer on the file's bytes.
-    WAIT_CURSOR();
+    // 1. A writer on the file's bytes.
     if (!file) return -1;
     cardfile_writer out(file->stream.get());
     // 2. Counted only as far as the limit: the list may hold more cards than

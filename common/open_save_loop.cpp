@@ -270,6 +270,9 @@ void SAVE_CARDS(int16_t offer)
         // Written from its own directory, replacing any file of that name that
         // the user agreed to replace.
         SAVE_DIR();
+        // Writing takes a moment: the busy cursor shows it until the event
+        // loop next waits for the user. The card store itself shows none.
+        WAIT_CURSOR();
         part_result result = CHG_DIR(&spec->dir) ? parts.write_next(spec->name.c_str()) : part_result::failed;
         RESTORE_DIR();
         if (result == part_result::failed) {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "platform/win_help.h"
+#include "help_window/win_help.h"
 #include "quarn/quarn_entries.h"
 
 namespace {

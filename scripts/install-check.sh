@@ -46,7 +46,7 @@ run_installed() {
   chmod 700 "$run/runtime"
   cp tests/install/installed.play "$run/"
   # Every library of the project must come from the installed tree.
-  if ldd "$root/usr/bin/tavrin" | grep -E 'lib(quarn|xvt|tavrin_platform)' | grep -v "$root/" >/dev/null; then
+  if ldd "$root/usr/bin/tavrin" | grep -E 'lib(quarn|xvt|tavrin_platform|tavrin_help_window)' | grep -v "$root/" >/dev/null; then
     echo "install-check: tavrin under $root does not use its own libraries"; exit 1
   fi
   HOME=$run/home XDG_RUNTIME_DIR=$run/runtime QT_QPA_PLATFORM=offscreen \

@@ -35,7 +35,7 @@
 #include "cards/card_list.h"
 #include "platform/profile.h"
 #include "platform/profile_store.h"
-#include "platform/win_help.h"
+#include "help_window/win_help.h"
 #include "toolkit/script_player.h"
 #include "toolkit/script_shortcut.h"
 #include "toolkit/xvt.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/help_file.h"
-#include "platform/win_help.h"
+#include "help_window/win_help.h"
 #include "quarn/quarn.h"
 #include "tests/quarn/file_bytes.h"
 #include "tests/quarn/dialog_test_support.h"

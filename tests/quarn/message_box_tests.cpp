@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win_help.h"
+#include "help_window/win_help.h"
 #include "quarn/quarn.h"
 #include "tests/quarn/dialog_test_support.h"
 #include "toolkit/xvt_resources.h"

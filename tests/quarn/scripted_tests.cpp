@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/win_help.h"
+#include "help_window/win_help.h"
 #include "quarn/quarn.h"
 #include "tests/quarn/dialog_test_support.h"
 #include "toolkit/script_player.h"

@@ -1,7 +1,9 @@
-// Reading and writing a Cardfile show the toolkit's busy cursor, which lasts
-// until the event loop next waits for the user.
+// Reading a Cardfile through the open step shows the toolkit's busy cursor,
+// which lasts until the event loop next waits for the user. The card store
+// itself shows none: it knows nothing of windows.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "cards/cardfile.h"
+#include "common/cardfile_read.h"
 
 namespace {
 
@@ -27,7 +30,7 @@ void wait_for_the_user() {
     loop.exec();
 }
 
-TEST(WaitCursor, ReadAndWriteShowTheBusyCursor) {
+TEST(WaitCursor, ReadingShowsTheBusyCursorAndTheCardStoreNone) {
     char dir[] = "/tmp/tavrin-cursor-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string path = std::string(dir) + "/cursor.crd";
@@ -38,19 +41,23 @@ TEST(WaitCursor, ReadAndWriteShowTheBusyCursor) {
     CARDFILE* out = OPEN_CARDFILE(path.c_str(), 1);
     EXPECT_EQ(WRITE_CARDFILE(out), 0);
     CLOSE_CARDFILE(out);
-    EXPECT_TRUE(busy_cursor_shown());
-    wait_for_the_user();
     EXPECT_FALSE(busy_cursor_shown());
     CLEAR_CARDS();
 
-    CARDFILE* in = OPEN_CARDFILE(path.c_str(), 0);
-    EXPECT_EQ(READ_CARDFILE(in, 0), 0);
-    CLOSE_CARDFILE(in);
+    EXPECT_EQ(READ_CARDFILE_AT(path.c_str(), 0, "cursor.crd"), 0);
     EXPECT_TRUE(busy_cursor_shown());
     wait_for_the_user();
+    EXPECT_FALSE(busy_cursor_shown());
     CLEAR_CARDS();
     std::remove(path.c_str());
     rmdir(dir);
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

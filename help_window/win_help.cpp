@@ -2,7 +2,7 @@
 // first call and reused by every later one, showing one topic of the help
 // file at a time. Links between topics, a Contents button and a Back button
 // move within the file.
-#include "platform/win_help.h"
+#include "help_window/win_help.h"
 
 #include <sys/stat.h>
 
