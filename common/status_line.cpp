@@ -37,10 +37,13 @@ std::string cut_note()
            (texts_cut_in_command == 1 ? " text was cut to its first " : " texts were cut to their first ") + limit;
 }
 
+// What the running command's import changed to fit its cards.
+std::string import_note_in_command;
+
 void show(const std::string& text)
 {
     current() = text;
-    xvt_set_status((text + cut_note()).c_str());
+    xvt_set_status((text + cut_note() + (import_note_in_command.empty() ? "" : "; " + import_note_in_command)).c_str());
 }
 
 // "a", "a and b", "a, b and c"
@@ -89,6 +92,7 @@ void STATUS_TEXTS_CUT(long texts)
 void STATUS_COMMAND_STARTS()
 {
     texts_cut_in_command = 0;
+    import_note_in_command.clear();
 }
 
 void STATUS_NOTHING_READ(const std::string& file_name)
@@ -158,4 +162,15 @@ void STATUS_NOTHING_COPIED(const char* reason)
 void STATUS_NOTHING_PASTED(const char* reason)
 {
     show(std::string("Nothing was pasted: ") + reason);
+}
+
+void STATUS_IMPORT_NOTE(const std::string& note)
+{
+    import_note_in_command = note;
+    show(current());
+}
+
+void STATUS_TEXT(const std::string& text)
+{
+    show(text);
 }

@@ -43,6 +43,13 @@ void STATUS_CARDS_COPIED(long cards);
 void STATUS_NOTHING_COPIED(const char* reason);
 void STATUS_NOTHING_PASTED(const char* reason);
 
+// What an import had to change to fit the cards into a Cardfile ("2 index
+// lines cut to 40 characters ..."): follows every later report of the same
+// command, as the note of cut texts does. "" adds nothing.
+void STATUS_IMPORT_NOTE(const std::string& note);
+// A line of a command's own, for what the reports above do not cover.
+void STATUS_TEXT(const std::string& text);
+
 // "1 card", "1,300 cards": the count as the status line and its questions
 // write it.
 std::string cards_text(long cards);

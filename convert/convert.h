@@ -24,10 +24,21 @@ int16_t IMPORT_FILE(const S_FILESPEC* spec, int16_t kind);
 int16_t TEXT_IMPORT(const char* name);
 int16_t PBK_IMPORT(const char* name);
 int16_t DBF_IMPORT(const char* name);
+// CSV and vCard files give cards as the others do (CSV after dialog 1460);
+// a JSON document rebuilds and saves its own Cardfile, and returns -1 so that
+// nothing is saved again.
+int16_t CSV_IMPORT(const char* name);
+int16_t VCARD_IMPORT(const char* name);
+int16_t JSON_IMPORT(const char* name);
 
 // Menu 21002: writes the cards of a Cardfile as a delimited text file.
 void CONVERT_FROM_CARDFILE(WINDOW task);
 int16_t TEXT_EXPORT();
+// Dialog 1020: the kind to write, 0 delimited text, 1 CSV, 2 vCard, 3 JSON,
+// 4 HTML, 5 pictures, chosen with OK; or -1.
+int16_t CONVERSION_TARGET_DLG();
+// Asks for a Cardfile and the file to create, and writes it in that kind (1 to 5).
+void FORMAT_EXPORT(int16_t target);
 int16_t WRITE_TEXT_FILE(const char* name, unsigned char delimiter);
 // The same lines into any byte stream (standard output, for one), committed
 // at the end: 0, or -1 when a write or the commit failed.

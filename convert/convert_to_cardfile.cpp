@@ -17,9 +17,9 @@ enum : int16_t {
     ctl_ok = 2,
     ctl_cancel = 3,
     ctl_help = 9,
-    ctl_first_kind = 10,  // 10 delimited text, 11 PhoneBook, 12 dBASE
+    ctl_first_kind = 10,  // 10 delimited text, 11 PhoneBook, 12 dBASE, 13 CSV, 14 vCard, 15 JSON
 };
-constexpr int16_t kind_count = 3;
+constexpr int16_t kind_count = 6;
 
 using importer = int16_t (*)(const char* name);
 
@@ -32,6 +32,9 @@ const conversion_kind kinds[kind_count] = {
     {"txt", TEXT_IMPORT},
     {"pbk", PBK_IMPORT},
     {"dbf", DBF_IMPORT},
+    {"csv", CSV_IMPORT},
+    {"vcf", VCARD_IMPORT},
+    {"json", JSON_IMPORT},
 };
 
 bool valid_kind(int16_t kind)
@@ -57,6 +60,9 @@ int32_t conversion_type_eh(WINDOW dialog, S_EVENT* ep)
         case ctl_first_kind:
         case ctl_first_kind + 1:
         case ctl_first_kind + 2:
+        case ctl_first_kind + 3:
+        case ctl_first_kind + 4:
+        case ctl_first_kind + 5:
             UPDATE_RADIO_BUTTONS(dialog, ctl_first_kind, kind_count, ep->word);
             break;
         case ctl_ok:

@@ -78,8 +78,13 @@ std::string card_line_breaks(std::string_view text) {
 void fit_card(std::string* title, std::string* text, import_tally* tally) {
     ++tally->cards;
     // A title is one line of the index: line breaks would not show there.
-    for (char& c : *title)
-        if (c == '\r' || c == '\n') c = ' ';
+    std::string one_line;
+    for (size_t i = 0; i < title->size(); ++i) {
+        const char c = (*title)[i];
+        if (c == '\r' && i + 1 < title->size() && (*title)[i + 1] == '\n') continue;
+        one_line.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    }
+    *title = std::move(one_line);
     if (title->size() > IMPORT_TITLE_CHARS) {
         ++tally->titles_cut;
         tally->title_chars_cut += title->size() - IMPORT_TITLE_CHARS;

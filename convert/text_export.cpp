@@ -124,6 +124,13 @@ int16_t TEXT_EXPORT()
 
 void CONVERT_FROM_CARDFILE(WINDOW)
 {
+    const int16_t target = CONVERSION_TARGET_DLG();
+    if (target < 0)
+        return;
+    if (target > 0) {
+        FORMAT_EXPORT(target);
+        return;
+    }
     if (LOAD_CARDFILE_DLG(0, "Cardfile to Convert") != 0) {
         CLEAR_CARDS();
         return;

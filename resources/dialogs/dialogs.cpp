@@ -4,11 +4,13 @@
 
 #include "resources/dialogs/dialog_fitting.h"
 #include "ui_dialog_1010_conversion_type.h"
+#include "ui_dialog_1020_conversion_target.h"
 #include "ui_dialog_1101_conversion_progress.h"
 #include "ui_dialog_1410_merge_options.h"
 #include "ui_dialog_1430_text_options.h"
 #include "ui_dialog_1440_phonebook_options.h"
 #include "ui_dialog_1450_dbf_options.h"
+#include "ui_dialog_1460_csv_import.h"
 #include "ui_dialog_1500_extraction_criteria.h"
 #include "ui_dialog_2000_search_path.h"
 #include "ui_dialog_2010_directory_progress.h"
@@ -28,6 +30,13 @@ namespace {
 void setup_1010(QDialog* dialog) {
     Ui::Dialog1010 ui;
     ui.setupUi(dialog);
+    keep_caption_whole(dialog);
+}
+
+void setup_1020(QDialog* dialog) {
+    Ui::Dialog1020 ui;
+    ui.setupUi(dialog);
+    indent_under_indicator(ui.separator_indent, ui.text_radio);
     keep_caption_whole(dialog);
 }
 
@@ -63,6 +72,16 @@ void setup_1440(QDialog* dialog) {
 void setup_1450(QDialog* dialog) {
     Ui::Dialog1450 ui;
     ui.setupUi(dialog);
+    keep_caption_whole(dialog);
+}
+
+void setup_1460(QDialog* dialog) {
+    Ui::Dialog1460 ui;
+    ui.setupUi(dialog);
+    indent_under_indicator(ui.separator_indent, ui.comma_radio);
+    indent_under_indicator(ui.charset_indent, ui.auto_radio);
+    fit_edit_width(ui.title_edit, 4);
+    fit_edit_minimum(ui.text_edit, 16);
     keep_caption_whole(dialog);
 }
 
@@ -136,11 +155,13 @@ void setup_7900(QDialog* dialog) {
 
 constexpr RESOURCE_DIALOG dialog_table[] = {
     {1010, "conversion_type", setup_1010},
+    {1020, "conversion_target", setup_1020},
     {1101, "conversion_progress", setup_1101},
     {1410, "merge_options", setup_1410},
     {1430, "text_options", setup_1430},
     {1440, "phonebook_options", setup_1440},
     {1450, "dbf_options", setup_1450},
+    {1460, "csv_import", setup_1460},
     {1500, "extraction_criteria", setup_1500},
     {2000, "search_path", setup_2000},
     {2010, "directory_progress", setup_2010},

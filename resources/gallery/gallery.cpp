@@ -155,7 +155,19 @@ void fill_list(WINDOW dialog, int16_t id, std::initializer_list<const char*> ite
 void fill_as_on_first_start(WINDOW dialog, int16_t rid) {
     switch (rid) {
     case 1010:
+        check_radio(dialog, 10, 10, 6);
+        break;
+    case 1020:
+        check_radio(dialog, 11, 10, 6);
+        check_radio(dialog, 20, 20, 3);
+        break;
+    case 1460:
         check_radio(dialog, 10, 10, 3);
+        check_radio(dialog, 13, 13, 3);
+        check_boxes(dialog, {20});
+        SET_TITLE(control(dialog, 21), "1");
+        fill_list(dialog, 30, {"M\xFCller, J\xFCrgen  |  +49 30 1234567 / juergen@example.de",
+                               "Smith, Anna  |  555-0100 / 12 Main St / Springfield"});
         break;
     case 1101:
         SET_TITLE(control(dialog, 10), "1260");

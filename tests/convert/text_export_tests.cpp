@@ -24,6 +24,8 @@ namespace {
 std::string export_steps(const std::string& target)
 {
     return "command 21002\n"
+           "dialog 1020\n"
+           "    press 2\n"
            "open \"Cardfile to Convert\" in.crd\n"
            "save \"Text file to create\" " +
            target + "\n";
@@ -108,10 +110,14 @@ TEST(text_export_dialogs, the_name_is_used_as_typed_and_cancel_writes_nothing)
                          "expect file plain bytes 410978" "0D0A\n"
                          "expect file plain.txt missing\n"
                          "command 21002\n"
+                         "dialog 1020\n"
+                         "    press 2\n"
                          "open \"Cardfile to Convert\" in.crd\n"
                          "save \"Text file to create\" cancel\n"
                          "expect card-list\n"
                          "command 21002\n"
+                         "dialog 1020\n"
+                         "    press 2\n"
                          "open \"Cardfile to Convert\" cancel\n"))
         << run.failure();
 }
@@ -121,6 +127,8 @@ TEST(text_export_dialogs, a_file_that_is_no_cardfile_is_not_converted)
     scripted_run run;
     EXPECT_TRUE(run.play("file in.crd \"Just text\\r\\n\"\n"
                          "command 21002\n"
+                         "dialog 1020\n"
+                         "    press 2\n"
                          "open \"Cardfile to Convert\" in.crd\n"
                          "error \"Error reading Cardfile\"\n"
                          "expect card-list\n"))
