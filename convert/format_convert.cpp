@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cards/card_list.h"
-#include "common/cardfile_dialogs.h"
+#include "common/open_save_loop.h"
 #include "common/settings.h"
 #include "common/status_line.h"
 #include "convert/convert.h"
