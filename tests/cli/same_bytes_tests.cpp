@@ -330,7 +330,7 @@ TEST_F(same_bytes, export_text)
         profile = "TextDelimiter=" + std::to_string(delimiter) + "\nTextCharset=" + (utf8 ? "1" : "0") + "\n";
         std::vector<std::string> args{"export", "text", "source.crd", "-o", "cli.txt", "--force", "--delimiter",
                                       std::to_string(delimiter), "--charset", utf8 ? "utf-8" : "codepage"};
-        compare("command 21002\nopen \"Cardfile to Convert\" source.crd\nsave \"Text file to create\" desk.txt\n",
+        compare("command 21002\ndialog 1020\n    press 2\nopen \"Cardfile to Convert\" source.crd\nsave \"Text file to create\" desk.txt\n",
                 args, 1, "desk.txt", "cli.txt");
         // Standard output gets the same bytes.
         args[4] = "-";
