@@ -20,13 +20,12 @@ std::string home_of(const char* user)
     return found->pw_dir;
 }
 
-std::string joined(const std::string& directory, const std::string& rest)
+// A home directory to put a path after: without its final '/', so "/" is "".
+std::string base_of(std::string home)
 {
-    if (rest.empty())
-        return directory;
-    if (!directory.empty() && directory.back() == '/')
-        return directory + rest;
-    return directory + "/" + rest;
+    while (!home.empty() && home.back() == '/')
+        home.pop_back();
+    return home;
 }
 
 }  // namespace
@@ -44,15 +43,17 @@ std::string path_from_home(const std::string& typed)
 {
     if (!typed.empty() && typed[0] == '/')
         return typed;
+    std::string path;
     if (!typed.empty() && typed[0] == '~') {
-        size_t slash = typed.find('/');
-        std::string user = typed.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-        std::string rest = slash == std::string::npos ? std::string() : typed.substr(slash + 1);
-        if (user.empty())
-            return joined(home_directory(), rest);
-        std::string home = home_of(user.c_str());
+        size_t end = typed.find('/');
+        if (end == std::string::npos)
+            end = typed.size();
+        std::string user = typed.substr(1, end - 1);
+        std::string home = user.empty() ? home_directory() : home_of(user.c_str());
         if (!home.empty())
-            return joined(home, rest);
+            path = base_of(home) + typed.substr(end);
     }
-    return joined(home_directory(), typed);
+    if (path.empty())
+        path = base_of(home_directory()) + "/" + typed;
+    return path.empty() ? std::string("/") : path;
 }

@@ -4,9 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include "app/play/cardfile_bytes.h"
+#include "platform/directory_search.h"
 #include "tests/directory/script_text.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/scripted_run.h"
@@ -341,3 +350,251 @@ TEST_F(catalogue, more_than_1260_files_go_on_in_further_files)
 }
 
 }  // namespace
+
+namespace {
+
+// Files whose cards read the same: names that agree in their first 40
+// characters, names that differ only where a card shows '?', and one name in
+// two folders whose paths agree in their first 200 characters. Each has a
+// size of its own, so its card shows which file it is.
+struct same_reading_tree {
+    std::string root;
+    std::string deep;  // the 200 characters that both folders' paths begin with
+    std::vector<std::pair<std::string, int>> files;  // path below root, size
+
+    explicit same_reading_tree(const std::string& at) : root(at)
+    {
+        const std::string common = std::string(40, 'n');
+        deep = root + "/" + std::string(200, 'p');
+        deep.resize(200);
+        const std::string below = deep.substr(root.size() + 1);
+        files = {{common + "_one.txt", 1}, {common + "_two.txt", 2}, {"caf\xFE.txt", 3},
+                 {"caf\xFF.txt", 4},       {below + "1/x.txt", 5},    {below + "2/x.txt", 6}};
+    }
+    bool make(int extra) const
+    {
+        for (const auto& [path, size] : files)
+            if (!file_tree::make_file(root + "/" + path, std::string(size_t(size + extra), 'x'), "2014-04-14 14:14:14"))
+                return false;
+        return true;
+    }
+    // The cards in the order New writes them: the cards of one title in the
+    // opposite order of the scan, which meets names in byte order.
+    card_rows cards(int extra, const std::vector<std::string>& notes) const
+    {
+        const std::string title40 = std::string(40, 'n');
+        const std::string dir = root + "/";
+        auto text = [&](const std::string& first, int size, int file) {
+            std::string t = first + "\r\n" + size_date_time(std::to_string(size + extra).c_str(), "04/14/14", "14:14:14");
+            if (!notes.empty())
+                t += "\r\n" + notes[size_t(file)];
+            return t;
+        };
+        return {{"caf?.txt", text(dir, 4, 3)},                   {"caf?.txt", text(dir, 3, 2)},
+                {title40, text(dir, 2, 1)},                       {title40, text(dir, 1, 0)},
+                {"x.txt", text(deep, 6, 5)},                     {"x.txt", text(deep, 5, 4)}};
+    }
+};
+
+}  // namespace
+
+TEST_F(catalogue, files_whose_cards_read_the_same_each_keep_their_own_card_and_text_across_updates)
+{
+    same_reading_tree tree(root());
+    ASSERT_TRUE(tree.make(0));
+    const std::vector<std::string> notes = {"note 1", "note 2", "note 3", "note 4", "note 5", "note 6"};
+    auto update = [&](const std::string& from, const std::string& to) {
+        return "command 22002\nopen \"Existing Directory Cardfile\" " + from + "\ndialog 2000\n  type 10 " +
+               as_text(root() + "/") + "\n  press 2\nsave \"Output Cardfile\" " + to +
+               "\ndialog 5001\n  press 3\n";
+    };
+    // New gives every file its card; the user then writes a note on each.
+    play(new_catalogue(root() + "/", tree.cards(0, {})) + "cardfile noted.crd" + card_list(tree.cards(0, notes)) +
+         "\n" + update("noted.crd", "u1.crd") + "expect cards u1.crd" + card_list(tree.cards(0, notes)) + "\n");
+    // Every file changes: no card reads as its file now, and each still
+    // goes to its own file, Update after Update.
+    ASSERT_TRUE(tree.make(10));
+    play(update("u1.crd", "u2.crd") + "expect cards u2.crd" + card_list(tree.cards(10, notes)) + "\n");
+    ASSERT_TRUE(tree.make(20));
+    play(update("u2.crd", "u3.crd") + "expect cards u3.crd" + card_list(tree.cards(20, notes)) + "\n");
+}
+
+// A catalogue that holds two cards that read the same keeps both, also when
+// only one file is left for them.
+TEST_F(catalogue, update_keeps_every_card_of_a_catalogue_that_reads_the_same)
+{
+    ASSERT_TRUE(file_tree::make_file(at("a.txt"), "1", "2009-09-09 09:09:08"));
+    const std::string dir = root() + "/";
+    const std::string now = dir + "\r\n" + size_date_time("1", "09/09/09", "09:09:08");
+    play("cardfile old.crd" + card_list({{"a.txt", dir + "\r\n old\r\nsecond"}, {"a.txt", dir + "\r\n old\r\nfirst"}}) +
+         "\ncommand 22002\nopen \"Existing Directory Cardfile\" old.crd\ndialog 2000\n  type 10 " + as_text(dir) +
+         "\n  press 2\nsave \"Output Cardfile\" out.crd\ndialog 5001\n  press 3\nexpect cards out.crd" +
+         card_list({{"a.txt", now + "\r\nfirst"}, {"a.txt", dir + "\r\n old\r\nsecond"}}) + "\n");
+}
+
+TEST_F(catalogue, an_empty_search_path_is_refused_and_the_dialog_stays)
+{
+    for (const char* typed : {"", "   "})
+        play(std::string("command 22001\ndialog 2000\n  type 10 ") + as_text(typed) +
+             "\n  press 2\nerror \"Type the folder to catalogue, or choose it with Browse.\"\ndialog 2000\n"
+             "  press 3\nexpect card-list\n");
+}
+
+// A path typed without a leading '/' starts at home, as a shell takes it.
+TEST_F(catalogue, a_relative_path_and_a_tilde_start_at_home)
+{
+    const std::string home = run.folder + "/home";
+    ASSERT_TRUE(file_tree::make_file(home + "/docs/a.txt", "1", "2003-03-03 03:03:02"));
+    ASSERT_TRUE(file_tree::make_file(home + "/top.txt", "1", "2003-03-03 03:03:02"));
+    const char* old_home = std::getenv("HOME");
+    const std::string kept = old_home != nullptr ? old_home : "";
+    setenv("HOME", home.c_str(), 1);
+    const std::string second = size_date_time("1", "03/03/03", "03:03:02");
+    const card_rows docs = {{"a.txt", home + "/docs/\r\n" + second}};
+    play(new_catalogue("docs", docs) + new_catalogue("~/docs/", docs, "", "out2.crd") +
+         new_catalogue("  ~", {{"a.txt", home + "/docs/\r\n" + second}, {"top.txt", home + "/\r\n" + second}}, "",
+                       "out3.crd") +
+         // What was typed stays as typed, with New's '/'.
+         "command 32265\nexpect profile DirPath \"  ~/\"\n");
+    if (old_home != nullptr)
+        setenv("HOME", kept.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
+TEST_F(catalogue, the_systems_own_file_systems_are_not_catalogued)
+{
+    for (const char* path : {"/proc/", "/sys/", "/proc/self/"})
+        play("command 22001\ndialog 2000\n  type 10 " + as_text(path) + "\n  press 2\nerror " +
+             as_text(std::string(path) + " holds the system's own state, not files: it is not catalogued.") +
+             "\ndialog 5020\n  press 2\nexpect card-list\n");
+    // One mounted inside a tree is passed over, where this process may mount.
+    ASSERT_TRUE(file_tree::make_file(at("a.txt"), "1", "2003-03-03 03:03:02"));
+    ASSERT_TRUE(file_tree::make_dir(at("p")));
+    if (mount("proc", at("p").c_str(), "proc", 0, nullptr) != 0)
+        return;
+    play(new_catalogue(root() + "/", {{"a.txt", root() + "/\r\n" + size_date_time("1", "03/03/03", "03:03:02")}}));
+    umount2(at("p").c_str(), MNT_DETACH);
+}
+
+namespace {
+
+std::string swap_target;  // the folder a swapped-in link points to
+
+// Between the listing of a directory and its descent, the directory named
+// "swap" becomes a link to a folder outside the tree.
+void swap_for_a_link(int directory_fd, const char* name)
+{
+    if (std::string(name) != "swap")
+        return;
+    renameat(directory_fd, "swap", directory_fd, "swapped");
+    symlinkat(swap_target.c_str(), directory_fd, "swap");
+}
+
+}  // namespace
+
+TEST_F(catalogue, a_directory_swapped_for_a_link_during_the_scan_is_not_followed)
+{
+    ASSERT_TRUE(file_tree::make_file(at("swap/inside.txt"), "1", "2003-03-03 03:03:02"));
+    ASSERT_TRUE(file_tree::make_file(run.folder + "/outside/secret.txt", "1", "2003-03-03 03:03:02"));
+    swap_target = run.folder + "/outside";
+    directory_walk::set_descent_hook(swap_for_a_link);
+    play("command 22001\ndialog 2000\n  type 10 " + as_text(root() + "/") +
+         "\n  press 2\ndialog 5020\n  press 2\nexpect card-list\n");
+    directory_walk::set_descent_hook(nullptr);
+}
+
+namespace {
+
+// A chain of directories one below the other, made and removed through
+// descriptors, since its path is longer than any system call takes.
+bool make_chain(const std::string& top, const std::string& name, int levels, const std::string& file)
+{
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < levels && fd >= 0; ++i) {
+        int below = mkdirat(fd, name.c_str(), 0755) == 0 ? openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY) : -1;
+        close(fd);
+        fd = below;
+    }
+    if (fd < 0)
+        return false;
+    int out = openat(fd, file.c_str(), O_WRONLY | O_CREAT, 0644);
+    bool made = out >= 0 && write(out, "abc", 3) == 3;
+    if (out >= 0)
+        close(out);
+    close(fd);
+    return made;
+}
+
+void remove_chain(int fd)
+{
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr)
+        return;
+    std::vector<std::pair<std::string, bool>> names;
+    while (const dirent* d = readdir(dir))
+        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
+            names.emplace_back(d->d_name, d->d_type == DT_DIR);
+    for (const auto& [name, is_dir] : names) {
+        if (is_dir) {
+            // Iteratively would be kinder to the stack; 5,000 frames of this
+            // size are well within it.
+            int below = openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+            if (below >= 0)
+                remove_chain(below);
+        }
+        unlinkat(dirfd(dir), name.c_str(), is_dir ? AT_REMOVEDIR : 0);
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
+// 5,000 levels of long names: a path far longer than a system call takes.
+// The walk keeps the path once and a bounded number of open directories.
+TEST_F(catalogue, a_tree_five_thousand_levels_deep_is_walked_to_its_bottom)
+{
+    const std::string name(255, 'd');
+    ASSERT_TRUE(file_tree::make_dir(root()));
+    ASSERT_TRUE(make_chain(root(), name, 5000, "bottom.txt"));
+    ASSERT_TRUE(make_chain(root(), "e", 3, "top.txt"));
+    const std::string first = (root() + "/" + name).substr(0, 200);
+    play("command 22001\ndialog 2000\n  type 10 " + as_text(root() + "/") +
+         "\n  press 2\nsave \"Output Cardfile\" out.crd\ndialog 5001\n  press 3\n");
+    std::string bytes;
+    {
+        std::FILE* f = std::fopen((run.folder + "/out.crd").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    EXPECT_NE(bytes.find("bottom.txt"), std::string::npos);
+    EXPECT_NE(bytes.find(first + "\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find(root() + "/e/e/e/\r\n"), std::string::npos);
+    remove_chain(open(root().c_str(), O_RDONLY | O_DIRECTORY));
+}
+
+TEST_F(catalogue, browse_picks_the_folder_with_the_desktops_folder_dialog)
+{
+    ASSERT_TRUE(file_tree::make_file(at("picked/a.txt"), "1", "2003-03-03 03:03:02"));
+    play("command 22001\ndialog 2000\n  type 10 \"/nowhere\"\n  press 12\nfolder \"Directory to Catalogue\" cancel\n"
+         "dialog 2000\n  expect 10 text \"/nowhere\"\n  press 12\nfolder \"Directory to Catalogue\" " +
+         as_text(at("picked")) + "\ndialog 2000\n  expect 10 text " + as_text(at("picked") + "/") +
+         "\n  press 2\nsave \"Output Cardfile\" out.crd\ndialog 5001\n  press 3\nexpect cards out.crd" +
+         card_list({{"a.txt", at("picked") + "/\r\n" + size_date_time("1", "03/03/03", "03:03:02")}}) + "\n");
+}
+
+// Under "*.*" the extension is what follows the name's real last dot, and
+// a backslash is a character of the name.
+TEST_F(catalogue, a_long_name_keeps_its_extension_and_a_backslash_is_part_of_a_name)
+{
+    const std::string long_name = std::string(120, 'l') + ".txt";
+    for (const std::string& name : {long_name, std::string("back\\slash.txt"), std::string("a.b\\c")})
+        ASSERT_TRUE(file_tree::make_file(at(name), "", "2003-03-03 03:03:02"));
+    // Only "*.*": the name without an extension stays out.
+    const std::string line = root() + "/\r\n" + size_date_time("0", "03/03/03", "03:03:02");
+    play("command 22003\ndialog 2100\n  select 101 1\n  press 112\n  expect 101 items \"*.*\"\n  press 2\n" +
+         new_catalogue(root() + "/", {{"a.b\\c", line}, {"back\\slash.txt", line}, {long_name.substr(0, 40), line}}));
+}
