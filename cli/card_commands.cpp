@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bytes/cardfile_code_page.h"
 #include "bytes/code_pages.h"
 #include "bytes/utf8.h"
 #include "cards/card_list.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint16_t windows_1252 = 1252;
 
 // Standard output, gathered and written in large pieces.
 class output_buffer {
@@ -57,6 +57,7 @@ private:
 // A card's bytes as UTF-8, every line ending as a line feed.
 void append_card_text(std::string& out, const std::string& bytes)
 {
+    const uint16_t code_page = CARDFILE_CODE_PAGE();
     for (size_t i = 0; i < bytes.size(); ++i) {
         auto b = static_cast<unsigned char>(bytes[i]);
         if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
@@ -64,7 +65,7 @@ void append_card_text(std::string& out, const std::string& bytes)
         if (b < 0x80)
             out.push_back(char(b));
         else
-            utf8_append(out, code_page_to_unicode(windows_1252, b));
+            utf8_append(out, code_page_to_unicode(code_page, b));
     }
 }
 

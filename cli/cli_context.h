@@ -21,6 +21,7 @@ struct cli_run {
     bool use_profile = false;  // --settings: options from the user's profile
     bool quiet = false;        // --quiet: no report of what was done
     int jobs = 0;              // --jobs: children at once; 0 the number of cores
+    int code_page = 0;         // --codepage: the Cardfile code page; 0 the default's or profile's
     // Set by the parent in each child it starts: the folder in which the
     // run's outputs are claimed, so that no job replaces another's file.
     std::string claims;

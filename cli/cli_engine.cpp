@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "bytes/cardfile_code_page.h"
 #include "bytes/code_pages.h"
 #include "bytes/utf8.h"
 #include "cards/card_list.h"
@@ -14,12 +15,6 @@
 #include "common/status_line.h"
 #include "quarn/quarn.h"
 #include "resources/resources.h"
-
-namespace {
-
-constexpr uint16_t windows_1252 = 1252;
-
-}  // namespace
 
 bool cli_engine_start(const cli_run& run)
 {
@@ -38,6 +33,12 @@ bool cli_engine_start(const cli_run& run)
         cli_error("", "The options could not be read");
         return false;
     }
+    // --codepage outweighs the profile's choice; the option's check has
+    // refused a number that names no Cardfile code page.
+    if (run.code_page != 0) {
+        settings->code_page = uint16_t(run.code_page);
+        SET_CARDFILE_CODE_PAGE(settings->code_page);
+    }
     started = true;
     return true;
 }
@@ -51,6 +52,10 @@ std::vector<std::string> cli_given_options(const cli_run& run, const CLI::App& s
         given.push_back("--settings");
     if (run.quiet)
         given.push_back("--quiet");
+    if (run.code_page != 0) {
+        given.push_back("--codepage");
+        given.push_back(std::to_string(run.code_page));
+    }
     for (const CLI::Option* option : sub.get_options()) {
         if (option->get_positional() || option->count() == 0)
             continue;
@@ -76,9 +81,11 @@ bool cli_card_text(const std::string& option, const std::string& utf8, char* out
     for (size_t at = 0; at < utf8.size();) {
         char32_t c = 0;
         size_t length = utf8_decode_at(utf8, at, &c);
-        int byte = length == 0 ? -1 : code_page_from_unicode(windows_1252, c);
+        const uint16_t code_page = CARDFILE_CODE_PAGE();
+        int byte = length == 0 ? -1 : code_page_from_unicode(code_page, c);
         if (byte < 0) {
-            cli_error("", option + ": a character that a card cannot hold (cards are in Windows-1252)");
+            cli_error("", option + ": a character that a card cannot hold (cards are in Windows-" +
+                              std::to_string(code_page) + ", see --codepage)");
             return false;
         }
         bytes.push_back(char(byte));

@@ -34,7 +34,9 @@ void apply_text_options(const convert_options& options)
     if (options.delimiter != 0)
         settings->text_delimiter = int16_t(options.delimiter);
     if (!options.charset.empty())
-        settings->text_charset = options.charset == "utf-8" ? TEXT_CHARSET_UTF8 : TEXT_CHARSET_ANSI;
+        settings->text_charset = options.charset == "utf-8"  ? TEXT_CHARSET_UTF8
+                                 : options.charset == "auto" ? TEXT_CHARSET_AUTOMATIC
+                                                             : TEXT_CHARSET_ANSI;
 }
 
 void replace_list(SLIST* list, const std::vector<std::string>& items)
@@ -157,8 +159,10 @@ void add_text_options(CLI::App* sub, convert_options& options)
     sub->add_option("--delimiter", options.delimiter, "The delimiter's decimal character code (default: 9, a tab)")
         ->check(CLI::Range(1, 255));
     sub->add_option("--charset", options.charset,
-                    "The text file's characters: codepage (the Cardfile's, Windows-1252) or utf-8 (default: codepage)")
-        ->check(CLI::IsMember({"codepage", "utf-8"}));
+                    "The text file's characters: codepage (the Cardfile code page, see --codepage), utf-8, or "
+                    "auto (default: UTF-8 where the file's bytes are UTF-8 beyond ASCII or start with a byte-order "
+                    "mark, else the code page; an export under auto writes UTF-8)")
+        ->check(CLI::IsMember({"codepage", "utf-8", "auto"}));
 }
 
 CLI::App* add_import(CLI::App* import_app, cli_run& run, const char* kind, const char* help, importer import)

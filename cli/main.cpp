@@ -4,9 +4,12 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
+#include "bytes/cardfile_code_page.h"
+#include "bytes/code_pages.h"
 #include "cli/cli_context.h"
 #include "cli/cli_report.h"
 #include "platform/gnu_options.h"
@@ -52,6 +55,23 @@ int main(int argc, char** argv)
     app.add_flag("-q,--quiet", run.quiet, "Report nothing but errors");
     app.add_option("-j,--jobs", run.jobs, "Inputs worked on at once (default: the number of cores)")
         ->check(CLI::Range(1, 1024));
+    app.add_option("--codepage", run.code_page,
+                   "The Windows code page of the Cardfiles' texts: 1252 (the default), 1250, 1251, 1253, 1254, "
+                   "1255, 1256, 1257, 1258 or 874")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                char* end = nullptr;
+                const long page = std::strtol(value.c_str(), &end, 10);
+                if (end == value.c_str() || *end != '\0' || page <= 0 || page > 65535 ||
+                    !cardfile_code_page_known(uint16_t(page)))
+                    return "no Cardfile code page: " + value;
+                return "";
+            },
+            "CODEPAGE"))
+        // Made the code page as soon as it is read, before any subcommand,
+        // those that need no engine (cat, info) too, works on a card.
+        ->each([](const std::string& value) { SET_CARDFILE_CODE_PAGE(uint16_t(std::atoi(value.c_str()))); })
+        ->trigger_on_parse();
     app.add_option("--claims", run.claims)->group("");
 
     for (cli_command_adder add : cli_command_table)
