@@ -19,6 +19,8 @@ void run_cardfile(WINDOW)
     // A viewer that cannot be started shows no message; the status line says so.
     if (RUN_TASK("cardfile.exe", 0) != 0)
         STATUS_NO_VIEWER(false);
+    else
+        STATUS_VIEWER_STARTED();
 }
 
 void exit_program(WINDOW)
@@ -152,6 +154,7 @@ void DO_COMMAND(WINDOW win, int16_t id)
     if (c == nullptr || c->run == nullptr)
         return;
     STATUS_COMMAND_STARTS();
+    end_first_start_hint(GET_VALUE(0, ATTR_TASK_WINDOW));
     c->run(win);
     // What a command or its options dialog changed reaches the profile now,
     // so that another running copy sees it and a crash later loses nothing.

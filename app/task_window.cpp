@@ -9,10 +9,17 @@ namespace {
 constexpr int16_t paste_command = 32516;
 constexpr int16_t clipboard_text = 0;
 
+// On the very first start the client area says where to begin, until a
+// command has run; an empty window gives a new user nothing to go on.
+constexpr char first_start_hint[] =
+    "To begin, choose a command from the menus above: Convert, Merge/Extract or Directory.";
+bool hint_shown = false;
+
 void task_create(WINDOW win)
 {
     app_help = new HELP("tavrin.hlp");
     settings = new SETTINGS();
+    hint_shown = settings->first_start;
     // Saved at once, so that after the first start the profile section
     // holds every key, even when the user changes nothing.
     settings->SAVE();
@@ -41,6 +48,15 @@ void task_focus(WINDOW win, int16_t gained)
 
 }  // namespace
 
+void end_first_start_hint(WINDOW task)
+{
+    if (!hint_shown)
+        return;
+    hint_shown = false;
+    // Outside an update this only asks for one, which then draws no line.
+    CLEAR_WINDOW(task, xvt_window_color());
+}
+
 int32_t TASK_EH(WINDOW win, S_EVENT* ep)
 {
     switch (ep->type) {
@@ -57,6 +73,8 @@ int32_t TASK_EH(WINDOW win, S_EVENT* ep)
         // The desktop theme's window colour rather than white, so that the
         // empty area does not glare in a dark theme.
         CLEAR_WINDOW(win, xvt_window_color());
+        if (hint_shown)
+            xvt_draw_hint(first_start_hint);
         break;
     case E_CLOSE:
         CLOSE_WINDOW(win);

@@ -12,3 +12,6 @@ void DO_COMMAND(WINDOW win, int16_t id);
 // greyed out, so that no item is silently dead.
 bool command_available(int16_t id);
 void grey_unavailable_commands(WINDOW task);
+
+// A command has run: the first start's line on where to begin goes.
+void end_first_start_hint(WINDOW task);

@@ -211,8 +211,12 @@ SETTINGS::SETTINGS(bool read_profile)
     SET_CARDFILE_CODE_PAGE(code_page);
 
     // What the profile holds, to tell later which values this copy changed.
-    for (const char* key : saved_keys)
+    first_start = true;
+    for (const char* key : saved_keys) {
         values_known.push_back(profile_stored_path("tavrin", key));
+        if (values_known.back())
+            first_start = false;
+    }
     loaded = true;
 }
 

@@ -71,6 +71,8 @@ public:
     // when read, or as last written, in the order of the save; none for a
     // key that it did not hold.
     std::vector<std::optional<std::string>> values_known;
+    // The profile held none of the keys: the program's first start.
+    bool first_start = false;
     // A failed write has been told, and no write has succeeded since.
     bool failure_told = false;
 };

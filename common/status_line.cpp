@@ -139,6 +139,11 @@ void STATUS_NO_VIEWER(bool after_save)
         show(current() + "; " + note);
 }
 
+void STATUS_VIEWER_STARTED()
+{
+    show("A Cardfile viewer was started");
+}
+
 void STATUS_CARDS_WRITTEN(long cards, const std::string& file_name)
 {
     show(cards_text(cards) + " written to " + file_name);

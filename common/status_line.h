@@ -32,6 +32,9 @@ void STATUS_NOTHING_SAVED(const char* reason);
 // That no Cardfile viewer could be started: added to the report of the save
 // that offered it, or the whole line after "Run Cardfile".
 void STATUS_NO_VIEWER(bool after_save);
+// "Run Cardfile" started a viewer: "A Cardfile viewer was started", in
+// place of what the line said before (that none could be, maybe).
+void STATUS_VIEWER_STARTED();
 // The conversions to a text file and to the clipboard, which write no
 // Cardfile: "1,234 cards written to a.txt", "Nothing was written: a.txt
 // could not be written", "12 cards copied to the clipboard", "Nothing was

@@ -76,6 +76,10 @@ deb=$(ls "$build"/tavrin_*.deb)
 if ! lintian --fail-on warning "$deb" >"$work/lintian" 2>&1; then
   cat "$work/lintian"; echo "install-check: lintian found faults in $deb"; exit 1
 fi
+# A Wayland session runs both programs natively only with Qt's Wayland platform.
+dpkg-deb -f "$deb" Recommends | grep -qw qt6-wayland || {
+  echo "install-check: the package does not recommend qt6-wayland"; exit 1
+}
 unpacked=$work/unpacked
 dpkg-deb -x "$deb" "$unpacked"
 mv "$build" "$moved"

@@ -191,6 +191,10 @@ constexpr COLOR COLOR_WHITE = 0x00FFFFFF;
 XVT_API void CLEAR_WINDOW(WINDOW win, COLOR color);
 // The desktop theme's colour for a window's background, as it is now.
 XVT_API COLOR xvt_window_color();
+// During the task window's update: one line of text in the middle of its
+// client area, in the theme's colour for text on a window. Outside an
+// update it draws nothing.
+XVT_API void xvt_draw_hint(const char* text);
 
 // The task window's status line, one line under its client area; "" empties it.
 XVT_API void xvt_set_status(const char* text);

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QIcon>
+#include <QMimeDatabase>
 #include <QTreeView>
 
 #include <pwd.h>
@@ -80,6 +83,32 @@ void split_path(const QString& chosen, S_FILESPEC* spec) {
 // back to its own where none is).
 bool use_own_dialog() { return xvt_detail::scripted_user(); }
 
+// Icons and types of the files listed, from their names alone. Qt's own
+// provider takes a file's type from its first bytes whenever its name
+// leaves it open (as ".crd" does on a desktop without the Cardfile type),
+// so that showing a folder opened and read every file in it.
+class icons_by_name final : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::icon(info);
+        const QMimeType type = mime_type(info);
+        QIcon themed = QIcon::fromTheme(type.iconName());
+        if (themed.isNull()) themed = QIcon::fromTheme(type.genericIconName());
+        return themed.isNull() ? QFileIconProvider::icon(QAbstractFileIconProvider::File) : themed;
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        const QMimeType type = mime_type(info);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    QMimeType mime_type(const QFileInfo& info) const {
+        return database.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+    QMimeDatabase database;
+};
+
 // The file lists' columns fit their texts: Name takes the room that is left,
 // and Size, Type and Date are never cut off.
 void fit_columns(QFileDialog* dialog) {
@@ -119,9 +148,11 @@ int16_t run_file_dialog(S_FILESPEC* spec, const char* prompt, bool save) {
     QString start_dir = xvt_path_text(spec->dir.path);
     QString start_name = xvt_path_text(spec->name);
     for (;;) {
+        icons_by_name icons;  // outlives the dialog, whose list uses it
         QFileDialog dialog(xvt_detail::dialog_parent(), xvt_text(prompt));
         dialog.setOption(QFileDialog::DontUseNativeDialog, use_own_dialog());
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dialog.setIconProvider(&icons);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
 

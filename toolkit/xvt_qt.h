@@ -104,6 +104,9 @@ XVT_API int xvt_exec_modal(QDialog* dialog, xvt_modal info);
 
 // What the task window's status line says.
 XVT_API QString xvt_status_text();
+// The text that xvt_draw_hint drew in the client area's last update; empty
+// when it drew none.
+XVT_API QString xvt_task_hint();
 
 // The icon of a message: the desktop theme's own where it has one, else
 // one drawn here; either way made for the pixel density given, so that it

@@ -34,6 +34,7 @@ struct run_state {
     QPainter* painter = nullptr;  // while the client area paints
     COLOR background = COLOR_WHITE;
     QLabel* status = nullptr;     // the status line's text
+    QString hint;                 // drawn by the last update
 };
 
 run_state& state() {
@@ -81,6 +82,7 @@ void client_area::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), color_of(state().background));
     QPainter* outer = state().painter;
     state().painter = &painter;
+    state().hint.clear();
     send_event(state().task, E_UPDATE, 0);
     state().painter = outer;
 }
@@ -348,6 +350,19 @@ void xvt_set_status(const char* text) {
     xvt_headless_status(text);
     if (state().status != nullptr) state().status->setText(xvt_text(text));
 }
+
+void xvt_draw_hint(const char* text) {
+    QPainter* painter = state().painter;
+    QMainWindow* task = state().task;
+    if (painter == nullptr || task == nullptr || text == nullptr) return;
+    state().hint = xvt_text(text);
+    QWidget* area = task->centralWidget();
+    painter->setPen(task->palette().color(QPalette::Active, QPalette::WindowText));
+    painter->setFont(area->font());
+    painter->drawText(area->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, state().hint);
+}
+
+QString xvt_task_hint() { return state().hint; }
 
 QString xvt_status_text() { return state().status != nullptr ? state().status->text() : QString(); }
 

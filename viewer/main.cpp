@@ -13,7 +13,8 @@ namespace {
 
 const char usage[] =
     "Usage: tavrin-cards [OPTION]... [FILE]...\n"
-    "Views and edits Windows Cardfiles (.crd: MGC, RRG and DKO).\n"
+    "Views and edits Windows Cardfiles (.crd) of Windows 3.0 (MGC) and 3.1 (RRG);\n"
+    "a Windows NT Cardfile (DKO) is recognised and refused.\n"
     "Each FILE opens in a window of its own.\n"
     "\n"
     "  -h, --help     show this help and exit\n"

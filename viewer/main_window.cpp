@@ -711,7 +711,7 @@ void main_window::export_dialog() {
 void main_window::about() {
     QMessageBox::about(this, tr("About Tavrin Cards"),
                        tr("<h3>Tavrin Cards %1</h3>"
-                          "<p>Views and edits Windows Cardfiles (MGC, RRG and DKO), keeping every byte "
+                          "<p>Views and edits Windows Cardfiles (MGC and RRG), keeping every byte "
                           "of what it does not change.</p><p>%2<br>%3</p>")
                            .arg(QStringLiteral(TAVRIN_VERSION), QStringLiteral(TAVRIN_COPYRIGHT).toHtmlEscaped(),
                                 QStringLiteral(TAVRIN_LICENSE)));

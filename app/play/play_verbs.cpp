@@ -499,6 +499,23 @@ void add_program_verbs(script_player* player)
         return true;
     });
 
+    // The line that the client area shows, after it has painted anew.
+    player->add_verb("expect task-hint", [](const args_t& args, std::string* failure) {
+        QMainWindow* task = xvt_task_widget();
+        if (args.size() != 1 || task == nullptr || task->centralWidget() == nullptr) {
+            *failure = args.size() != 1 ? "needs the text or none" : "there is no task window";
+            return false;
+        }
+        QApplication::processEvents();
+        task->centralWidget()->repaint();
+        std::string found = xvt_bytes(xvt_task_hint());
+        std::string expected = args[0] == "none" ? std::string() : args[0];
+        if (found == expected)
+            return true;
+        *failure = found.empty() ? "the client area shows no line" : "the client area shows " + shown(found);
+        return false;
+    });
+
     // The client area takes another colour outside any update, as a part of
     // the program could give it; the next update shows what the handler paints.
     player->add_verb("task-background", [](const args_t& args, std::string* failure) {

@@ -36,6 +36,17 @@ for program in tavrin tavrin-play tavrin-cards; do
   check "$program" --version 0 out "MIT License"
   check "$program" --no-such-option 2 err "Try '$program --help' for more information."
 done
+# The short forms, as the viewer has them too.
+for program in tavrin tavrin-cards; do
+  [ -x "$bin/$program" ] || continue
+  check "$program" -h 0 out "Usage: $program"
+  check "$program" -v 0 out "$program (Tavrin) "
+done
+# What the help says the programs read is what they read: a Windows NT
+# Cardfile is refused, not read.
+if [ -x "$bin/tavrin-cards" ]; then
+  check tavrin-cards --help 0 out "(DKO) is recognised and refused"
+fi
 check tavrin --no-such-option 2 err "tavrin: unrecognized option '--no-such-option'"
 check tavrin notes.crd 2 err "tavrin: extra operand 'notes.crd'"
 exit $failed

@@ -4,10 +4,14 @@
 
 #include "toolkit/xvt_qt.h"
 
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -142,4 +146,73 @@ TEST_F(FileDialogTest, PromptIsTheTitleAndTheTypeAFilter) {
     EXPECT_EQ(title, QString::fromUtf8("First \u201CCardfile\u201D"));
     EXPECT_EQ(filters, (QStringList{"CRD files (*.crd *.CRD)", "All files (*)"}));
     EXPECT_EQ(directory, QString::fromStdString(dir + "/data"));
+}
+
+// Showing a folder lists its files with their icons and types from their
+// names: no file in it is opened, however many it holds.
+TEST_F(FileDialogTest, ShowingAFolderOpensNoFileInIt) {
+    const std::string folder = dir + "/data";
+    for (const char* name : {"b.crd", "c.crd", "d.CRD", "notes", "list.txt", "odd.zz9"}) {
+        FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("MGC\x01\x00", f);
+        std::fclose(f);
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_OPEN), 0);
+
+    int files_listed = 0;
+    int types_known = 0;
+    xvt_hooks hooks;
+    hooks.opened = [&](const xvt_modal& info) {
+        auto* dialog = qobject_cast<QFileDialog*>(info.widget);
+        if (dialog == nullptr) return;
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        dialog->selectNameFilter(dialog->nameFilters().last());  // all files
+        // Until the list shows every file with its type, as a user sees it;
+        // the bound only keeps a broken list from holding the test up.
+        QElapsedTimer bound;
+        bound.start();
+        auto* poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, dialog, [&files_listed, &types_known, folder, bound, dialog, model, poll] {
+            const QModelIndex parent = model->index(QString::fromStdString(folder));
+            files_listed = 0;
+            types_known = 0;
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex name = model->index(row, 0, parent);
+                if (model->isDir(name)) continue;
+                ++files_listed;
+                model->data(name, Qt::DecorationRole);
+                if (!model->data(model->index(row, 2, parent)).toString().isEmpty()) ++types_known;
+            }
+            if ((files_listed == 7 && types_known == 7) || bound.elapsed() > 20000) {
+                poll->stop();
+                dialog->grab();
+                dialog->reject();
+            }
+        });
+        poll->start(10);
+    };
+    xvt_set_hooks(hooks);
+    S_FILESPEC spec;
+    spec.type = "crd";
+    spec.dir.path = folder;
+    EXPECT_EQ(OPEN_FILE_DLG(&spec, "Pick"), 1);
+    xvt_set_hooks(xvt_hooks{});
+    EXPECT_EQ(files_listed, 7);
+    EXPECT_EQ(types_known, 7);
+
+    std::vector<std::string> opened;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + n;) {
+            auto* event = reinterpret_cast<inotify_event*>(p);
+            if (event->len > 0) opened.push_back(event->name);
+            p += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(opened, std::vector<std::string>{});
 }
