@@ -49,14 +49,14 @@ long counted_save(const std::string& folder)
     long files = 0;
     long saved = 0;
     for (bool first = true;; first = false) {
-        const long remaining = count_selected(continuation);
+        const long remaining = COUNT_MARKED(continuation);
         const std::string path = folder + "/" + series.name_of(files + 1);
         CARDFILE* file = first ? OPEN_CARDFILE(path.c_str(), 1) : OPEN_CONTINUATION(path.c_str(), continuation);
         const int16_t result = WRITE_CARDFILE(file);
         ++files;
         if (result == -2) {
             continuation = file->next_card;
-            saved += remaining - count_selected(continuation);
+            saved += remaining - COUNT_MARKED(continuation);
         } else {
             saved += remaining;
         }

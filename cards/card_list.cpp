@@ -202,14 +202,7 @@ int16_t MARK_CARDS(CARD_FILTER filter) {
     return 0;
 }
 
-int16_t COUNT_MARKED(CARD* start) {
-    // The result is 16 bits wide; a list longer than that saturates rather
-    // than wrapping to a negative count.
-    const long count = count_selected(start);
-    return count < INT16_MAX ? static_cast<int16_t>(count) : INT16_MAX;
-}
-
-long count_selected(CARD* start) {
+long COUNT_MARKED(CARD* start) {
     long count = 0;
     for (CARD* c = start ? start : first_card; c; c = c->next)
         if (c->selected) ++count;

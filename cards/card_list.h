@@ -44,10 +44,10 @@ CARD* INSERT_CARD(CARD* card, int16_t flags);
 int16_t COPY_CARD(CARD* destination, const CARD* source);
 void DELETE_CARD(CARD* card);
 int16_t MARK_CARDS(CARD_FILTER filter);
-int16_t COUNT_MARKED(CARD* start);
-// COUNT_MARKED's count at its full size: a list may hold more selected cards
-// than a 16-bit count can, and a save reports them all.
-long count_selected(CARD* start);
+// The count is as wide as the list can be long: a list may hold more
+// selected cards than a 16-bit count can, and every save and report that
+// counts them must see them all.
+long COUNT_MARKED(CARD* start);
 CARD* FIRST_MARKED(CARD* start);
 CARD* NEXT_MARKED(CARD* card);
 void CLEAR_CARDS();

@@ -2,7 +2,7 @@
 
 #include "cards/cardfile.h"
 
-cardfile_parts::cardfile_parts() : selected_(count_selected(nullptr)) {}
+cardfile_parts::cardfile_parts() : selected_(COUNT_MARKED(nullptr)) {}
 
 long cardfile_parts::files_needed() const
 {

@@ -360,15 +360,14 @@ TEST_F(CardList, MarksDecideWhatTheWalksSee) {
     EXPECT_EQ(NEXT_MARKED(e), nullptr);
 }
 
-TEST_F(CardList, CountOfAVeryLongListSaturatesInsteadOfWrapping) {
+TEST_F(CardList, CountOfAVeryLongListIsWhole) {
     // Descending titles each go in at the front, so the list fills quickly.
     for (int k = 40000; k > 0; --k) {
         char title[8];
         std::snprintf(title, sizeof title, "%06d", k);
         INSERT_CARD(make_card(title, nullptr), 0);
     }
-    EXPECT_EQ(COUNT_MARKED(nullptr), INT16_MAX);
-    EXPECT_EQ(count_selected(nullptr), 40000);
+    EXPECT_EQ(COUNT_MARKED(nullptr), 40000);
     EXPECT_STREQ(first_card->title.get(), "000001");
 }
 
