@@ -239,6 +239,11 @@ int cli_save_cards(const cli_run& run, const std::string& output)
     return EXIT_OK;
 }
 
+bool cli_output_allowed(const cli_run& run, const std::string& path)
+{
+    return output_allowed(run, path);
+}
+
 int cli_write_text(const cli_run& run, const std::string& output)
 {
     const auto delimiter = static_cast<unsigned char>(settings->text_delimiter);

@@ -25,6 +25,11 @@ std::string cli_cardfile_path(const std::string& path);
 // EXIT_OK, or EXIT_FAILED after telling why.
 int cli_save_cards(const cli_run& run, const std::string& output);
 
+// Whether a file of another kind may be written at path: not a folder, not
+// a file of this run, and not an existing file unless run.force; false after
+// telling why.
+bool cli_output_allowed(const cli_run& run, const std::string& path);
+
 // Writes the card list as delimited text to output, or to standard output
 // for "-". An existing file is replaced only with run.force.
 int cli_write_text(const cli_run& run, const std::string& output);

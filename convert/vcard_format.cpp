@@ -71,6 +71,36 @@ void put_line(std::string* out, const std::string& line) {
     *out += "\r\n";
 }
 
+// A UID of the card that stays the same on every export of the same card,
+// so that an address book updates a contact instead of adding it again:
+// a UUID of version 8 (RFC 9562) over FNV-1a hashes of its place and bytes.
+std::string card_uid(size_t index, const std::string& title, const std::string& text) {
+    auto fnv = [&](uint64_t h) {
+        auto mix = [&h](unsigned char b) {
+            h ^= b;
+            h *= 0x100000001B3ull;
+        };
+        for (int k = 0; k < 8; ++k) mix(static_cast<unsigned char>(index >> (8 * k)));
+        for (char c : title) mix(static_cast<unsigned char>(c));
+        mix(0);
+        for (char c : text) mix(static_cast<unsigned char>(c));
+        return h;
+    };
+    const uint64_t high = fnv(0xCBF29CE484222325ull), low = fnv(0x84222325CBF29CE4ull);
+    uint8_t b[16];
+    for (int k = 0; k < 8; ++k) b[k] = static_cast<uint8_t>(high >> (56 - 8 * k)), b[8 + k] = static_cast<uint8_t>(low >> (56 - 8 * k));
+    b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x80);
+    b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);
+    static const char hex[] = "0123456789abcdef";
+    std::string out = "urn:uuid:";
+    for (int k = 0; k < 16; ++k) {
+        if (k == 4 || k == 6 || k == 8 || k == 10) out.push_back('-');
+        out.push_back(hex[b[k] >> 4]);
+        out.push_back(hex[b[k] & 15]);
+    }
+    return out;
+}
+
 bool is_label_char(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) || c == ' ' || c == '.' || c == '-' || c == '(' || c == ')';
 }
@@ -133,6 +163,7 @@ std::string vcard_export(const cardfile_document& document, const vcard_write_op
 
         put_line(&out, "BEGIN:VCARD");
         put_line(&out, v4 ? "VERSION:4.0" : "VERSION:3.0");
+        put_line(&out, "UID:" + card_uid(k, document.title(k), document.text(k)));
         put_line(&out, "FN:" + escape(name));
         const size_t comma = title.find(',');
         if (comma != std::string::npos && trim(title.substr(0, comma)).size() && trim(title.substr(comma + 1)).size() &&

@@ -12,7 +12,10 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plug
           shapelib python3-dbf
           # a real X server for the viewer's screenshots and the desktop
           # clipboard test, and the X clients that those tests drive
-          xvfb xdotool imagemagick xclip)
+          xvfb xdotool imagemagick xclip
+          # the peers that read and write the CSV, vCard and JSON formats in
+          # tests/formats/peers.py
+          python3-vobject khard python3-jsonschema jq)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
