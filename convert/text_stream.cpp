@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "bytes/cardfile_code_page.h"
+#include "bytes/code_pages.h"
 #include "bytes/utf8.h"
 #include "convert/charset.h"
 #include "platform/file_calls.h"
@@ -141,7 +143,7 @@ text_source_opener set_text_source_opener(text_source_opener opener)
 }
 
 text_stream::text_stream(std::unique_ptr<text_source> source, int16_t charset)
-    : source_(std::move(source)), utf8_(charset == TEXT_CHARSET_UTF8)
+    : source_(std::move(source)), utf8_(charset == TEXT_CHARSET_UTF8), code_page_(CARDFILE_CODE_PAGE())
 {
 }
 
@@ -198,7 +200,14 @@ int text_stream::get()
         first_ = false;
         if (utf8_ && first && uint32_t(code) == byte_order_mark)
             continue;
-        int c = utf8_ ? static_cast<unsigned char>(ansi_from_unicode(uint32_t(code))) : code;
+        int c = code;
+        if (utf8_) {
+            c = code_page_from_unicode(code_page_, char32_t(code));
+            if (c < 0) {
+                c = CHARSET_REPLACEMENT;
+                ++replaced_;
+            }
+        }
         if (c == carriage_return)
             continue;
         if (c == end_of_file_mark)

@@ -51,6 +51,9 @@ public:
     bool failed() const { return failed_; }
     // The errno of that read error; 0 when there was none.
     int error() const { return error_; }
+    // The characters of a UTF-8 stream that the Cardfile code page cannot
+    // hold, and the malformed pieces, each handed out as '?'.
+    size_t replaced() const { return replaced_; }
 
 private:
     int next_byte();
@@ -62,6 +65,8 @@ private:
     bool ended_ = false;  // Ctrl-Z, the end of the bytes or an error
     bool failed_ = false;
     int error_ = 0;
+    uint16_t code_page_;
+    size_t replaced_ = 0;
     int pending_ = -1;    // a byte that ended a malformed sequence, read again
     size_t at_ = 0;
     size_t filled_ = 0;
