@@ -25,16 +25,25 @@ std::string with_thousands(long n)
     return n < 0 ? "-" + out : out;
 }
 
-// Texts cut by the reads of the running command.
+// What the running command lost on its way in: texts its reads cut, and
+// characters its import replaced.
 long texts_cut_in_command = 0;
+long characters_replaced_in_command = 0;
 
 std::string cut_note()
 {
-    if (texts_cut_in_command <= 0)
-        return "";
-    const std::string limit = std::to_string(CARDFILE_MAX_TEXT) + " bytes";
-    return "; " + with_thousands(texts_cut_in_command) +
-           (texts_cut_in_command == 1 ? " text was cut to its first " : " texts were cut to their first ") + limit;
+    std::string note;
+    if (texts_cut_in_command > 0) {
+        const std::string limit = std::to_string(CARDFILE_MAX_TEXT) + " bytes";
+        note += "; " + with_thousands(texts_cut_in_command) +
+                (texts_cut_in_command == 1 ? " text was cut to its first " : " texts were cut to their first ") +
+                limit;
+    }
+    if (characters_replaced_in_command > 0)
+        note += "; " + with_thousands(characters_replaced_in_command) +
+                (characters_replaced_in_command == 1 ? " character that a Cardfile cannot hold became ?"
+                                                     : " characters that a Cardfile cannot hold became ?");
+    return note;
 }
 
 // What the running command's import changed to fit its cards.
@@ -89,10 +98,19 @@ void STATUS_TEXTS_CUT(long texts)
     show(current());
 }
 
+void STATUS_CHARACTERS_REPLACED(long characters)
+{
+    if (characters <= 0)
+        return;
+    characters_replaced_in_command += characters;
+    show(current());
+}
+
 void STATUS_COMMAND_STARTS()
 {
     texts_cut_in_command = 0;
     import_note_in_command.clear();
+    characters_replaced_in_command = 0;
 }
 
 void STATUS_NOTHING_READ(const std::string& file_name)

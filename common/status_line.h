@@ -12,6 +12,10 @@ void STATUS_CARDS_READ(long cards, const std::string& file_name);
 // 440 bytes" follows every later report of the same command, so the line
 // that ends it still says so. Counts add up over the files of a command.
 void STATUS_TEXTS_CUT(long texts);
+// Characters that an import turned into '?' because a Cardfile cannot hold
+// them: "; 3 characters that a Cardfile cannot hold became ?" follows the
+// later reports of the command in the same way.
+void STATUS_CHARACTERS_REPLACED(long characters);
 // A command starts: what the one before noted is dropped.
 void STATUS_COMMAND_STARTS();
 // "Nothing was read" when no Cardfile was chosen; "Nothing was read from

@@ -69,46 +69,62 @@ struct dbf_import_run {
     }
 };
 
-// Appends at most room bytes of value to text, which has room for them.
-void append_cut(char* text, const char* value, size_t room) {
+// Appends at most room bytes of value to text, which has room for them; the
+// number of bytes appended.
+size_t append_cut(char* text, const char* value, size_t room) {
     const size_t at = std::strlen(text);
     const size_t n = strnlen(value, room);
     std::memcpy(text + at, value, n);
     text[at + n] = '\0';
+    return n;
+}
+
+// The replaced characters among the first taken bytes of a field: trimming
+// removes only white space, so each of them stays in the card.
+long replaced_in(const DBF_FILE* file, int16_t index, size_t taken) {
+    long n = 0;
+    for (uint8_t at : file->fields[index].replaced_at)
+        if (at < taken) ++n;
+    return n;
 }
 
 }  // namespace
 
-void DBF_RECORD_CARD(const DBF_FILE* file, const int16_t* selected, int count, char* title, char* text) {
-    // 5.3 Title: at most 40 characters, without trailing white space.
+void DBF_RECORD_CARD(const DBF_FILE* file, const int16_t* selected, int count, char* title, char* text,
+                     long* replaced) {
+    long replaced_here = 0;
+    // Title: at most 40 characters, without trailing white space.
     title[0] = '\0';
-    append_cut(title, DBF_FIELD_VALUE(file, selected[0]), DBF_TITLE_CHARS);
+    size_t taken = append_cut(title, DBF_FIELD_VALUE(file, selected[0]), DBF_TITLE_CHARS);
+    replaced_here += replaced_in(file, selected[0], taken);
     STRRTRIM(title);
-    // 5.4 Text: each field on a line of its own. Trimming the whole text
+    // Text: each field on a line of its own. Trimming the whole text
     // also takes the CR LF that ended it so far, so a blank field after a
     // filled one adds no line.
     text[0] = '\0';
     for (int i = 1; i < count; ++i) {
         const int room = DBF_TEXT_CHARS - static_cast<int>(std::strlen(text));
         if (room <= 0) break;
-        append_cut(text, DBF_FIELD_VALUE(file, selected[i]), static_cast<size_t>(room));
+        taken = append_cut(text, DBF_FIELD_VALUE(file, selected[i]), static_cast<size_t>(room));
+        replaced_here += replaced_in(file, selected[i], taken);
         STRRTRIM(text);
         std::strcat(text, "\r\n");
     }
+    if (replaced != nullptr) *replaced += replaced_here;
 }
 
 int16_t DBF_IMPORT(const char* name) {
     dbf_import_run run;
     run.name = name;
-    // 1. The progress dialog counts the records.
+    // The progress dialog counts the records.
     run.progress.reset(
         new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
     if (!run.progress) return run.fail(18002);
     run.pace = std::make_unique<progress_pace>(run.progress.get());
-    // 2. A file that cannot be opened, or whose header is refused.
+    // A file that cannot be opened, or whose header is refused.
     run.file = DBF_OPEN(name);
     if (DBF_STATUS(run.file) != 0) return run.fail(open_error);
-    // 3. Every name is looked up before the count is judged, so a name that
+    // Every name is looked up before the count is judged, so a name that
     // no field has is reported even among too many.
     int16_t selected[DBF_MAX_FIELDS] = {};
     int count = 0;
@@ -121,29 +137,30 @@ int16_t DBF_IMPORT(const char* name) {
         // A name that no field has is named in the message.
         const int16_t index = DBF_FIND_FIELD(run.file, field_name);
         if (index == -1) return run.fail(field_not_found, field_name);
-        // 3.2 At most 50 names.
+        // At most 50 names.
         if (count < DBF_MAX_FIELDS) selected[count] = index;
         ++count;
         if (count > DBF_MAX_FIELDS) return run.fail(too_many_fields);
     }
-    // 4. At least one name.
+    // At least one name.
     if (count == 0) return run.fail(no_fields);
     // A header that counts more records than the file holds fails now, as it
     // would at its first missing record, without building cards to drop.
     if (!DBF_RECORDS_PRESENT(run.file)) return run.fail(read_error);
-    // 5. Record numbers run in 32 bits, so files of more than 32,767
+    // Record numbers run in 32 bits, so files of more than 32,767
     // records are read whole.
     char title[DBF_TITLE_CHARS + 1];
     char text[DBF_TEXT_CHARS + 3];
     const uint32_t records = DBF_RECORD_COUNT(run.file);
+    long replaced = 0;
     for (uint32_t j = 0; j < records; ++j) {
-        // 5.1 The number shown counts from 0.
+        // The number shown counts from 0.
         if (update_conversion_progress(*run.pace, static_cast<int32_t>(j)) != 0) return run.cancelled();
-        // 5.2 A record cut short, or beyond the end of the file.
+        // A record cut short, or beyond the end of the file.
         if (DBF_READ_RECORD(run.file, j) != 0) return run.fail(read_error);
-        // 5.3-5.4 Deleted records are imported like live ones.
-        DBF_RECORD_CARD(run.file, selected, count, title, text);
-        // 5.5 The card goes into the list in title order.
+        // Deleted records are imported like live ones.
+        DBF_RECORD_CARD(run.file, selected, count, title, text, &replaced);
+        // The card goes into the list in title order.
         ADD_CARD(title, text);
     }
     // Every record was read. The window ends on the last record's number; a
@@ -151,5 +168,7 @@ int16_t DBF_IMPORT(const char* name) {
     if (records > 0 && show_conversion_count(*run.pace, static_cast<int32_t>(records - 1)) != 0)
         return run.cancelled();
     run.end();
+    // The save that follows says how many characters became '?'.
+    STATUS_CHARACTERS_REPLACED(replaced);
     return 0;
 }

@@ -112,10 +112,22 @@ int16_t DBF_READ_RECORD(DBF_FILE* file, uint32_t record) {
     if (!in.u8(mark)) return -1;
     file->deleted = mark == ' ' ? 0 : 1;
     // 4. The zero byte after each value stays in place.
+    const bool recoded = code_page_known(file->code_page) && file->code_page != CARDFILE_CODE_PAGE();
     for (int16_t i = 0; i < file->field_count; ++i) {
         DBF_FIELD& field = file->fields[i];
-        if (!in.bytes(field.value.get(), field.length)) return -1;
-        recode_code_page(file->code_page, CARDFILE_CODE_PAGE(), field.value.get(), field.length);
+        char* value = field.value.get();
+        if (!in.bytes(value, field.length)) return -1;
+        field.replaced_at.clear();
+        // Only bytes from 128 up can be replaced, and a '?' stays itself, so
+        // the places replaced are the '?' that stand where such a byte was.
+        uint8_t high[256];
+        size_t highs = 0;
+        if (recoded)
+            for (uint16_t k = 0; k < field.length; ++k)
+                if (static_cast<unsigned char>(value[k]) >= 0x80) high[highs++] = static_cast<uint8_t>(k);
+        if (recode_code_page(file->code_page, CARDFILE_CODE_PAGE(), value, field.length) > 0)
+            for (size_t h = 0; h < highs; ++h)
+                if (value[high[h]] == '?') field.replaced_at.push_back(high[h]);
     }
     // 5. Every field of the record is in its buffer.
     return 0;

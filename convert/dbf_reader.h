@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class byte_stream;
 
@@ -18,6 +19,9 @@ struct DBF_FIELD {
     // length + 1 bytes: the field's bytes of the record read last, then a
     // zero byte; none until the descriptor was read.
     std::unique_ptr<char[]> value;
+    // Where a character of the record read last, that the Cardfile's code page cannot
+    // hold, became '?' in value; empty for most records.
+    std::vector<uint8_t> replaced_at;
 };
 
 struct DBF_FILE {
