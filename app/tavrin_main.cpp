@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/task_window.h"
+#include "cards/byte_stream.h"
+#include "platform/file_name_text.h"
 #include "platform/profile.h"
 #include "quarn/quarn.h"
 #include "resources/resources.h"
@@ -35,6 +37,18 @@ void save_dialog_folder(const std::string& path)
     profile_write_path(dialogs_section, folder_key, path);
 }
 
+// A file whose folder lets no new file be made can only be saved by writing
+// into it; the user decides whether to give up the safety of a whole new
+// file for that.
+bool write_in_place_asked(const char* path)
+{
+    std::string question = file_name_to_card_text(path) +
+                           " is in a folder where no new file can be made, so it cannot be replaced by a "
+                           "whole new file.\nWrite over it directly? If the save fails, the old contents are "
+                           "put back; if the computer stops during the save, the file may be left damaged.";
+    return xvt_ask_yes_no(question.c_str());
+}
+
 }  // namespace
 
 int tavrin_main(int argc, char** argv)
@@ -47,6 +61,7 @@ int tavrin_main(int argc, char** argv)
     }
     register_resources();
     xvt_keep_default_dir(load_dialog_folder, save_dialog_folder);
+    set_in_place_consent(write_in_place_asked);
 
     // 1. The configuration record.
     config.menu_bar_rid = menu_bar_rid;

@@ -237,6 +237,97 @@ private:
     std::string target_;
 };
 
+// Writing into the file itself, for a folder that lets no new file be made
+// beside it. Nothing touches the file until commit: the new bytes gather in
+// memory, and commit writes them over the old ones. Bytes past the old end
+// go first, so that a full disk shows before any old byte is overwritten;
+// when any call fails, the old bytes and length are written back, so a
+// failed save leaves the file as it was.
+class in_place_file_stream final : public byte_stream {
+public:
+    explicit in_place_file_stream(std::string target) : target_(std::move(target)) {}
+
+    size_t read(void*, size_t) override { return 0; }
+    size_t write(const void* data, size_t size) override {
+        if (!open_ || size > bytes_.max_size() - at_) return 0;
+        if (at_ + size > bytes_.size()) bytes_.resize(at_ + size);
+        std::memcpy(&bytes_[at_], data, size);
+        at_ += size;
+        return size;
+    }
+    // The writers move only within what they wrote, so a move past it is
+    // refused rather than held as a gap in memory.
+    bool seek(uint64_t offset) override {
+        if (!open_ || offset > bytes_.size()) return false;
+        at_ = static_cast<size_t>(offset);
+        return true;
+    }
+    uint64_t tell() override { return open_ ? at_ : BYTE_STREAM_NO_POSITION; }
+
+    bool commit() override {
+        if (!open_) return false;
+        open_ = false;
+        const file_calls& calls = current_file_calls();
+        const int fd = calls.open(target_.c_str(), O_RDWR | O_CLOEXEC, 0);
+        if (fd < 0) return false;
+        std::string old;
+        bool ok = read_all(fd, &old);
+        if (ok) {
+            const size_t kept = std::min(old.size(), bytes_.size());
+            ok = write_at(fd, kept, bytes_.data() + kept, bytes_.size() - kept) &&
+                 write_at(fd, 0, bytes_.data(), kept) &&
+                 (bytes_.size() >= old.size() || ftruncate(fd, static_cast<off_t>(bytes_.size())) == 0) &&
+                 calls.sync(fd) == 0;
+            if (!ok) {
+                // Whatever of the new bytes reached the file goes again.
+                [[maybe_unused]] const bool restored =
+                    write_at(fd, 0, old.data(), old.size()) && ftruncate(fd, static_cast<off_t>(old.size())) == 0 &&
+                    calls.sync(fd) == 0;
+            }
+        }
+        // Once the sync has gone through, the new bytes are in the file, so a
+        // close that fails afterwards changes nothing.
+        calls.close(fd);
+        bytes_.clear();
+        return ok;
+    }
+    void discard() override {
+        open_ = false;
+        bytes_.clear();
+    }
+
+private:
+    static bool read_all(int fd, std::string* out) {
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = current_file_calls().read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) return true;
+            out->append(chunk, static_cast<size_t>(n));
+        }
+    }
+    static bool write_at(int fd, size_t offset, const char* data, size_t size) {
+        if (size == 0) return true;
+        if (current_file_calls().seek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+        while (size > 0) {
+            const ssize_t n = current_file_calls().write(fd, data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    std::string target_;
+    std::string bytes_;
+    size_t at_ = 0;
+    bool open_ = true;
+};
+
+in_place_consent installed_consent = nullptr;
+
 std::unique_ptr<byte_stream> open_reading(const char* path) {
     // Opened without blocking, so that a pipe with no writer cannot hold the
     // program up before it has even been looked at.
@@ -357,7 +448,17 @@ std::unique_ptr<byte_stream> open_replacing(const char* path) {
     remove_leftovers(folder);
     std::string temp;
     const int fd = create_temporary(folder, temp);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        // A folder that lets no new file be made holds a file that may still
+        // be written: only writing into it can save it, and only when the
+        // user accepts that it is not replaced whole.
+        const int error = errno;
+        if (exists && (error == EACCES || error == EPERM) && installed_consent != nullptr &&
+            installed_consent(target.c_str()))
+            return std::make_unique<in_place_file_stream>(std::move(target));
+        errno = error;
+        return nullptr;
+    }
     if (exists) {
         // The replacement keeps the permissions of the file it replaces and,
         // where the writer may hand it over, its owner; failing either still
@@ -390,5 +491,11 @@ std::unique_ptr<byte_stream> open_byte_stream(const char* path, int16_t mode) {
 byte_stream_opener set_byte_stream_opener(byte_stream_opener opener) {
     const byte_stream_opener previous = installed_opener;
     installed_opener = opener ? opener : open_file_stream;
+    return previous;
+}
+
+in_place_consent set_in_place_consent(in_place_consent consent) {
+    const in_place_consent previous = installed_consent;
+    installed_consent = consent;
     return previous;
 }

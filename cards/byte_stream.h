@@ -48,6 +48,17 @@ public:
 // name is not a writable regular file).
 std::unique_ptr<byte_stream> open_file_stream(const char* path, int16_t mode);
 
+// Asked when a file is to be replaced in a folder where no new file can be
+// made beside it, so that it can only be written in place: true lets the
+// write go on that way. Nothing is written to the file before the commit,
+// and a commit that fails puts the old bytes back, but a crash during the
+// commit can leave the file part old, part new, and every hard link of the
+// file sees the new bytes. Without an installed consent such a file is
+// refused, as every other file that cannot be written beside itself.
+using in_place_consent = bool (*)(const char* path);
+// Installs consent (none: refuse) and returns the one it replaces.
+in_place_consent set_in_place_consent(in_place_consent consent);
+
 using byte_stream_opener = std::unique_ptr<byte_stream> (*)(const char* path, int16_t mode);
 
 // Opens through the installed opener (open_file_stream unless a test has

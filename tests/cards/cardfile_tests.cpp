@@ -815,6 +815,124 @@ TEST_F(FailedWrite, EveryFileCallFailingInTurnLosesNothing) {
     }
 }
 
+// A folder in which no new file can be made: the calls below refuse every
+// file created beside the target, as such a folder does, and hand the rest
+// on to the calls that were in use.
+struct closed_folder {
+    explicit closed_folder(int refusal = EACCES) {
+        below() = &current_file_calls();
+        error() = refusal;
+        previous = set_file_calls(&calls);
+    }
+    ~closed_folder() { set_file_calls(previous); }
+    closed_folder(const closed_folder&) = delete;
+    closed_folder& operator=(const closed_folder&) = delete;
+
+    static const file_calls*& below() {
+        static const file_calls* calls = nullptr;
+        return calls;
+    }
+    static int& error() {
+        static int e = EACCES;
+        return e;
+    }
+    static int open(const char* path, int flags, mode_t mode) {
+        if ((flags & O_EXCL) != 0) {
+            errno = error();
+            return -1;
+        }
+        return below()->open(path, flags, mode);
+    }
+    static int open_temporary(char*) {
+        errno = error();
+        return -1;
+    }
+    static ssize_t read(int fd, void* b, size_t n) { return below()->read(fd, b, n); }
+    static ssize_t read_at(int fd, void* b, size_t n, off_t at) { return below()->read_at(fd, b, n, at); }
+    static ssize_t write(int fd, const void* d, size_t n) { return below()->write(fd, d, n); }
+    static off_t seek(int fd, off_t at, int whence) { return below()->seek(fd, at, whence); }
+    static int sync(int fd) { return below()->sync(fd); }
+    static int close(int fd) { return below()->close(fd); }
+    static int rename(const char* from, const char* to) { return below()->rename(from, to); }
+    static constexpr file_calls calls = {open, open_temporary, read, read_at, write, seek, sync, close, rename};
+    const file_calls* previous;
+};
+
+int consents_asked = 0;
+bool consent_yes(const char*) {
+    ++consents_asked;
+    return true;
+}
+bool consent_no(const char*) {
+    ++consents_asked;
+    return false;
+}
+
+// There the file is written in place once the user agrees: each call of
+// that write failing in turn (the open, the read of the old bytes, every
+// move and write, the sync) leaves the old bytes, longer or shorter than
+// the new ones, and nothing beside them; the write that no call fails gives
+// the new file, as does one whose close fails after the sync.
+TEST_F(FailedWrite, InPlaceWriteInAClosedFolderLosesNothingWhateverCallFails) {
+    const std::string longer_old = precious + std::string(5000, '#');
+    for (int cards : {2, 400}) {
+        if (cards > 2) {
+            CLEAR_CARDS();
+            add_numbered_cards(cards);
+        }
+        const std::string expected = expected_file(listed_cards());
+        for (const std::string& old : {precious, longer_old}) {
+            SCOPED_TRACE(std::to_string(cards) + " cards over " + std::to_string(old.size()) + " bytes");
+            std::set<std::string> failed;
+            const in_place_consent previous = set_in_place_consent(consent_yes);
+            for (int n = 1;; ++n) {
+                put_file(at("out.crd"), old);
+                file_faults faults(dir_.string(), n);
+                closed_folder closed;
+                const int16_t result = write_file(at("out.crd"));
+                if (faults.failed_call().empty()) {
+                    EXPECT_EQ(result, 0);
+                    EXPECT_EQ(file_bytes(at("out.crd")), expected);
+                    break;
+                }
+                SCOPED_TRACE("call " + std::to_string(n) + ": " + faults.failed_call());
+                failed.insert(faults.failed_call());
+                const bool synced = faults.failed_call() == "close";
+                EXPECT_EQ(result, synced ? 0 : -1);
+                EXPECT_EQ(file_bytes(at("out.crd")), synced ? expected : old);
+            }
+            set_in_place_consent(previous);
+            EXPECT_EQ(entries(dir_), std::vector<std::string>{"out.crd"});
+            EXPECT_EQ(failed, (std::set<std::string>{"close", "open", "read", "seek", "sync", "write"}));
+        }
+    }
+}
+
+// Writing in place is asked about, and only where the folder refuses a new
+// file: "No" and any other failure to make the file beside it refuse the
+// save and leave the file as it was; no consent installed refuses it too.
+TEST_F(FailedWrite, InPlaceWriteOnlyWithConsentAndOnlyForAClosedFolder) {
+    struct refusal {
+        int error;
+        in_place_consent consent;
+        int asked;
+    };
+    for (const refusal& r : {refusal{EACCES, consent_no, 1}, refusal{EPERM, consent_no, 1},
+                             refusal{EACCES, nullptr, 0}, refusal{EIO, consent_yes, 0},
+                             refusal{ENOSPC, consent_yes, 0}}) {
+        SCOPED_TRACE(std::strerror(r.error));
+        consents_asked = 0;
+        const in_place_consent previous = set_in_place_consent(r.consent);
+        {
+            closed_folder closed(r.error);
+            EXPECT_EQ(write_file(at("out.crd")), -1);
+        }
+        set_in_place_consent(previous);
+        EXPECT_EQ(consents_asked, r.asked);
+        expect_nothing_lost();
+    }
+}
+
 // The same for the reader: any call failing reads as a damaged file (-1,
 // only cards of the file in the list), never as a whole one with cards
 // missing, and the file is left as it was.

@@ -134,6 +134,24 @@ bool make_unreadable_dir(const std::string& path)
     return !can_list(path);
 }
 
+bool make_closed_dir(const std::string& path)
+{
+    if (chmod(path.c_str(), 0555) != 0)
+        return false;
+    const std::string probe = path + "/.probe";
+    auto can_create = [&probe] {
+        int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0)
+            return false;
+        close(fd);
+        unlink(probe.c_str());
+        return true;
+    };
+    if (can_create())
+        set_dac_capabilities(false);
+    return !can_create();
+}
+
 void restore_access(const std::string& path)
 {
     set_dac_capabilities(true);

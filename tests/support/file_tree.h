@@ -27,6 +27,10 @@ bool set_mtime(const std::string& path, const char* local_mtime);
 // let it do so out of its effective set; restore_access puts them back and
 // makes the directory readable again, so that it can be removed.
 bool make_unreadable_dir(const std::string& path);
+// An existing directory in which this process can make no new file, though
+// the files in it stay as writable as they were; the same capabilities go
+// as for make_unreadable_dir, and restore_access brings them back.
+bool make_closed_dir(const std::string& path);
 void restore_access(const std::string& path);
 
 }  // namespace file_tree
