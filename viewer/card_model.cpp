@@ -25,15 +25,46 @@ Qt::ItemFlags card_model::flags(const QModelIndex& index) const {
 void card_model::reset(cardfile_document document) {
     beginResetModel();
     document_ = std::move(document);
+    decoded_.clear();
     endResetModel();
 }
 
-QString card_model::title(int row) const {
-    return decode_card_text(document_.kind(), document_.title(size_t(row)));
+const card_model::decoded& card_model::decoded_of(int row) const {
+    const uint64_t id = document_.card(size_t(row)).id;
+    auto at = decoded_.find(id);
+    if (at == decoded_.end()) {
+        decoded d;
+        d.title = decode_card_text(document_.kind(), document_.title(size_t(row)));
+        d.text = decode_card_text(document_.kind(), document_.text(size_t(row)));
+        d.searched = d.title + QChar(char16_t(0xFFFF)) + d.text;
+        d.folded = d.searched.toCaseFolded();
+        at = decoded_.emplace(id, std::move(d)).first;
+    }
+    return at->second;
 }
 
-QString card_model::text(int row) const {
-    return decode_card_text(document_.kind(), document_.text(size_t(row)));
+QString card_model::title(int row) const { return decoded_of(row).title; }
+
+QString card_model::text(int row) const { return decoded_of(row).text; }
+
+namespace {
+// Whether text holds what: the first character is looked for with the
+// vectorised search for one character, and only where it is found are the
+// rest compared; for the short words typed into a find that is several times
+// quicker than a general string search.
+bool holds(const QString& text, const QString& what) {
+    if (what.isEmpty()) return true;
+    const QStringView rest = QStringView(what).mid(1);
+    for (qsizetype at = text.indexOf(what[0]); at >= 0 && at + what.size() <= text.size();
+         at = text.indexOf(what[0], at + 1))
+        if (QStringView(text).mid(at + 1, rest.size()) == rest) return true;
+    return false;
+}
+}  // namespace
+
+bool card_model::matches(int row, const QString& what, Qt::CaseSensitivity cs) const {
+    const decoded& d = decoded_of(row);
+    return holds(cs == Qt::CaseSensitive ? d.searched : d.folded, what);
 }
 
 int card_model::row_of(uint64_t id) const {
@@ -64,6 +95,7 @@ int card_model::duplicate_card(int row) {
 int card_model::set_title(int row, const QString& title) {
     const std::string stored = encode_card_text(kind(), title);
     document_card card = remove_card(row);
+    forget(card.id);
     document_.write_title(card, stored);
     const int to = int(document_.title_position(stored));
     insert_card(to, std::move(card));
@@ -71,6 +103,7 @@ int card_model::set_title(int row, const QString& title) {
 }
 
 void card_model::set_text(int row, const std::string& stored) {
+    forget(id_of(row));
     document_.set_text(size_t(row), stored);
     emit text_changed(row);
 }
@@ -79,16 +112,20 @@ document_card card_model::remove_card(int row) {
     beginRemoveRows(QModelIndex(), row, row);
     document_card card = document_.remove_card(size_t(row));
     endRemoveRows();
+    forget(card.id);
     return card;
 }
 
 void card_model::insert_card(int row, document_card card) {
     beginInsertRows(QModelIndex(), row, row);
+    forget(card.id);
     document_.insert_card(size_t(row), std::move(card));
     endInsertRows();
 }
 
 void card_model::replace_card(int row, document_card card) {
+    forget(card.id);
+    forget(id_of(row));
     document_.replace_card(size_t(row), std::move(card));
     emit dataChanged(index(row), index(row));
     emit text_changed(row);

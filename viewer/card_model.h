@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <unordered_map>
 
 #include "cards/cardfile_document.h"
 
@@ -25,6 +26,9 @@ public:
     cardfile_kind kind() const { return document_.kind(); }
     QString title(int row) const;
     QString text(int row) const;
+    // Whether the card's title or text holds what; with Qt::CaseInsensitive
+    // what must be given case-folded (QString::toCaseFolded).
+    bool matches(int row, const QString& what, Qt::CaseSensitivity cs) const;
     int row_of(uint64_t id) const;
     uint64_t id_of(int row) const;
 
@@ -49,5 +53,16 @@ signals:
     void show_requested(int row);
 
 private:
+    // Titles and texts decoded once, and kept until their card changes, so
+    // that a find as the user types decodes nothing.
+    // The title and text are searched as one string, split by U+FFFF,
+    // which is no character and in no search, folded and as they are.
+    struct decoded {
+        QString title, text, searched, folded;
+    };
+    const decoded& decoded_of(int row) const;
+    void forget(uint64_t id) { decoded_.erase(id); }
+
     cardfile_document document_;
+    mutable std::unordered_map<uint64_t, decoded> decoded_;
 };

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QDateTime>
 #include <QFileSystemWatcher>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QKeyEvent>
@@ -44,8 +46,43 @@ constexpr int MAX_RECENT = 8;
 const char* const RECENT_KEY = "recent_files";
 const char* const GEOMETRY_KEY = "window_geometry";
 
+// The style's own icon, made only when it is first drawn: the style decodes
+// its pictures when asked for the icon, which for every action of the window
+// would cost a good part of its start.
+class standard_icon_engine final : public QIconEngine {
+public:
+    explicit standard_icon_engine(QStyle::StandardPixmap which) : which_(which) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QIconEngine* clone() const override { return new standard_icon_engine(which_); }
+    QString key() const override { return QStringLiteral("tavrin_standard_icon"); }
+
+private:
+    const QIcon& icon() {
+        if (icon_.isNull()) icon_ = QApplication::style()->standardIcon(which_);
+        return icon_;
+    }
+    QStyle::StandardPixmap which_;
+    QIcon icon_;
+};
+
 QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+    const QString theme_name = QString::fromLatin1(name);
+    if (QIcon::hasThemeIcon(theme_name)) return QIcon::fromTheme(theme_name);
+    return QIcon(new standard_icon_engine(fallback));
 }
 
 QString load_failure(document_load status, cardfile_kind kind) {
@@ -111,7 +148,6 @@ main_window::main_window(QWidget* parent) : QMainWindow(parent) {
     disk_check_->setInterval(150);
     connect(disk_check_, &QTimer::timeout, this, &main_window::check_disk);
     connect(watcher_, &QFileSystemWatcher::fileChanged, disk_check_, qOverload<>(&QTimer::start));
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, disk_check_, qOverload<>(&QTimer::start));
 
     make_actions();
     count_ = new QLabel(this);
@@ -387,14 +423,13 @@ QString version_of(const QString& path) {
 }
 }  // namespace
 
-// The file and its folder: a program that replaces the file by renaming
-// another over it changes the folder, and the new file is watched again.
+// The file alone, not its folder: watching a folder costs the system a walk
+// of all its entries, which in a large folder is most of the window's start.
+// A program that renames another file over this one ends the watch with a
+// change, after which the new file is watched (check_disk).
 void main_window::watch_file() {
     if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
-    if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
-    if (path_.isEmpty()) return;
-    watcher_->addPath(QFileInfo(path_).absolutePath());
-    if (QFileInfo::exists(path_)) watcher_->addPath(path_);
+    if (!path_.isEmpty() && QFileInfo::exists(path_)) watcher_->addPath(path_);
 }
 
 void main_window::check_disk() {
@@ -530,18 +565,22 @@ void main_window::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    QSettings().setValue(GEOMETRY_KEY, saveGeometry());
+    QSettings settings;
+    const QByteArray geometry = saveGeometry();
+    if (settings.value(GEOMETRY_KEY).toByteArray() != geometry) settings.setValue(GEOMETRY_KEY, geometry);
     event->accept();
 }
 
 void main_window::remember_recent(const QString& path) {
+    // Written only when the list changes: opening the file that heads it
+    // again writes nothing.
     QSettings settings;
-    QStringList recent = settings.value(RECENT_KEY).toStringList();
+    const QStringList before = settings.value(RECENT_KEY).toStringList();
+    QStringList recent = before;
     recent.removeAll(path);
     recent.prepend(path);
     while (recent.size() > MAX_RECENT) recent.removeLast();
-    settings.setValue(RECENT_KEY, recent);
-    settings.sync();
+    if (recent != before) settings.setValue(RECENT_KEY, recent);
 }
 
 void main_window::fill_recent_menu() {
@@ -628,11 +667,12 @@ void main_window::copy_card_text() {
 // ---- Finding --------------------------------------------------------------
 
 bool main_window::card_matches(int row, const QString& what) const {
-    return model_->title(row).contains(what, Qt::CaseInsensitive) || model_->text(row).contains(what, Qt::CaseInsensitive);
+    return model_->matches(row, what, Qt::CaseInsensitive);
 }
 
 void main_window::find(int from, int step, bool include_from) {
-    const QString what = find_->text();
+    const QString typed = find_->text();
+    const QString what = typed.toCaseFolded();
     const int n = model_->rowCount();
     if (what.isEmpty() || n == 0) {
         find_->setStyleSheet(QString());
@@ -645,14 +685,14 @@ void main_window::find(int from, int step, bool include_from) {
             find_->setProperty("no_match", false);
             find_->setStyleSheet(QString());
             go_to(row);
-            mark_matches(what);
+            mark_matches(typed);
             return;
         }
     }
     find_->setProperty("no_match", true);
     // Marked the way the theme marks a problem, light or dark.
     find_->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid palette(highlight); }"));
-    say(tr("No card holds \u201C%1\u201D.").arg(what));
+    say(tr("No card holds \u201C%1\u201D.").arg(typed));
 }
 
 // Every place of the text that matches is marked as the theme marks a
