@@ -210,6 +210,7 @@ void SAVE_CARDS(int16_t offer)
         if (same_way) {
             parts_report report;
             SAVE_DIR();
+            WAIT_CURSOR();
             part_result result = CHG_DIR(&continuation_spec.dir)
                                      ? WRITE_REMAINING_PARTS(parts, series, "", existing_files::pass_over, &report)
                                      : part_result::failed;
