@@ -1,7 +1,6 @@
 // The lines of a catalogue card: each item that the card layout asks for, in
 // item order Drive, Path, Name, Size, Date, Time.
-#include <cinttypes>
-#include <cstdio>
+#include <cstdint>
 
 #include "common/settings.h"
 #include "directory/directory.h"
@@ -38,6 +37,32 @@ std::string shown_card_text(const std::string& bytes, size_t limit)
 
 namespace {
 
+// " %9" PRIu64: a space, then the size right-aligned in nine columns, or
+// wider when it has more digits. Written by hand, as printf's parsing of its
+// format costs more than the catalogue's line itself for a million files.
+void append_size(std::string* output, uint64_t size)
+{
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + size % 10);
+        size /= 10;
+    } while (size != 0);
+    output->push_back(' ');
+    if (count < 9)
+        output->append(size_t(9 - count), ' ');
+    while (count > 0)
+        output->push_back(digits[--count]);
+}
+
+// A separator, then "%02u" of a value below 100.
+void append_two_digits(std::string* output, char separator, unsigned value)
+{
+    output->push_back(separator);
+    output->push_back(char('0' + value / 10 % 10));
+    output->push_back(char('0' + value % 10));
+}
+
 // One line from the items' texts as a card shows them.
 std::string card_line(const dos_entry& entry, int line, const std::string& drive, const std::string& directory,
                       const std::string& name)
@@ -53,7 +78,6 @@ std::string card_line(const dos_entry& entry, int line, const std::string& drive
     // The name as the file system has it: lower-casing it would lose the
     // file's path on a file system where case matters.
     std::string output;
-    char number[48];
     for (int item = 0; item < item_count; ++item) {
         if (!settings->dir_card_format[6 * line + item])
             continue;
@@ -68,16 +92,17 @@ std::string card_line(const dos_entry& entry, int line, const std::string& drive
             output += name;
             break;
         case 3:
-            std::snprintf(number, sizeof number, " %9" PRIu64, entry.size);
-            output += number;
+            append_size(&output, entry.size);
             break;
         case 4:
-            std::snprintf(number, sizeof number, " %02u/%02u/%02u", month, day, year % 100);
-            output += number;
+            append_two_digits(&output, ' ', month);
+            append_two_digits(&output, '/', day);
+            append_two_digits(&output, '/', year % 100);
             break;
         case 5:
-            std::snprintf(number, sizeof number, " %02u:%02u:%02u", hours, minutes, seconds);
-            output += number;
+            append_two_digits(&output, ' ', hours);
+            append_two_digits(&output, ':', minutes);
+            append_two_digits(&output, ':', seconds);
             break;
         }
     }

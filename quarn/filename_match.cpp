@@ -2,7 +2,7 @@
 // like paths of this platform into an eight-character name and an extension of a dot and
 // up to three characters; each part is then matched on its own, and only the
 // pattern's "*" and "?" are wildcards.
-#include <string>
+#include <string_view>
 
 #include "bytes/ascii_fold.h"
 #include "quarn/quarn_entries.h"
@@ -12,9 +12,11 @@ namespace {
 constexpr size_t max_name = 8;
 constexpr size_t max_extension = 3;
 
+// Views into the argument: the catalogue matches every file of a tree
+// against every pattern, so nothing is copied.
 struct dos_name {
-    std::string name;
-    std::string extension;  // with its dot, or empty
+    std::string_view name;
+    std::string_view extension;  // with its dot, or empty
 };
 
 bool same_folded(char a, char b) {
@@ -30,15 +32,15 @@ bool same_folded(char a, char b) {
 // backslash is not taken apart.
 dos_name split(const char* path) {
     while (*path == ' ') ++path;
-    std::string rest = path;
+    std::string_view rest = path;
     size_t slash = rest.find_last_of('/');
-    if (slash != std::string::npos) rest.erase(0, slash + 1);
+    if (slash != std::string_view::npos) rest.remove_prefix(slash + 1);
 
     dos_name out;
     size_t dot = rest.find_last_of('.');
-    if (dot != std::string::npos) {
+    if (dot != std::string_view::npos) {
         out.extension = rest.substr(dot, 1 + max_extension);
-        rest.erase(dot);
+        rest = rest.substr(0, dot);
     }
     out.name = rest.substr(0, max_name);
     return out;
@@ -46,7 +48,7 @@ dos_name split(const char* path) {
 
 // The part rule. A "?" that meets the end of the name's part matches
 // nothing there, as DOS lets R??? find R.
-bool part_matches(const std::string& pattern, const std::string& name) {
+bool part_matches(std::string_view pattern, std::string_view name) {
     size_t p = 0;
     size_t n = 0;
     for (;;) {
