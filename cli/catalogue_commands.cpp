@@ -91,7 +91,7 @@ void add_catalogue_commands(CLI::App& app, cli_run& run)
     new_app->add_option("--include", made->include, "Patterns of the files to take, comma-separated (default: *.*)");
     new_app->add_option("--exclude", made->exclude,
                         "Patterns of the files to leave out (default: *.exe,*.com,*.obj,*.sym)");
-    new_app->callback([&run, made, new_app] { cli_status = run_catalogue(run, *made, *new_app, false); });
+    new_app->callback([&run, made, new_app] { run.status = run_catalogue(run, *made, *new_app, false); });
 
     auto updated = std::make_shared<catalogue_options>();
     CLI::App* update_app =
@@ -99,5 +99,5 @@ void add_catalogue_commands(CLI::App& app, cli_run& run)
     update_app->add_option("CARDFILE", updated->cardfile, "The catalogue as it is")->required();
     update_app->add_option("DIR", updated->folder, "The folder to scan")->required();
     update_app->add_option("-o,--output", updated->output, "The Cardfile to write")->required();
-    update_app->callback([&run, updated, update_app] { cli_status = run_catalogue(run, *updated, *update_app, true); });
+    update_app->callback([&run, updated, update_app] { run.status = run_catalogue(run, *updated, *update_app, true); });
 }

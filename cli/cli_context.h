@@ -26,6 +26,7 @@ struct cli_run {
     // run's outputs are claimed, so that no job replaces another's file.
     std::string claims;
     std::string program;  // the path this program was started by, for children
+    int status = 0;       // the result of the subcommand that ran, set by its callback
 };
 
 // One piece of work: the inputs that go into one card list, and its output.
@@ -49,9 +50,17 @@ int run_jobs(const cli_run& run, const std::vector<std::string>& words, const st
              const cli_work& work);
 
 // The program's subcommands come from functions that each add theirs to
-// the application; new formats add a function and a line in the table.
+// the application. Those that read Cardfiles only are in the program
+// itself; those on the card list are in a library of their own that links
+// the desktop's engine and its toolkit, loaded only when one of them runs,
+// so that info and cat start as fast as a small reader does. A format of
+// its own adds its function to the table of its kind; its import and export
+// subcommands go under the groups that the convert commands make
+// (app.get_subcommand("import"), app.get_subcommand("export")).
 using cli_command_adder = void (*)(CLI::App& app, cli_run& run);
-extern const std::vector<cli_command_adder> cli_command_table;
+extern const std::vector<cli_command_adder> cli_reading_command_table;
+extern const std::vector<cli_command_adder> cli_engine_command_table;
 
-// The result of the subcommand that ran, set by its callback.
-extern int cli_status;
+// The entry of the engine's library, by which the program adds its commands.
+#define TAVRIN_CLI_ENGINE_ENTRY "tavrin_cli_add_engine_commands"
+using cli_engine_entry = void (*)(CLI::App* app, cli_run* run);

@@ -6,13 +6,7 @@
 #include <string>
 
 #include "cli/cli_context.h"
-
-// Whether path is a regular file that can be read; otherwise the reason is
-// told ("No such file or directory", "Is a directory", "Not a regular
-// file", "Permission denied").
-bool cli_input_readable(const std::string& path);
-// Whether path is a directory that can be read.
-bool cli_folder_readable(const std::string& path);
+#include "cli/cli_input.h"
 
 // The Cardfile that -o names: ".crd" added to a name without extension.
 std::string cli_cardfile_path(const std::string& path);

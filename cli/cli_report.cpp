@@ -6,13 +6,10 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "toolkit/xvt.h"
 
 namespace {
 
 std::string current_file;
-std::string last_status;
-bool quiet_run = false;
 bool errors_told = false;
 bool line_drawn = false;
 long long last_drawn_ms = 0;
@@ -60,10 +57,12 @@ void draw(const std::string& line)
     line_drawn = true;
 }
 
+}  // namespace
+
 // A message of the commands is one or more lines, the first a sentence and
 // the next ones what it is about: "Field not found in .dbf file." and the
 // field's name become "Field not found in .dbf file: PHONE".
-std::string one_line(const char* text)
+std::string cli_one_line(const char* text)
 {
     std::string out;
     const char* p = text;
@@ -87,13 +86,21 @@ std::string one_line(const char* text)
     return out;
 }
 
-struct terminal_front final : xvt_headless_front {
-    void error(const char* text) override { cli_error(current_file, one_line(text)); }
-    void status(const char* text) override { last_status = text; }
-    void progress(const char* text) override { cli_progress_text(one_line(text)); }
-};
 
-}  // namespace
+const std::string& cli_file()
+{
+    return current_file;
+}
+
+bool cli_errors_told()
+{
+    return errors_told;
+}
+
+void cli_clear_errors()
+{
+    errors_told = false;
+}
 
 void cli_set_file(const std::string& file)
 {
@@ -110,34 +117,6 @@ void cli_error(const std::string& file, const std::string& reason)
     cli_progress_clear();
     errors_told = true;
     write_all(STDERR_FILENO, "tavrin-cli: " + (file.empty() ? std::string() : file + ": ") + reason + "\n");
-}
-
-void cli_install_front(bool quiet)
-{
-    static terminal_front front;
-    quiet_run = quiet;
-    xvt_set_headless_front(&front);
-}
-
-void cli_begin_report()
-{
-    last_status.clear();
-    errors_told = false;
-}
-
-bool cli_errors_told()
-{
-    return errors_told;
-}
-
-void cli_end_report(bool succeeded)
-{
-    cli_progress_clear();
-    // A failure has been told already; the status line after it says only
-    // that nothing was saved.
-    if (succeeded && !quiet_run && !last_status.empty())
-        write_all(STDERR_FILENO, "tavrin-cli: " + last_status + "\n");
-    last_status.clear();
 }
 
 void cli_progress_text(const std::string& text)

@@ -8,6 +8,7 @@
 // The file that the work in hand reads or writes, named by every message
 // that the commands give meanwhile; "" names none.
 void cli_set_file(const std::string& file);
+const std::string& cli_file();
 // "tavrin-cli: file: reason" (or without the file when it is "").
 void cli_error(const std::string& file, const std::string& reason);
 // The system's reason for the last failed call, as strerror gives it.
@@ -21,8 +22,12 @@ void cli_install_front(bool quiet);
 // printed by cli_end_report().
 void cli_begin_report();
 void cli_end_report(bool succeeded);
-// Whether any error was told since the report began.
+// Whether any error was told since the report began, and its start.
 bool cli_errors_told();
+void cli_clear_errors();
+// A message of one or more lines as one: "Field not found in .dbf file."
+// and "PHONE" become "Field not found in .dbf file: PHONE".
+std::string cli_one_line(const char* text);
 
 // The progress line on standard error, while it is a terminal: a text, or a
 // bar of done out of total. Drawn at most ten times a second.

@@ -175,7 +175,7 @@ CLI::App* add_import(CLI::App* import_app, cli_run& run, const char* kind, const
     add_text_options(sub, *options);
     sub->add_option("--fields", options->fields, "dBASE: the fields to take, the first as the title (default: all)");
     sub->add_flag("--name-and-number", options->name_and_number, "PhoneBook: the number goes behind the name");
-    sub->callback([&run, kind, import, options, sub] { cli_status = run_import(run, kind, import, *options, *sub); });
+    sub->callback([&run, kind, import, options, sub] { run.status = run_import(run, kind, import, *options, *sub); });
     return sub;
 }
 
@@ -197,5 +197,5 @@ void add_convert_commands(CLI::App& app, cli_run& run)
     text->add_option("-o,--output", options->output, "The text file to write, - for standard output, or a folder")
         ->required();
     add_text_options(text, *options);
-    text->callback([&run, options, text] { cli_status = run_export(run, *options, *text); });
+    text->callback([&run, options, text] { run.status = run_export(run, *options, *text); });
 }

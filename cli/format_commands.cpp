@@ -244,7 +244,7 @@ void add_export(CLI::App* group, cli_run& run, const char* name, const char* hel
         sub->add_option("--vcard-version", o->vcard_version, "4 (RFC 6350) or 3, for older address books (default: 4)")
             ->check(CLI::IsMember({3, 4}));
     add_charset(sub, *o, false);
-    sub->callback([&run, format, o, sub] { cli_status = run_export(run, format, *o, *sub); });
+    sub->callback([&run, format, o, sub] { run.status = run_export(run, format, *o, *sub); });
 }
 
 void add_import(CLI::App* group, cli_run& run, const char* name, const char* help, import_format format) {
@@ -262,7 +262,7 @@ void add_import(CLI::App* group, cli_run& run, const char* name, const char* hel
                         "The columns of the text lines, as 2,3 (default: every column after the index line's)");
     }
     if (format != import_format::json) add_charset(sub, *o, true);
-    sub->callback([&run, format, o, sub] { cli_status = run_import(run, format, *o, *sub); });
+    sub->callback([&run, format, o, sub] { run.status = run_import(run, format, *o, *sub); });
 }
 
 }  // namespace

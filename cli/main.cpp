@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
 
@@ -13,11 +15,7 @@
 #include "cli/cli_context.h"
 #include "cli/cli_report.h"
 #include "platform/gnu_options.h"
-#include "quarn/quarn.h"
-#include "resources/resources.h"
 #include "tavrin_version.h"
-
-int cli_status = EXIT_OK;
 
 namespace {
 
@@ -29,6 +27,42 @@ std::string own_path(const char* argv0)
         return argv0;
     path[n] = '\0';
     return path;
+}
+
+// Whether the words on the command line ask for a subcommand of the engine:
+// any but info and cat, and none at all (the help lists them all).
+bool wants_engine(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (std::strcmp(word, "-j") == 0 || std::strcmp(word, "--jobs") == 0 || std::strcmp(word, "--claims") == 0 ||
+            std::strcmp(word, "--codepage") == 0) {
+            ++i;
+            continue;
+        }
+        if (word[0] == '-')
+            continue;
+        return std::strcmp(word, "info") != 0 && std::strcmp(word, "cat") != 0;
+    }
+    return true;
+}
+
+// The engine's library: beside the program in the build, in the private
+// library folder when installed.
+void* open_engine(const std::string& program, std::string* reason)
+{
+    std::string folder = program.substr(0, program.rfind('/') + 1);
+    for (const std::string& path : {folder + TAVRIN_CLI_ENGINE_NAME,
+                                    folder + TAVRIN_CLI_ENGINE_INSTALLED + "/" + TAVRIN_CLI_ENGINE_NAME}) {
+        if (::access(path.c_str(), F_OK) != 0)
+            continue;
+        if (void* engine = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+            return engine;
+        *reason = ::dlerror();
+        return nullptr;
+    }
+    *reason = std::string(TAVRIN_CLI_ENGINE_NAME) + " is not installed beside the program";
+    return nullptr;
 }
 
 }  // namespace
@@ -74,8 +108,20 @@ int main(int argc, char** argv)
         ->trigger_on_parse();
     app.add_option("--claims", run.claims)->group("");
 
-    for (cli_command_adder add : cli_command_table)
+    for (cli_command_adder add : cli_reading_command_table)
         add(app, run);
+    if (wants_engine(argc, argv)) {
+        std::string reason;
+        void* engine = open_engine(run.program, &reason);
+        auto entry = engine != nullptr ? reinterpret_cast<cli_engine_entry>(::dlsym(engine, TAVRIN_CLI_ENGINE_ENTRY))
+                                       : nullptr;
+        if (entry == nullptr) {
+            std::fprintf(stderr, "tavrin-cli: cannot load the commands' engine: %s\n",
+                         reason.empty() ? "its entry is missing" : reason.c_str());
+            return EXIT_FAILED;
+        }
+        entry(&app, &run);
+    }
 
     try {
         app.parse(argc, argv);
@@ -86,5 +132,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tavrin-cli: %s\nTry 'tavrin-cli --help' for more information.\n", e.what());
         return EXIT_USAGE;
     }
-    return cli_status;
+    return run.status;
 }

@@ -56,6 +56,10 @@ run_installed() {
   if [ -e "$root/usr/bin/tavrin-cli" ]; then
     # The command line runs without a display, and its completion loads.
     "$root/usr/bin/tavrin-cli" --version | grep -q '(Tavrin)'
+    # info and cat start without Qt; the engine's library comes when asked for.
+    if ldd "$root/usr/bin/tavrin-cli" | grep -q 'libQt'; then
+      echo "install-check: tavrin-cli loads Qt at its start"; exit 1
+    fi
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/tavrin-cli" -q \
       merge tests/fixtures/cards/example.crd tests/fixtures/cards/equal_titles.crd --match none -o "$run/merged"
     "$root/usr/bin/tavrin-cli" info "$run/merged.crd" | grep -q ', 4 cards,'
