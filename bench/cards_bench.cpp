@@ -9,9 +9,14 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,6 +147,45 @@ const std::vector<std::vector<int64_t>> FILL_ARGS = {{1260, 10000, 50000, 200000
 BENCHMARK(BM_FillCardList)->ArgNames({"cards", "sorted"})->ArgsProduct(FILL_ARGS)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillWalkedList)->ArgNames({"cards", "sorted"})->ArgsProduct(FILL_ARGS)->Unit(benchmark::kMillisecond);
 
+// The card list against a std::multiset of the same titles under the same
+// comparer, timed side by side in one run: "ratio" is the list's time over
+// the set's. The list also makes each card with its text, which the set
+// does not; at 200,000 cards both spend most of their time waiting for
+// memory.
+struct no_case_less {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return LINE_COMPARE_NO_CASE(a.c_str(), b.c_str()) < 0;
+    }
+};
+
+using bench_clock = std::chrono::steady_clock;
+
+void BM_FillAgainstMultiset(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const auto titles = make_titles(count, static_cast<title_order>(state.range(1)));
+    bench_clock::duration list_time{}, set_time{};
+    for (auto _ : state) {
+        auto start = bench_clock::now();
+        fill(titles);
+        list_time += bench_clock::now() - start;
+        start = bench_clock::now();
+        {
+            std::multiset<std::string, no_case_less> set;
+            for (const auto& t : titles) set.insert(t);
+            set_time += bench_clock::now() - start;
+            benchmark::DoNotOptimize(set.size());
+        }
+        CLEAR_CARDS();
+    }
+    state.SetLabel(state.range(1) == SORTED_ORDER ? "sorted titles" : "random titles");
+    state.counters["ratio"] = std::chrono::duration<double>(list_time).count() /
+                              std::chrono::duration<double>(set_time).count();
+}
+BENCHMARK(BM_FillAgainstMultiset)
+    ->ArgNames({"cards", "sorted"})
+    ->ArgsProduct({{1260, 20000, 200000}, {RANDOM_ORDER, SORTED_ORDER}})
+    ->Unit(benchmark::kMillisecond);
+
 // Named for the process, so that two runs at once do not share a file.
 std::string scratch_path(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name)).string();
@@ -175,6 +219,46 @@ void BM_ReadCardfile(benchmark::State& state) {
         benchmark::Counter(CARDFILE_MAX_CARDS, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ReadCardfile)->ArgName("text")->Arg(std::strlen(CARD_TEXT))->Arg(270)->Unit(benchmark::kMillisecond);
+
+// Reading a full Cardfile into the list against reading its bytes and
+// sorting its titles, in one run: "ratio" is the reader's time over the
+// baseline's.
+void BM_ReadAgainstBytesAndSort(benchmark::State& state) {
+    const std::string path = scratch_path("tavrin-bench-read-ratio.crd");
+    fill_with_texts(static_cast<size_t>(state.range(0)));
+    CARDFILE* out = OPEN_CARDFILE(path.c_str(), 1);
+    if (WRITE_CARDFILE(out) != 0) state.SkipWithError("could not write the file to read");
+    CLOSE_CARDFILE(out);
+    CLEAR_CARDS();
+    bench_clock::duration read_time{}, baseline_time{};
+    for (auto _ : state) {
+        auto start = bench_clock::now();
+        CARDFILE* in = OPEN_CARDFILE(path.c_str(), 0);
+        if (READ_CARDFILE(in, 0) != 0) state.SkipWithError("read failed");
+        CLOSE_CARDFILE(in);
+        read_time += bench_clock::now() - start;
+        start = bench_clock::now();
+        {
+            std::ifstream file(path, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            const size_t count = bytes.size() >= 5 ? (static_cast<unsigned char>(bytes[3]) |
+                                                      static_cast<unsigned char>(bytes[4]) << 8)
+                                                   : 0;
+            std::vector<std::string> titles;
+            titles.reserve(count);
+            for (size_t k = 0; k < count && 5 + 52 * k + 52 <= bytes.size(); ++k)
+                titles.emplace_back(bytes.data() + 5 + 52 * k + 11, strnlen(bytes.data() + 5 + 52 * k + 11, 40));
+            std::sort(titles.begin(), titles.end(), no_case_less{});
+            baseline_time += bench_clock::now() - start;
+            benchmark::DoNotOptimize(titles.data());
+        }
+        CLEAR_CARDS();
+    }
+    std::remove(path.c_str());
+    state.counters["ratio"] = std::chrono::duration<double>(read_time).count() /
+                              std::chrono::duration<double>(baseline_time).count();
+}
+BENCHMARK(BM_ReadAgainstBytesAndSort)->ArgName("text")->Arg(std::strlen(CARD_TEXT))->Arg(270)->Unit(benchmark::kMillisecond);
 
 void BM_WriteCardfile(benchmark::State& state) {
     const std::string path = scratch_path("tavrin-bench-write.crd");

@@ -184,8 +184,9 @@ bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags, bool last
     // at its first zero byte, which the terminator in text[] guarantees.
     CARD* card = NEW_CARD();
     if (!card) return false;
-    const std::string card_title(title, strnlen(title, CARDFILE_TITLE_CHARS));
-    if (SET_CARD_TITLE(card, card_title.c_str()) != 0 || SET_CARD_TEXT(card, text) != 0) {
+    // The field has room for its terminator in place: no copy is made.
+    title[strnlen(title, CARDFILE_TITLE_CHARS)] = '\0';
+    if (SET_CARD_TITLE(card, title) != 0 || SET_CARD_TEXT(card, text) != 0) {
         DELETE_CARD(card);
         return false;
     }

@@ -15,7 +15,9 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plug
           xvfb xdotool imagemagick xclip
           # the peers that read and write the CSV, vCard and JSON formats in
           # tests/formats/peers.py
-          python3-vobject khard python3-jsonschema jq)
+          python3-vobject khard python3-jsonschema jq
+          # the import benchmark's baseline (bench/imports_against_python.py)
+          python3-dbfread)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

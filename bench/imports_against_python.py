@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Whole-process import times against the Python tools a user would pick.
+
+    bench/imports_against_python.py BUILD_DIR [SIZES...]
+
+For each size (default 10,000, 100,000 and 1,000,000) it writes a delimited
+text file and a dBASE file of that many lines and records, then times, in one
+run and one after the other, tavrin-play converting each to cards (the save
+dialog answered with Cancel, so nothing is written) against a Python process
+that reads the same file with the csv module or with dbfread (Debian's
+python3-dbfread), and prints each ratio. The ratio is what counts; the
+seconds depend on the machine. Three sizes show the growth order.
+"""
+import os
+import random
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def write_text(path, lines):
+    rnd = random.Random(lines)
+    with open(path, "w", newline="") as f:
+        for i in range(lines):
+            f.write("%08x\tStreet %d\tSpringfield\tTel 555 0100\r\n" % (rnd.getrandbits(32), i))
+
+
+def write_dbf(path, records):
+    fields = [(b"NAME", 20), (b"PHONE", 12), (b"CITY", 15)]
+    header_length = 32 + 32 * len(fields) + 1
+    record_length = 1 + sum(length for _, length in fields)
+    out = bytearray(b"\x03\x7e\x0c\x15" + struct.pack("<IHH", records, header_length, record_length) + bytes(20))
+    for name, length in fields:
+        out += name.ljust(11, b"\0") + b"C" + bytes(4) + bytes([length]) + bytes(15)
+    out += b"\r"
+    rnd = random.Random(records)
+    for i in range(records):
+        name = "".join(chr(65 + rnd.randrange(26)) for _ in range(10)).encode()
+        out += b" " + name.ljust(20) + (b"555-%04d" % (i % 10000)).ljust(12) + b"Springfield".ljust(15)
+    out += b"\x1a"
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def timed(command, cwd, env=None):
+    start = time.perf_counter()
+    subprocess.run(command, cwd=cwd, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+PLAY = """command 21001
+dialog 1010
+    click {button}
+    press 2
+open "File to Convert" {name}
+save "Output Cardfile" cancel
+"""
+
+CSV_READ = "import csv\nwith open({name!r}, newline='') as f:\n    n = sum(1 for _ in csv.reader(f, delimiter='\\t'))\n"
+# Debian's own Python, where python3-dbfread installs.
+DEBIAN_PYTHON = "/usr/bin/python3"
+DBF_READ = "import dbfread\nn = sum(1 for _ in dbfread.DBF({name!r}, encoding='cp1252'))\n"
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    play = os.path.join(os.path.abspath(sys.argv[1]), "bin", "tavrin-play")
+    sizes = [int(s) for s in sys.argv[2:]] or [10000, 100000, 1000000]
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    with tempfile.TemporaryDirectory() as work:
+        os.makedirs(os.path.join(work, "config", "tavrin"))
+        with open(os.path.join(work, "config", "tavrin", "win.ini"), "w") as f:
+            f.write("[tavrin]\nDBFFields=NAME,PHONE,CITY\n")
+        print("%-22s %10s %12s %12s %7s" % ("import", "size", "tavrin s", "python s", "ratio"))
+        for size in sizes:
+            for kind, button, writer, baseline in (("delimited text / csv", 10, write_text, CSV_READ),
+                                                   ("dBASE / dbfread", 12, write_dbf, DBF_READ)):
+                name = "in%d.%s" % (size, "txt" if button == 10 else "dbf")
+                writer(os.path.join(work, name), size)
+                script = os.path.join(work, "import.play")
+                with open(script, "w") as f:
+                    f.write(PLAY.format(button=button, name=name))
+                ours = timed([play, "--profile", os.path.join(work, "config"), script], work, env)
+                theirs = timed([DEBIAN_PYTHON, "-c", baseline.format(name=name)], work)
+                print("%-22s %10d %12.3f %12.3f %7.2f" % (kind, size, ours, theirs, ours / theirs))
+                os.remove(os.path.join(work, name))
+
+
+if __name__ == "__main__":
+    main()
