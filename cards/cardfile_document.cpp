@@ -263,14 +263,21 @@ bool cardfile_document::changed_on_disk(const char* path) {
     return false;
 }
 
+const document_card* cardfile_document::card_as_read(uint64_t id) const {
+    for (const document_card& c : read_cards_)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
 size_t cardfile_document::index_of(uint64_t id) const {
     for (size_t k = 0; k < cards_.size(); ++k)
         if (cards_[k].id == id) return k;
     return cards_.size();
 }
 
-std::string cardfile_document::title(size_t index) const {
-    const document_card& c = cards_[index];
+std::string cardfile_document::title(size_t index) const { return title_of(cards_[index]); }
+
+std::string cardfile_document::title_of(const document_card& c) const {
     const size_t field = std::min(DOCUMENT_MAX_TITLE_CHARS, c.entry.size() - ENTRY_TITLE_FIELD);
     return std::string(c.entry.data() + ENTRY_TITLE_FIELD, strnlen(c.entry.data() + ENTRY_TITLE_FIELD, field));
 }

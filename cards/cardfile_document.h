@@ -24,6 +24,10 @@
 constexpr size_t DOCUMENT_MAX_CARDS = CARDFILE_MAX_CARDS;
 constexpr size_t DOCUMENT_MAX_TITLE_CHARS = CARDFILE_TITLE_CHARS;
 constexpr size_t DOCUMENT_MAX_TEXT_BYTES = 0x7FFF;
+// The characters of a card's text as Windows Cardfile holds them and every
+// command of the program reads them: new text stops there, while a longer
+// text that a file already holds stays whole.
+constexpr size_t DOCUMENT_MAX_NEW_TEXT_CHARS = CARDFILE_MAX_TEXT;
 
 struct document_card {
     uint64_t id = 0;          // names the card for the session; never stored
@@ -80,6 +84,7 @@ public:
 
     // The title up to its terminator in the title field, and the text.
     std::string title(size_t index) const;
+    std::string title_of(const document_card& card) const;
     const std::string& text(size_t index) const { return cards_[index].text; }
     // The kind that the last load recognised, also when it was not read.
     cardfile_kind kind_seen() const { return kind_seen_; }
@@ -110,6 +115,9 @@ public:
     // Where a card with this title goes in title order: after every card
     // whose title is not greater, ignoring the case of A to Z.
     size_t title_position(const std::string& title) const;
+    // The card with that id as the file held it when read or last saved;
+    // none for a card added since.
+    const document_card* card_as_read(uint64_t id) const;
 
 private:
     document_card make_card(const std::string& title, const std::string& text);

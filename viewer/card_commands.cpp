@@ -81,6 +81,25 @@ void set_title_command::undo() {
     model_->show(old_row_);
 }
 
+restore_card_command::restore_card_command(card_model* model, document_card restored)
+    : model_(model), restored_(std::move(restored)) {
+    setText(tr("Restore"));
+}
+
+void restore_card_command::redo() {
+    old_row_ = model_->row_of(restored_.id);
+    old_ = model_->remove_card(old_row_);
+    const int row = int(model_->document().title_position(model_->document().title_of(restored_)));
+    model_->insert_card(row, restored_);
+    model_->show(row);
+}
+
+void restore_card_command::undo() {
+    model_->remove_card(model_->row_of(restored_.id));
+    model_->insert_card(old_row_, old_);
+    model_->show(old_row_);
+}
+
 set_text_command::set_text_command(card_model* model, uint64_t id, const std::string& text)
     : model_(model), card_id_(id), text_(text) {
     setText(tr("Typing"));

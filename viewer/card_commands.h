@@ -64,6 +64,21 @@ private:
     document_card old_;
 };
 
+// A card given back whole as it was read or last saved (Restore): title,
+// text and all, at its place in title order.
+class restore_card_command : public QUndoCommand {
+public:
+    restore_card_command(card_model* model, document_card restored);
+    void redo() override;
+    void undo() override;
+
+private:
+    card_model* model_;
+    document_card restored_;
+    document_card old_;
+    int old_row_ = -1;
+};
+
 // Typing into one card's text makes one command of consecutive changes, so
 // that one Undo takes back what was typed there.
 class set_text_command : public QUndoCommand {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QDateTime>
 #include <QFileSystemWatcher>
+#include <QInputDialog>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPushButton>
@@ -122,7 +123,7 @@ main_window::main_window(QWidget* parent) : QMainWindow(parent) {
 
     card_ = new card_view(this);
     card_->text_edit()->set_checker([this](const QString& text, const QString& before) {
-        return card_text_refusal(model_->kind(), text, DOCUMENT_MAX_TEXT_BYTES, false, &before);
+        return card_text_refusal(model_->kind(), text, DOCUMENT_MAX_NEW_TEXT_CHARS, false, &before);
     });
     card_->text_edit()->installEventFilter(this);
     card_->text_edit()->viewport()->setAcceptDrops(true);
@@ -236,6 +237,10 @@ void main_window::make_actions() {
     add->setShortcut(QKeySequence(Qt::Key_F7));
     duplicate_action_ = card->addAction(themed("edit-copy", QStyle::SP_FileLinkIcon), tr("D&uplicate"), this, &main_window::duplicate_card);
     duplicate_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    // The list would take the key for its own selection; here it reaches the action.
+    duplicate_action_->setShortcutContext(Qt::WindowShortcut);
+    restore_action_ = card->addAction(tr("&Restore"), this, &main_window::restore_card);
+    restore_action_->setStatusTip(tr("The card as it was when the file was opened or last saved"));
     delete_action_ = card->addAction(themed("list-remove", QStyle::SP_TrashIcon), tr("&Delete"), this, &main_window::delete_card);
     delete_action_->setShortcuts(QKeySequence::Delete);
     // The Delete key deletes a card only where the list has the focus; in
@@ -253,6 +258,11 @@ void main_window::make_actions() {
     next_match->setShortcuts(QKeySequence::FindNext);
     QAction* previous_match = go->addAction(tr("Find &Previous"), this, &main_window::find_previous);
     previous_match->setShortcuts(QKeySequence::FindPrevious);
+    match_case_action_ = go->addAction(tr("Match &Case"));
+    match_case_action_->setCheckable(true);
+    connect(match_case_action_, &QAction::toggled, this, [this] { find(current_row(), 1, true); });
+    QAction* go_to_action = go->addAction(tr("&Go To..."), this, &main_window::go_to_dialog);
+    go_to_action->setShortcut(QKeySequence(Qt::Key_F4));
     go->addSeparator();
     QAction* next = go->addAction(themed("go-next", QStyle::SP_ArrowDown), tr("Ne&xt Card"), this, [this] {
         if (model_->rowCount() > 0) go_to((current_row() + 1) % model_->rowCount());
@@ -352,6 +362,7 @@ void main_window::update_actions() {
     duplicate_action_->setEnabled(has_card);
     delete_action_->setEnabled(has_card);
     index_action_->setEnabled(has_card);
+    restore_action_->setEnabled(has_card);
     copy_text_action_->setEnabled(has_card);
     print_action_->setEnabled(model_->rowCount() > 0);
     export_action_->setEnabled(model_->rowCount() > 0);
@@ -666,13 +677,10 @@ void main_window::copy_card_text() {
 
 // ---- Finding --------------------------------------------------------------
 
-bool main_window::card_matches(int row, const QString& what) const {
-    return model_->matches(row, what, Qt::CaseInsensitive);
-}
-
 void main_window::find(int from, int step, bool include_from) {
     const QString typed = find_->text();
-    const QString what = typed.toCaseFolded();
+    const Qt::CaseSensitivity cs = match_case_action_ && match_case_action_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const QString what = cs == Qt::CaseSensitive ? typed : typed.toCaseFolded();
     const int n = model_->rowCount();
     if (what.isEmpty() || n == 0) {
         find_->setStyleSheet(QString());
@@ -681,11 +689,11 @@ void main_window::find(int from, int step, bool include_from) {
     const int start = from < 0 ? (step > 0 ? 0 : n - 1) : from;
     for (int k = include_from ? 0 : 1; k <= n; ++k) {
         const int row = ((start + step * k) % n + n) % n;
-        if (card_matches(row, what)) {
+        if (model_->matches(row, what, cs)) {
             find_->setProperty("no_match", false);
             find_->setStyleSheet(QString());
             go_to(row);
-            mark_matches(typed);
+            mark_matches(typed, cs);
             return;
         }
     }
@@ -697,11 +705,12 @@ void main_window::find(int from, int step, bool include_from) {
 
 // Every place of the text that matches is marked as the theme marks a
 // selection, without moving the cursor or the focus.
-void main_window::mark_matches(const QString& what) {
+void main_window::mark_matches(const QString& what, Qt::CaseSensitivity cs) {
     card_text_edit* edit = card_->text_edit();
     QList<QTextEdit::ExtraSelection> marks;
     QTextCursor at(edit->document());
-    while (!(at = edit->document()->find(what, at)).isNull()) {
+    const QTextDocument::FindFlags flags = cs == Qt::CaseSensitive ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
+    while (!(at = edit->document()->find(what, at, flags)).isNull()) {
         QTextEdit::ExtraSelection mark;
         mark.cursor = at;
         mark.format.setBackground(palette().color(QPalette::Highlight));
@@ -709,6 +718,37 @@ void main_window::mark_matches(const QString& what) {
         marks << mark;
     }
     edit->setExtraSelections(marks);
+}
+
+void main_window::go_to_dialog() {
+    if (model_->rowCount() == 0) return;
+    QInputDialog dialog(this);
+    dialog.setObjectName("go_to");
+    dialog.setWindowTitle(tr("Go To"));
+    dialog.setLabelText(tr("&Go to the card whose index line starts with:"));
+    if (dialog.exec() == QDialog::Accepted) go_to_title(dialog.textValue());
+}
+
+bool main_window::go_to_title(const QString& start) {
+    for (int row = 0; row < model_->rowCount(); ++row)
+        if (model_->title(row).startsWith(start, Qt::CaseInsensitive)) {
+            go_to(row);
+            return true;
+        }
+    say(tr("No index line starts with \u201C%1\u201D.").arg(start));
+    return false;
+}
+
+void main_window::restore_card() {
+    if (current_row() < 0) return;
+    const document_card* read = model_->document().card_as_read(current_id_);
+    if (!read) {
+        say(tr("This card was added since the file was opened or saved; Delete takes it out."));
+        return;
+    }
+    const document_card& now = model_->document().card(size_t(current_row()));
+    if (now.entry == read->entry && now.object == read->object && now.text == read->text) return;
+    undo_->push(new restore_card_command(model_, *read));
 }
 
 void main_window::find_next() { find(current_row(), 1, false); }
@@ -765,9 +805,9 @@ void main_window::about() {
 bool main_window::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool window_key = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-                                key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Home) ||
-                                key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_End);
+        // Ctrl+Home and Ctrl+End stay with the text, where they move to its
+        // start and end; elsewhere they go to the first and last card.
+        const bool window_key = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
         if (window_key) {
             event->ignore();
             return true;

@@ -50,6 +50,10 @@ public:
     void delete_card();
     bool set_title(const QString& title);
     void copy_card_text();
+    // Go To: the first card whose index line starts with start, ignoring case.
+    bool go_to_title(const QString& start);
+    // Restore: the current card as the file held it when read or last saved.
+    void restore_card();
     bool export_pdf(const QString& path);
 
 protected:
@@ -75,8 +79,8 @@ private:
     void show_current();
     void text_edited(const QString& text);
     void find(int from, int step, bool include_from);
-    bool card_matches(int row, const QString& what) const;
-    void mark_matches(const QString& what);
+    void mark_matches(const QString& what, Qt::CaseSensitivity cs);
+    void go_to_dialog();
     void remember_recent(const QString& path);
     void fill_recent_menu();
     void update_title();
@@ -119,6 +123,8 @@ private:
     QAction* duplicate_action_ = nullptr;
     QAction* delete_action_ = nullptr;
     QAction* index_action_ = nullptr;
+    QAction* restore_action_ = nullptr;
+    QAction* match_case_action_ = nullptr;
     QAction* copy_text_action_ = nullptr;
     QAction* print_action_ = nullptr;
     QAction* export_action_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -523,7 +524,9 @@ private slots:
             {list, Qt::Key_PageDown, Qt::NoModifier, "Banana"},
             {text, Qt::Key_PageDown, Qt::NoModifier, "Cherry"},
             {text, Qt::Key_PageUp, Qt::NoModifier, "Banana"},
-            {text, Qt::Key_End, Qt::ControlModifier, "Kiwi"},
+            // In the text, Ctrl+End and Ctrl+Home move within the text.
+            {text, Qt::Key_End, Qt::ControlModifier, "Banana"},
+            {list, Qt::Key_End, Qt::ControlModifier, "Kiwi"},
             {list, Qt::Key_Home, Qt::ControlModifier, "Apple"},
             {list, Qt::Key_PageUp, Qt::NoModifier, "Kiwi"},
         };
@@ -536,6 +539,67 @@ private slots:
         list->setFocus();
         QTest::keyClicks(list, "ch");
         QCOMPARE(shown_title(), QString("Cherry"));
+        // Ctrl+Home in the text goes to its start, not to the first card.
+        auto* edit = w->card()->text_edit();
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(shown_title(), QString("Cherry"));
+        QCOMPARE(edit->textCursor().position(), 0);
+        // Ctrl+D duplicates from the list as from the text.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(w->model()->rowCount(), 5);
+        QCOMPARE(w->model()->title(3), QString("Cherry"));
+        // F4 goes to the first card whose index line starts with what is typed.
+        when_modal([](QWidget* box) {
+            auto* dialog = qobject_cast<QInputDialog*>(box);
+            QVERIFY(dialog);
+            dialog->setTextValue("ba");
+            dialog->accept();
+        });
+        QTest::keyClick(list, Qt::Key_F4);
+        QCOMPARE(shown_title(), QString("Banana"));
+        QVERIFY(!w->go_to_title("Z"));
+        QVERIFY(w->statusBar()->currentMessage().contains("No index line starts with"));
+    }
+
+    // Match Case finds only what has the case typed; Restore gives the card
+    // back as the file held it, undoably.
+    void matches_case_and_restores_a_card() {
+        main_window* w = open(fruit());
+        QVERIFY(w);
+        QAction* match_case = nullptr;
+        for (QAction* a : w->findChildren<QAction*>())
+            if (a->text() == "Match &Case") match_case = a;
+        QVERIFY(match_case);
+        match_case->setChecked(true);
+        QLineEdit* find = w->find_field();
+        find->setFocus();
+        QTest::keyClicks(find, "Kiwi");
+        QCOMPARE(shown_title(), QString("Kiwi"));
+        find->clear();
+        w->go_to(0);
+        QTest::keyClicks(find, "kiwi");
+        QCOMPARE(shown_title(), QString("Cherry"));  // its text holds "kiwi"
+        match_case->setChecked(false);
+
+        w->go_to(1);
+        card_text_edit* text = w->card()->text_edit();
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, "changed");
+        QVERIFY(w->set_title("Zucchini"));
+        QCOMPARE(w->model()->title(3), QString("Zucchini"));
+        w->restore_card();
+        QCOMPARE(w->model()->title(1), QString("Banana"));
+        QCOMPARE(w->model()->text(1), QString("long and yellow"));
+        QCOMPARE(shown_title(), QString("Banana"));
+        w->undo_stack()->undo();
+        QCOMPARE(w->model()->title(3), QString("Zucchini"));
+        QCOMPARE(w->model()->text(3), QString("changed"));
+        w->undo_stack()->redo();
+        QCOMPARE(QByteArray::fromStdString(w->model()->document().bytes()), bytes_of(dir_.filePath("fruit.crd")));
     }
 
     void edits_undo_and_redo() {
@@ -691,6 +755,23 @@ private slots:
         QVERIFY(w->statusBar()->currentMessage().contains("at most"));
         QTest::keyClick(text, Qt::Key_Backspace);
         QCOMPARE(w->model()->text(0).size(), 39999);
+    }
+
+    // A card holds 440 characters, as Windows Cardfile's do: typing stops
+    // there with a word in the status bar.
+    void new_text_stops_at_440_characters() {
+        const std::string text(437, 'a');
+        const QString path = write("full.crd", mgc_file({{"Full", text + "\r\n", ""}}));
+        main_window* w = open(path);
+        QVERIFY(w);
+        card_text_edit* edit = w->card()->text_edit();
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edit, "bcd");
+        QCOMPARE(w->model()->text(0), QString::fromStdString(text) + "\nb");
+        QVERIFY(w->statusBar()->currentMessage().contains("440"));
+        QVERIFY(w->save_to(path));
+        QCOMPARE(bytes_of(path), QByteArray::fromStdString(mgc_file({{"Full", text + "\r\nb", ""}})));
     }
 
     void saves_exactly_what_was_edited() {
