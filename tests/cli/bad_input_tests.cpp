@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -30,7 +31,7 @@ class bad_input : public testing::TestWithParam<bad_case> {
 protected:
     void SetUp() override
     {
-        folder = (std::filesystem::temp_directory_path() / ("tavrin-cli-" + std::string(GetParam().name))).string();
+        folder = (std::filesystem::temp_directory_path() / ("tavrin-cli-" + std::string(GetParam().name) + "-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder + "/a-folder");
         std::filesystem::create_directories(folder + "/read-only");
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An empty selection writes nothing, and says so.
 TEST(bad_input_more, empty_selection_writes_nothing)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "tavrin-cli-empty").string();
+    std::string folder = (std::filesystem::temp_directory_path() / ("tavrin-cli-empty-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     write_bytes(folder + "/good.crd", cardfile_bytes({{"Adams", "Tel 1"}}));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "app/play/cardfile_bytes.h"
 #include "tests/cli/cli_run.h"
@@ -14,7 +15,8 @@ struct code_page_run : testing::Test {
     void SetUp() override
     {
         folder = (std::filesystem::temp_directory_path() /
-                  ("tavrin-cli-code-page-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name())))
+                  ("tavrin-cli-code-page-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                   "-" + std::to_string(::getpid())))
                      .string();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
