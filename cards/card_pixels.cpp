@@ -125,10 +125,14 @@ bool card_picture_pixels(const std::string& o, const card_picture_place& place, 
         return mono_bits(o, at, size, place.width, place.height, (uint64_t(place.width) + 15) / 16 * 2, image);
     case format::bitmap: {
         // A 16-bit Windows BITMAP record (type, width, height, bytes per row,
-        // planes, bits per pixel), then the bits; monochrome ones only.
-        constexpr size_t record = 10;
-        if (size < record) return false;
+        // planes, bits per pixel), written with or without the 4 bytes of the
+        // pointer to its bits, then the bits; the data size tells which.
+        // Monochrome ones only.
+        constexpr size_t short_record = 10, long_record = 14;
+        if (size < short_record) return false;
         if (static_cast<unsigned char>(o[at + 8]) != 1 || static_cast<unsigned char>(o[at + 9]) != 1) return false;
+        const uint64_t bits_size = uint64_t(u16_at(o, at + 6)) * u16_at(o, at + 4);
+        const size_t record = size >= long_record && size - long_record == bits_size ? long_record : short_record;
         return mono_bits(o, at + record, size - record, u16_at(o, at + 2), u16_at(o, at + 4), u16_at(o, at + 6), image);
     }
     case format::dib:
