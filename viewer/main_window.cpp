@@ -39,6 +39,7 @@
 #include "viewer/card_printer.h"
 #include "viewer/card_text.h"
 #include "viewer/card_view.h"
+#include "viewer/format_menu.h"
 #include "viewer/index_dialog.h"
 
 namespace {
@@ -200,6 +201,8 @@ void main_window::make_actions() {
     print_action_ = file->addAction(themed("document-print", QStyle::SP_FileIcon), tr("&Print..."), this, &main_window::print);
     print_action_->setShortcuts(QKeySequence::Print);
     export_action_ = file->addAction(themed("document-export", QStyle::SP_FileIcon), tr("&Export as PDF..."), this, &main_window::export_dialog);
+    file->addSeparator();
+    add_format_menus(this, file);
     file->addSeparator();
     QAction* close_action = file->addAction(themed("window-close", QStyle::SP_DialogCloseButton), tr("&Close"), this, &QWidget::close);
     close_action->setShortcuts(QKeySequence::Close);
@@ -515,6 +518,17 @@ bool main_window::may_replace(const QString& path) {
     box.setDefaultButton(cancel);
     box.exec();
     return box.clickedButton() == replace;
+}
+
+void main_window::take_document(cardfile_document document) {
+    model_->reset(std::move(document));
+    picture_key_ = {};
+    undo_->clear();
+    path_.clear();
+    watch_file();
+    current_id_ = 0;
+    update_title();
+    show_row(model_->rowCount() > 0 ? 0 : -1);
 }
 
 void main_window::new_file() {

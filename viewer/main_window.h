@@ -55,6 +55,8 @@ public:
     // Restore: the current card as the file held it when read or last saved.
     void restore_card();
     bool export_pdf(const QString& path);
+    // Shows a document made elsewhere (an import) as a new file without a name.
+    void take_document(cardfile_document document);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
