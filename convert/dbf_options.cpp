@@ -1,8 +1,11 @@
 // Dialog 1450: the dBASE fields that make a card, the first the title, the
 // others the lines of the text.
+#include <cstring>
+
 #include "bytes/ascii_fold.h"
 #include "common/settings.h"
 #include "convert/dbf_import.h"
+#include "convert/dbf_reader.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
 
@@ -17,9 +20,15 @@ enum : int16_t {
     ctl_title_preview = 21,
     ctl_text_preview = 22,
     ctl_fields = 101,
+    ctl_file_fields = 102,
     ctl_add = 111,
     ctl_del = 112,
+    ctl_read_fields = 113,
+    ctl_add_picked = 114,
 };
+
+constexpr int16_t file_chosen = 2;
+constexpr int16_t open_error = 18006;
 
 void add_field(WINDOW dialog) {
     char buffer[64] = "";
@@ -29,6 +38,44 @@ void add_field(WINDOW dialog) {
         for (char* c = buffer; *c != '\0'; ++c) *c = ascii_upper(*c);
         WIN_LIST_ADD(GET_CTL_WINDOW(dialog, ctl_fields), -1, buffer);
     }
+    DBF_PREVIEW(dialog);
+}
+
+// The names of a dBASE file that the user picks, in the file's order, so
+// that they need not be typed from memory.
+void read_file_fields(WINDOW dialog) {
+    S_FILESPEC spec;
+    spec.name.clear();
+    spec.type = "dbf";
+    GET_DEFAULT_DIR(&spec.dir);
+    if (OPEN_FILE_DLG(&spec, "dBASE file to read the fields of") != file_chosen) return;
+    // Opened by its bare name in its own directory, as the import opens it.
+    SAVE_DIR();
+    DBF_FILE* file = CHG_DIR(&spec.dir) ? DBF_OPEN(spec.name.c_str()) : nullptr;
+    RESTORE_DIR();
+    if (DBF_STATUS(file) != 0) {
+        DBF_CLOSE(file);
+        ERROR(open_error);
+        return;
+    }
+    WINDOW list = GET_CTL_WINDOW(dialog, ctl_file_fields);
+    WIN_LIST_CLEAR(list);
+    for (int16_t i = 0; i < file->field_count; ++i) {
+        char name[sizeof file->fields[i].name + 1] = {};
+        std::memcpy(name, file->fields[i].name, sizeof file->fields[i].name);
+        if (name[0] != '\0') WIN_LIST_ADD(list, -1, name);
+    }
+    DBF_CLOSE(file);
+    if (WIN_LIST_COUNT_ALL(list) > 0) WIN_LIST_SET_SEL(list, 0, 1);
+}
+
+// The picked name goes at the end of the list, as it stands in the file.
+void add_picked_field(WINDOW dialog) {
+    WINDOW picks = GET_CTL_WINDOW(dialog, ctl_file_fields);
+    const int index = WIN_LIST_GET_SEL_INDEX(picks);
+    char name[81] = "";
+    if (index != -1 && WIN_LIST_GET_ELT(picks, index, name, sizeof name) != nullptr && name[0] != '\0')
+        WIN_LIST_ADD(GET_CTL_WINDOW(dialog, ctl_fields), -1, name);
     DBF_PREVIEW(dialog);
 }
 
@@ -65,6 +112,12 @@ int32_t dbf_options_eh(WINDOW dialog, S_EVENT* ep) {
             break;
         case ctl_del:
             delete_field(dialog);
+            break;
+        case ctl_read_fields:
+            read_file_fields(dialog);
+            break;
+        case ctl_add_picked:
+            add_picked_field(dialog);
             break;
         case ctl_ok:
             // The old list goes only once the new one is there.
