@@ -206,6 +206,10 @@ int run_cat(const std::vector<std::string>& files)
             status = EXIT_FAILED;
             continue;
         }
+        size_t room = 0;
+        for (size_t i = 0; i < document.size(); ++i)
+            room += document.card(i).text.size() + 48;
+        out.text().reserve(out.text().size() + room + room / 8);
         for (size_t i = 0; i < document.size(); ++i) {
             append_card_text(out.text(), document.title(i));
             out.text().push_back('\n');

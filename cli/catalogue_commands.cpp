@@ -1,7 +1,10 @@
 // catalogue new and update: the desktop's Directory New and Update.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -40,8 +43,19 @@ void replace_list(SLIST* list, const std::string& text)
     }
 }
 
-bool set_search_path(const std::string& folder)
+bool set_search_path(const std::string& given)
 {
+    // A relative folder is the shell's: from the working directory, not
+    // from the home folder as the desktop's dialog takes it.
+    std::string folder = given;
+    if (folder.empty() || folder[0] != '/') {
+        char here[PATH_MAX];
+        if (::getcwd(here, sizeof here) == nullptr) {
+            cli_error(given, "The working directory cannot be told: " + cli_system_reason(errno));
+            return false;
+        }
+        folder = std::string(here) + "/" + folder;
+    }
     if (folder.size() + 2 > sizeof settings->dir_path) {
         cli_error(folder, "The path is too long");
         return false;

@@ -117,6 +117,21 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{"bad_delimiter", {"export", "text", "good.crd", "-o", "-", "--delimiter", "300"}, 2,
                  "Try 'tavrin-cli --help' for more information."}));
 
+// A relative folder is taken from the working directory, as the shell's
+// paths are.
+TEST(catalogue_paths, relative_folder_is_the_working_directory)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "tavrin-cli-relative").string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/tree/below");
+    write_bytes(folder + "/tree/below/note.txt", "x");
+    cli_result result = run_cli(folder, {"catalogue", "new", "tree", "-o", "out"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    cli_result shown = run_cli(folder, {"cat", "out.crd"});
+    EXPECT_NE(shown.out.find("note.txt\n" + folder + "/tree/below/\n"), std::string::npos) << shown.out;
+    std::filesystem::remove_all(folder);
+}
+
 // An empty selection writes nothing, and says so.
 TEST(bad_input_more, empty_selection_writes_nothing)
 {
