@@ -33,6 +33,7 @@
 #include <QTextDocument>
 #include <QUndoStack>
 
+#include "cards/byte_stream.h"
 #include "tavrin_version.h"
 #include "viewer/card_commands.h"
 #include "viewer/card_model.h"
@@ -43,6 +44,25 @@
 #include "viewer/index_dialog.h"
 
 namespace {
+
+// The window whose save may have to write its file in place, for the
+// question that asks the user first.
+QWidget* saving_window = nullptr;
+
+// A folder that lets no new file be made beside the Cardfile: it can only
+// be written over, which the user decides.
+bool ask_to_write_in_place(const char* path) {
+    QMessageBox box(QMessageBox::Question, QObject::tr("Save in Place?"),
+                    QObject::tr("\u201C%1\u201D is in a folder where no new file can be made, so it cannot be "
+                                "replaced by a whole new file.")
+                        .arg(QFileInfo(QFile::decodeName(path)).fileName()),
+                    QMessageBox::Yes | QMessageBox::No, saving_window);
+    box.setObjectName("save_in_place");
+    box.setInformativeText(QObject::tr("Write over it directly? If the save fails, the old contents are put back; "
+                                       "if the computer stops during the save, the file may be left damaged."));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
 
 constexpr int MAX_RECENT = 8;
 const char* const RECENT_KEY = "recent_files";
@@ -552,7 +572,12 @@ void main_window::open_dialog() {
 
 bool main_window::save_to(const QString& path) {
     if (!may_replace(path)) return false;
-    if (!model_->document().save(QFile::encodeName(path).constData())) {
+    saving_window = this;
+    const in_place_consent previous = set_in_place_consent(ask_to_write_in_place);
+    const bool saved = model_->document().save(QFile::encodeName(path).constData());
+    set_in_place_consent(previous);
+    saving_window = nullptr;
+    if (!saved) {
         QMessageBox box(QMessageBox::Critical, tr("Cannot Save"),
                         tr("\u201C%1\u201D could not be saved.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, this);
         box.setObjectName("save_failure");

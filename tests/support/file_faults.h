@@ -119,3 +119,48 @@ private:
     static constexpr file_calls calls = {open, open_temporary, read, read_at, write, seek, sync, close, rename};
     const file_calls* previous_;
 };
+
+// A folder in which no new file can be made: the calls below refuse every
+// file created beside the target, as such a folder does, and hand the rest
+// on to the calls that were in use.
+class closed_folder {
+public:
+    explicit closed_folder(int refusal = EACCES) {
+        below() = &current_file_calls();
+        error() = refusal;
+        previous = set_file_calls(&calls);
+    }
+    ~closed_folder() { set_file_calls(previous); }
+    closed_folder(const closed_folder&) = delete;
+    closed_folder& operator=(const closed_folder&) = delete;
+
+private:
+    static const file_calls*& below() {
+        static const file_calls* calls = nullptr;
+        return calls;
+    }
+    static int& error() {
+        static int e = EACCES;
+        return e;
+    }
+    static int open(const char* path, int flags, mode_t mode) {
+        if ((flags & O_EXCL) != 0) {
+            errno = error();
+            return -1;
+        }
+        return below()->open(path, flags, mode);
+    }
+    static int open_temporary(char*) {
+        errno = error();
+        return -1;
+    }
+    static ssize_t read(int fd, void* b, size_t n) { return below()->read(fd, b, n); }
+    static ssize_t read_at(int fd, void* b, size_t n, off_t at) { return below()->read_at(fd, b, n, at); }
+    static ssize_t write(int fd, const void* d, size_t n) { return below()->write(fd, d, n); }
+    static off_t seek(int fd, off_t at, int whence) { return below()->seek(fd, at, whence); }
+    static int sync(int fd) { return below()->sync(fd); }
+    static int close(int fd) { return below()->close(fd); }
+    static int rename(const char* from, const char* to) { return below()->rename(from, to); }
+    static constexpr file_calls calls = {open, open_temporary, read, read_at, write, seek, sync, close, rename};
+    const file_calls* previous;
+};

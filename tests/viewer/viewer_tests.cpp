@@ -27,6 +27,7 @@
 #include "cards/cardfile_document.h"
 #include "tests/cards/card_bytes.h"
 #include "tests/cards/faulty_stream.h"
+#include "tests/support/file_faults.h"
 #include "viewer/card_model.h"
 #include "viewer/card_picture.h"
 #include "viewer/card_text.h"
@@ -931,6 +932,51 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(asked, QString("changed_on_disk"), 5000);
         QTRY_COMPARE(second->model()->text(0), QString("xred\nround"));
         first->close();
+    }
+
+    // Where the folder lets no new file be made beside the Cardfile, the
+    // save asks before it writes over the file: Yes saves the edit in the
+    // file itself, No keeps the file and the edit, with a word.
+    void a_file_in_a_closed_folder_is_written_over_only_when_the_user_agrees() {
+        for (bool yes : {true, false}) {
+            const QString path = fruit();
+            const QByteArray original = bytes_of(path);
+            main_window* w = open(path);
+            QVERIFY(w);
+            w->delete_card();
+            const QStringList files = QDir(dir_.path()).entryList(QDir::Files);
+            QStringList asked;
+            when_modal([&](QWidget* box) {
+                asked << box->objectName();
+                if (!yes)
+                    when_modal([&](QWidget* failure) {
+                        asked << failure->objectName();
+                        press(failure, QMessageBox::Ok);
+                    });
+                press(box, yes ? QMessageBox::Yes : QMessageBox::No);
+            });
+            bool saved = false;
+            {
+                closed_folder closed;
+                saved = w->save_to(path);
+            }
+            QCOMPARE(saved, yes);
+            const QStringList expected_boxes =
+                yes ? QStringList{"save_in_place"} : QStringList{"save_in_place", "save_failure"};
+            QCOMPARE(asked, expected_boxes);
+            QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), files);
+            if (yes) {
+                QVERIFY(bytes_of(path) != original);
+                cardfile_document again;
+                QVERIFY(again.load(QFile::encodeName(path).constData()) == document_load::loaded);
+                QCOMPARE(int(again.size()), 3);
+            } else {
+                QCOMPARE(bytes_of(path), original);
+                QVERIFY(w->isWindowModified());
+                when_modal([](QWidget* box) { press(box, QMessageBox::Discard); });
+            }
+            w->close();
+        }
     }
 
     void a_failed_save_leaves_the_file_and_the_changes() {
