@@ -3,6 +3,8 @@
 #include "bytes/little_endian.h"
 
 #include <algorithm>
+
+#include "viewer/card_metafile.h"
 #include <QCoreApplication>
 
 namespace {
@@ -134,7 +136,9 @@ int masked(uint32_t value, uint32_t mask) {
 // the bottom unless the height is negative, each padded to 32 bits. Drawn
 // here rather than handed to an image reader, so that its size is bounded
 // before any pixel is made. Compressed DIBs (RLE) are not drawn.
-QImage ole_dib(const std::string& o, size_t at, size_t size) {
+}  // namespace
+
+QImage decode_dib(const std::string& o, size_t at, size_t size) {
     if (size < 12) return QImage();
     const uint32_t header = u32_at(o, at);
     if (header != 12 && (header < 40 || header > size)) return QImage();
@@ -214,6 +218,7 @@ QImage ole_dib(const std::string& o, size_t at, size_t size) {
     }
 }
 
+namespace {
 }  // namespace
 
 card_picture picture_of(cardfile_kind kind, const document_card& card, QRgb foreground) {
@@ -236,9 +241,13 @@ card_picture picture_of(cardfile_kind kind, const document_card& card, QRgb fore
         picture.image = ole_bitmap(o, at, size, foreground);
         break;
     case format::dib:
-        picture.image = ole_dib(o, at, size);
+        picture.image = decode_dib(o, at, size);
         break;
     case format::metafile:
+        // Drawn as large as the card shows it, within the bound.
+        picture.image = draw_metafile_picture(o, at, size, drawn_size(std::max(1, picture.place.width()) * 2,
+                                                                      std::max(1, picture.place.height()) * 2));
+        break;
     case format::other:
     case format::none:
         break;

@@ -29,6 +29,7 @@
 #include "tests/cards/faulty_stream.h"
 #include "tests/support/file_faults.h"
 #include "viewer/card_model.h"
+#include "viewer/card_metafile.h"
 #include "viewer/card_picture.h"
 #include "viewer/card_text.h"
 #include "viewer/card_view.h"
@@ -291,9 +292,10 @@ private slots:
         QTest::newRow("MGC bitmap, no text") << "picture_only.crd" << 0 << true << "" << QRect(10, 20, 16, 2);
         QTest::newRow("RRG static bitmap") << "rrg_static.crd" << 1 << true << "" << QRect(10, 20, 16, 2);
         QTest::newRow("RRG linked, shown as a DIB") << "rrg_linked.crd" << 0 << true << "" << QRect(10, 20, 16, 2);
+        // These metafiles hold no record but their end: drawn, and empty.
         QTest::newRow("RRG embedded, shown as a metafile")
-            << "rrg_embedded.crd" << 0 << false << "Picture (metafile)" << QRect(10, 20, 16, 2);
-        QTest::newRow("RRG static metafile") << "rrg_static.crd" << 2 << false << "Picture (metafile)" << QRect(10, 20, 16, 2);
+            << "rrg_embedded.crd" << 0 << true << "" << QRect(10, 20, 16, 2);
+        QTest::newRow("RRG static metafile") << "rrg_static.crd" << 2 << true << "" << QRect(10, 20, 16, 2);
     }
     void shows_pictures_and_objects() {
         QFETCH(QString, fixture);
@@ -308,7 +310,7 @@ private slots:
         QVERIFY(picture.present);
         QCOMPARE(!picture.image.isNull(), image);
         QCOMPARE(picture.label, label);
-        if (image) {
+        if (image && !QString(QTest::currentDataTag()).contains("metafile")) {
             QCOMPARE(picture.image.size(), QSize(16, 2));
             // The fixtures' pictures all hold black and white pixels.
             QSet<QRgb> colours;
@@ -374,6 +376,54 @@ private slots:
             for (int x = 0; x < expected.width(); ++x)
                 QVERIFY2(picture.image.pixel(x, y) == expected.pixel(x, y),
                          qPrintable(QString("pixel %1, %2: %3, not %4").arg(x).arg(y).arg(picture.image.pixel(x, y), 8, 16).arg(expected.pixel(x, y), 8, 16)));
+    }
+
+    // A metafile of the common records, drawn into 100 x 100 pixels: each
+    // shape where its record puts it, in its colours; an unknown record is
+    // stepped over, and one that runs past the data ends the drawing.
+    void draws_a_metafile() {
+        auto rec = [](uint16_t function, const std::vector<uint16_t>& words, const std::string& extra = {}) {
+            std::string r = le32(uint32_t(3 + words.size() + extra.size() / 2)) + le16(function);
+            for (uint16_t w : words) r += le16(w);
+            return r + extra;
+        };
+        const std::vector<QRgb> two = {qRgb(0, 200, 0), qRgb(250, 250, 0)};
+        QImage quad(2, 2, QImage::Format_ARGB32);
+        quad.setPixel(0, 0, two[0]), quad.setPixel(1, 0, two[1]), quad.setPixel(0, 1, two[1]), quad.setPixel(1, 1, two[0]);
+        const std::string dib = dib_info(quad, two, 8, false);
+        std::string records = rec(0x020B, {0, 0}) + rec(0x020C, {100, 100}) +
+                              rec(0x02FC, {0, 0x00FF, 0x0000, 0}) +           // red brush: object 0
+                              rec(0x012D, {0}) + rec(0x02FA, {5, 0, 0, 0, 0}) +  // no pen: object 1
+                              rec(0x012D, {1}) + rec(0x041B, {50, 50, 10, 10}) +  // rectangle 10,10-50,50
+                              rec(0x9999, {1, 2, 3}) +                            // unknown: stepped over
+                              rec(0x02FC, {0, 0x0000, 0x00FF, 0}) +               // blue brush: object 2
+                              rec(0x012D, {2}) + rec(0x0418, {40, 90, 10, 60}) +  // ellipse 60,10-90,40
+                              rec(0x0F43, {0x0020, 0x00CC, 0, 2, 2, 0, 0, 40, 40, 60, 10}, dib) +
+                              rec(0x02FA, {0, 4, 0, 0x0000, 0x0000}) + rec(0x012D, {3}) +  // black pen 4 wide
+                              rec(0x0214, {95, 0}) + rec(0x0213, {95, 100}) +     // a line along y = 95
+                              le32(0x7FFF) + le16(0x041B) + le16(1);              // runs past the data
+        const std::string header = le16(1) + le16(9) + le16(0x300) + le32(uint32_t((18 + records.size()) / 2)) +
+                                   le16(8) + le32(20) + le16(0);
+        const std::string data = le16(8) + le16(100) + le16(100) + le16(0) + header + records;
+        const QImage image = draw_metafile_picture(data, 0, data.size(), QSize(100, 100));
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), QSize(100, 100));
+        struct expected_pixel {
+            int x, y;
+            QRgb colour;
+        };
+        const expected_pixel pixels[] = {
+            {30, 30, qRgb(255, 0, 0)}, {12, 48, qRgb(255, 0, 0)},   // inside the rectangle
+            {75, 25, qRgb(0, 0, 255)},                               // the ellipse's centre
+            {62, 12, 0},                                             // outside the ellipse, in its box
+            {15, 65, two[0]}, {35, 65, two[1]}, {15, 85, two[1]}, {35, 85, two[0]},   // the DIB's quadrants
+            {5, 5, 0}, {95, 5, 0},                                   // ground
+            {80, 95, qRgb(0, 0, 0)},                                 // the line
+        };
+        for (const expected_pixel& p : pixels)
+            QVERIFY2(image.pixel(p.x, p.y) == p.colour,
+                     qPrintable(QString("%1, %2: %3").arg(p.x).arg(p.y).arg(image.pixel(p.x, p.y), 8, 16)));
+        if (qEnvironmentVariableIsSet("TAVRIN_SAVE_PICTURES")) image.save(qEnvironmentVariable("TAVRIN_SAVE_PICTURES") + "/metafile.png");
     }
 
     // A picture that claims 16,384 x 16,384 pixels is drawn within a bound,
