@@ -162,6 +162,9 @@ int cli_save_cards(const cli_run& run, const std::string& output)
     }
     CARD* continuation = nullptr;
     long saved = 0;
+    // A full file holds the Cardfile's limit of cards and the last one the
+    // rest: counted so, not by walking the list again for every file.
+    long remaining = count;
     std::vector<std::string> written;
     for (size_t n = 0; n < paths.size(); ++n) {
         const std::string& path = paths[n];
@@ -173,7 +176,6 @@ int cli_save_cards(const cli_run& run, const std::string& output)
             STATUS_SAVE_FAILED(saved, written, path);
             return EXIT_FAILED;
         }
-        long remaining = COUNT_MARKED(continuation);
         errno = 0;
         CARDFILE* file = n == 0 ? OPEN_CARDFILE(path.c_str(), 1) : OPEN_CONTINUATION(path.c_str(), continuation);
         int16_t result = (file != nullptr && file->status == 0) ? WRITE_CARDFILE(file) : int16_t(-1);
@@ -189,7 +191,9 @@ int cli_save_cards(const cli_run& run, const std::string& output)
         CLOSE_CARDFILE(file);
         series.record_written(folder, name_of(path));
         written.push_back(path);
-        saved += remaining - (continuation != nullptr ? COUNT_MARKED(continuation) : 0);
+        long in_file = continuation != nullptr ? long(CARDFILE_MAX_CARDS) : remaining;
+        saved += in_file;
+        remaining -= in_file;
         if (continuation == nullptr)
             break;
     }
