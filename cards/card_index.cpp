@@ -88,6 +88,9 @@ public:
     bool in_use() const { return in_use_; }
 
     CARD* find_stop(const char* title, int kind) {
+        if (ordered_[kind]) return find_stop_in_order(title, kind);
+        passed_ = NO_NODE;
+        descended_in_order_ = false;
         node_id n = root_;
         if (n == NO_NODE || passes(kind, title, at(n).greatest[kind])) return nullptr;
         // The subtree of n holds the answer: the leftmost card that title
@@ -114,6 +117,12 @@ public:
 
     void card_linked(CARD* card, CARD* stop, int kind) {
         if (!in_use_) return;
+        // A card placed by one comparer may stand out of the other's order.
+        const int other = kind == WITH_CASE ? NO_CASE : WITH_CASE;
+        if (ordered_[other] && !in_order_after_descent(card, stop, other) && !in_order_with_neighbours(card, other))
+            ordered_[other] = false;
+        // What the descent read is good for this one card only.
+        descended_in_order_ = false;
         const node_id x = make_node(card);
         if (x == NO_NODE) return drop();
         if (root_ == NO_NODE) {
@@ -141,6 +150,7 @@ public:
     }
 
     void card_unlinking(CARD* card) {
+        descended_in_order_ = false;
         if (!in_use_ || count_ == 0) return;
         const node_id x = lookup(card);
         if (x == NO_NODE) return;
@@ -163,10 +173,13 @@ public:
     }
 
     void title_changed(CARD* card) {
+        descended_in_order_ = false;
         if (!in_use_ || count_ == 0) return;
         const node_id x = lookup(card);
         if (x == NO_NODE) return;
         copy_head(at(x));
+        for (int kind : {NO_CASE, WITH_CASE})
+            if (ordered_[kind] && !in_order_with_neighbours(card, kind)) ordered_[kind] = false;
         // Every node up to the root may have named this card's old title as
         // its greatest, so each is worked out again.
         for (node_id a = x; a != NO_NODE; a = at(a).parent) recompute(a);
@@ -175,6 +188,7 @@ public:
     void reset() {
         release();
         in_use_ = true;
+        ordered_[NO_CASE] = ordered_[WITH_CASE] = true;
     }
 
     size_t memory_bytes() const {
@@ -184,6 +198,57 @@ public:
 
 private:
     node& at(node_id n) const { return chunks_[n >> CHUNK_BITS][n & (CHUNK_NODES - 1)]; }
+
+    // In a list that is in order under the comparer, the walk stops at the
+    // first card whose title the new one does not pass: a plain descent that
+    // looks at each node's own head, where the general descent also reaches
+    // for each left subtree's greatest title.
+    CARD* find_stop_in_order(const char* title, int kind) {
+        node_id answer = NO_NODE;
+        node_id passed = NO_NODE;
+        for (node_id n = root_; n != NO_NODE;) {
+            const node& x = at(n);
+            if (passes(kind, title, n)) {
+                passed = n;
+                n = x.right;
+            } else {
+                answer = n;
+                n = x.left;
+            }
+        }
+        found_ = answer;
+        // The last node passed is the card before the stop.
+        passed_ = passed;
+        descended_in_order_ = true;
+        return answer == NO_NODE ? nullptr : at(answer).card;
+    }
+
+    int compare_to(int kind, const char* title, node_id n) const {
+        return kind == WITH_CASE ? compare_title<line_compare::signed_byte>(title, at(n))
+                                 : compare_title<line_compare::folded_byte>(title, at(n));
+    }
+
+    // The same test as in_order_with_neighbours, on the two nodes that the
+    // descent for this card has just read, so that no other card's title
+    // is fetched; false when the last descent did not end at stop.
+    bool in_order_after_descent(const CARD* card, const CARD* stop, int kind) const {
+        if (!descended_in_order_) return false;
+        if (stop != nullptr ? (found_ == NO_NODE || at(found_).card != stop) : found_ != NO_NODE) return false;
+        const char* title = CARD_TITLE(card);
+        return (passed_ == NO_NODE || compare_to(kind, title, passed_) >= 0) &&
+               (found_ == NO_NODE || compare_to(kind, title, found_) <= 0);
+    }
+
+    // Whether the card's title stands between those of the cards before and
+    // after it in the list, under the comparer.
+    static bool in_order_with_neighbours(const CARD* card, int kind) {
+        auto compare = [kind](const CARD* a, const CARD* b) {
+            return kind == WITH_CASE ? LINE_COMPARE(CARD_TITLE(a), CARD_TITLE(b))
+                                     : LINE_COMPARE_NO_CASE(CARD_TITLE(a), CARD_TITLE(b));
+        };
+        return (card->prev == nullptr || compare(card->prev, card) <= 0) &&
+               (card->next == nullptr || compare(card, card->next) <= 0);
+    }
 
     // True when title compares greater than the title of n's card, that is,
     // when the walk would move on past that card.
@@ -384,7 +449,8 @@ private:
         slots_.reset();
         slot_count_ = 0;
         count_ = 0;
-        root_ = last_ = found_ = free_ = NO_NODE;
+        root_ = last_ = found_ = free_ = passed_ = NO_NODE;
+        descended_in_order_ = false;
     }
 
     void drop() {
@@ -404,6 +470,12 @@ private:
     node_id free_ = NO_NODE;            // free nodes, chained through left
     uint32_t random_ = 2463534242u;
     bool in_use_ = true;
+    // Whether the list is in order under each comparer: true for an empty
+    // list, kept by every insertion that its own comparer placed, and lost
+    // for good (until the list is emptied) once a card stands out of order.
+    bool ordered_[2] = {true, true};
+    node_id passed_ = NO_NODE;          // the card before found_, after an in-order descent
+    bool descended_in_order_ = false;   // the last find_stop was one
 };
 
 // Never destroyed, so that a list emptied while the program ends still finds
