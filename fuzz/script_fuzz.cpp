@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "toolkit/script_steps.h"
+#include "play/script_steps.h"
 
 namespace {
 

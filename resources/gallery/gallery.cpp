@@ -26,7 +26,7 @@
 #include "resources/menu_bar.h"
 #include "resources/resources.h"
 #include "toolkit/xvt.h"
-#include "toolkit/script_player.h"
+#include "play/script_player.h"
 #include "toolkit/xvt_qt.h"
 
 namespace {

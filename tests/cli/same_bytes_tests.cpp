@@ -11,11 +11,11 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "app/play/cardfile_bytes.h"
+#include "play/cardfile_bytes.h"
 #include "tests/cli/cli_run.h"
 #include "tests/directory/script_text.h"
 #include "tests/support/file_tree.h"
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 
 namespace {
 

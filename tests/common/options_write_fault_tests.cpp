@@ -20,8 +20,8 @@
 #include <QApplication>
 
 #include "platform/file_calls.h"
-#include "tests/support/scripted_run.h"
-#include "toolkit/script_player.h"
+#include "play/scripted_run.h"
+#include "play/script_player.h"
 
 namespace {
 

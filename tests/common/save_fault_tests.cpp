@@ -18,8 +18,8 @@
 #include "cards/byte_stream.h"
 #include "cards/card_list.h"
 #include "tests/support/file_faults.h"
-#include "tests/support/scripted_run.h"
-#include "toolkit/script_player.h"
+#include "play/scripted_run.h"
+#include "play/script_player.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <QApplication>
 
 #include "cards/card_list.h"
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 #include "toolkit/xvt.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/convert/convert_test_support.h"
-#include "tests/support/scripted_run.h"
-#include "toolkit/script_player.h"
+#include "play/scripted_run.h"
+#include "play/script_player.h"
 
 namespace {
 

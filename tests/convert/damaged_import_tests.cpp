@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/convert/damaged_copies.h"
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 
 #include "convert/charset.h"
 #include "tests/convert/convert_test_support.h"
-#include "tests/support/scripted_run.h"
-#include "toolkit/script_player.h"
+#include "play/scripted_run.h"
+#include "play/script_player.h"
 
 extern char** environ;
 

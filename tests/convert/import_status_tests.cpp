@@ -10,7 +10,7 @@
 
 #include "tests/convert/convert_test_support.h"
 #include "tests/convert/progress_watch.h"
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "tests/cards/faulty_stream.h"
 #include "tests/support/file_faults.h"
 #include "tests/convert/convert_test_support.h"
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "convert/text_stream.h"
 #include "tests/convert/convert_test_support.h"
 #include "tests/convert/progress_watch.h"
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 
 namespace {
 

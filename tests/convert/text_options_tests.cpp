@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/convert/convert_test_support.h"
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "app/play/cardfile_bytes.h"
 #include "platform/directory_search.h"
+#include "play/cardfile_bytes.h"
 #include "tests/directory/script_text.h"
 #include "tests/support/file_tree.h"
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "tests/directory/script_text.h"
 #include "tests/support/file_tree.h"
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 
 namespace {
 

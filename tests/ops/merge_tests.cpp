@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 
 namespace {
 

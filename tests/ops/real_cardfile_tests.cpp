@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "help_window/win_help.h"
 #include "quarn/quarn.h"
 #include "tests/quarn/dialog_test_support.h"
-#include "toolkit/script_player.h"
+#include "play/script_player.h"
 #include "toolkit/xvt_resources.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "resources/accelerators.h"
 #include "resources/menu_bar.h"
 #include "resources/resources.h"
-#include "toolkit/script_player.h"
+#include "play/script_player.h"
 #include "toolkit/xvt.h"
 
 namespace {

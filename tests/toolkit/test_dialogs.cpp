@@ -1,6 +1,6 @@
 #include "test_dialogs.h"
 
-#include "toolkit/script_player.h"
+#include "play/script_player.h"
 #include "toolkit/xvt_buttons.h"
 #include "toolkit/xvt_resources.h"
 

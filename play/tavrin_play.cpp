@@ -14,10 +14,10 @@
 #include <QApplication>
 
 #include "platform/gnu_options.h"
-#include "app/play/play_verbs.h"
+#include "play/play_verbs.h"
 #include "app/tavrin_main.h"
 #include "cards/card_list.h"
-#include "toolkit/script_player.h"
+#include "play/script_player.h"
 
 namespace {
 

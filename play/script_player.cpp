@@ -3,10 +3,10 @@
 // that each step runs inside the innermost event loop: a nested modal dialog
 // is served in its own loop, and a dialog below it is acted on only after
 // the inner dialog's loop has returned.
-#include "toolkit/script_player.h"
-#include "toolkit/script_shortcut.h"
+#include "play/script_player.h"
+#include "play/script_shortcut.h"
 
-#include "toolkit/script_steps.h"
+#include "play/script_steps.h"
 #include "toolkit/xvt_qt.h"
 
 #include <QAbstractButton>

@@ -1,13 +1,13 @@
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <vector>
 
-#include "app/play/play_verbs.h"
+#include "play/play_verbs.h"
 #include "app/tavrin_main.h"
-#include "toolkit/script_player.h"
+#include "play/script_player.h"
 
 scripted_run::scripted_run()
 {

@@ -1,7 +1,7 @@
 // Verbs of the program's own: its profile and help window, its menu items,
 // the card list and the common open and save steps, the files it writes and
 // the viewer it starts.
-#include "app/play/play_verbs.h"
+#include "play/play_verbs.h"
 
 #include <cerrno>
 #include <chrono>
@@ -30,14 +30,14 @@
 #include <QWidget>
 
 #include "common/open_save_loop.h"
-#include "app/play/cardfile_bytes.h"
+#include "play/cardfile_bytes.h"
 #include "app/task_window.h"
 #include "cards/card_list.h"
 #include "platform/profile.h"
 #include "platform/profile_store.h"
 #include "help_window/win_help.h"
-#include "toolkit/script_player.h"
-#include "toolkit/script_shortcut.h"
+#include "play/script_player.h"
+#include "play/script_shortcut.h"
 #include "toolkit/xvt.h"
 #include "toolkit/xvt_qt.h"
 
