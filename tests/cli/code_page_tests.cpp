@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/play/cardfile_bytes.h"
+#include "play/cardfile_bytes.h"
 #include "tests/cli/cli_run.h"
 
 namespace {
