@@ -11,7 +11,7 @@
 #include <QApplication>
 
 #include "tests/support/file_tree.h"
-#include "tests/support/scripted_run.h"
+#include "play/scripted_run.h"
 
 namespace {
 
