@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/play/cardfile_bytes.h"
+#include "play/cardfile_bytes.h"
 #include "tests/support/file_tree.h"
 
 extern char** environ;
