@@ -163,8 +163,8 @@ private:
             blanks();
             if (at_ >= s_.size() || s_[at_] != ':') return fail("expected ':'");
             ++at_;
-            v->members.emplace_back(std::move(key), json_value());
-            if (!value(&v->members.back().second, depth + 1)) return false;
+            v->members.push_back(json_member{std::move(key), json_value()});
+            if (!value(&v->members.back().value, depth + 1)) return false;
             blanks();
             if (at_ < s_.size() && s_[at_] == ',') {
                 ++at_;

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 constexpr int JSON_MAX_DEPTH = 64;
+
+struct json_member;
 
 struct json_value {
     enum class type : uint8_t { null, boolean, number, string, array, object } kind = type::null;
@@ -17,11 +18,16 @@ struct json_value {
     double number = 0;
     std::string string;  // UTF-8
     std::vector<json_value> items;
-    std::vector<std::pair<std::string, json_value>> members;
+    std::vector<json_member> members;  // in the order written
 
     // The member of that name, or none.
     const json_value* get(std::string_view name) const;
     bool is(type t) const { return kind == t; }
+};
+
+struct json_member {
+    std::string name;
+    json_value value;
 };
 
 // False with a reason ("line 3: expected ':'") on malformed JSON.
