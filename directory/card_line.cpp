@@ -63,10 +63,12 @@ void append_two_digits(std::string* output, char separator, unsigned value)
     output->push_back(char('0' + value % 10));
 }
 
-// One line from the items' texts as a card shows them.
-std::string card_line(const dos_entry& entry, int line, const std::string& drive, const std::string& directory,
-                      const std::string& name)
+// One line from the items' texts as a card shows them, appended to output.
+void append_card_line(std::string* out, const dos_entry& entry, int line, const std::string& drive,
+                      const std::string& directory, const std::string& name)
 {
+    const size_t start = out->size();
+    std::string& output = *out;
     // The full year, 1980 plus the field, of which two digits are shown.
     unsigned year = 1980u + ((entry.wr_date >> 9) & 0x7F);
     unsigned month = (entry.wr_date >> 5) & 0x0F;
@@ -77,7 +79,6 @@ std::string card_line(const dos_entry& entry, int line, const std::string& drive
 
     // The name as the file system has it: lower-casing it would lose the
     // file's path on a file system where case matters.
-    std::string output;
     for (int item = 0; item < item_count; ++item) {
         if (!settings->dir_card_format[6 * line + item])
             continue;
@@ -109,9 +110,8 @@ std::string card_line(const dos_entry& entry, int line, const std::string& drive
     // Cut before the card is made, the same on every run, so that Update
     // compares the lines that the Cardfile kept.
     size_t limit = line == 0 ? CARD_TITLE_MAX : CARD_TEXT_LINE_MAX;
-    if (output.size() > limit)
-        output.resize(limit);
-    return output;
+    if (output.size() - start > limit)
+        output.resize(start + limit);
 }
 
 }  // namespace
@@ -119,18 +119,22 @@ std::string card_line(const dos_entry& entry, int line, const std::string& drive
 std::string FORMAT_CARD_LINE(const dos_entry& entry, int line, const std::string& drive,
                              const std::string& directory)
 {
-    return card_line(entry, line, shown_card_text(drive, CARD_TEXT_LINE_MAX),
+    std::string output;
+    append_card_line(&output, entry, line, shown_card_text(drive, CARD_TEXT_LINE_MAX),
                      shown_card_text(directory, CARD_TEXT_LINE_MAX), shown_card_text(entry.name, CARD_TEXT_LINE_MAX));
+    return output;
 }
 
 void format_card(const dos_entry& entry, const std::string& shown_drive, const std::string& shown_directory,
                  std::string* title, std::string* text)
 {
     std::string name = shown_card_text(entry.name, CARD_TEXT_LINE_MAX);
-    *title = card_line(entry, 0, shown_drive, shown_directory, name);
-    *text = card_line(entry, 1, shown_drive, shown_directory, name);
+    title->clear();
+    append_card_line(title, entry, 0, shown_drive, shown_directory, name);
+    text->clear();
+    append_card_line(text, entry, 1, shown_drive, shown_directory, name);
     *text += "\r\n";
-    *text += card_line(entry, 2, shown_drive, shown_directory, name);
+    append_card_line(text, entry, 2, shown_drive, shown_directory, name);
 }
 
 void RESET_CARD_FORMAT()

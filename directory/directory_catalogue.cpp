@@ -131,6 +131,7 @@ struct scan_state {
     int16_t cancelled = 0;
     std::string shown_drive;      // the drive text as cards show it
     std::string shown_directory;  // the current directory's text as cards show it
+    std::string title, text;      // the lines of the file being carded
     // Update: the catalogue's cards by title and first line, each taken by at
     // most one file, so that files whose cards read the same (names that
     // agree in their first 40 characters, or differ only where a card shows
@@ -307,7 +308,10 @@ void FILE_TO_CARD(scan_state* scan, const dos_entry& entry)
             return;
     // The title comes cut to what the Cardfile keeps of it, so that the
     // card found again by Update is the one written.
-    std::string title, text;
+    // The lines are made in the scan's own two buffers, which keep their
+    // room from file to file.
+    std::string& title = scan->title;
+    std::string& text = scan->text;
     format_card(entry, scan->shown_drive, scan->shown_directory, &title, &text);
     CARD* card = NEW_CARD();
     if (card == nullptr)

@@ -263,6 +263,9 @@ struct directory_walk::state {
     std::map<dev_t, bool> pseudo;  // by device, what is_pseudo found
     size_t open_count = 0;
     size_t first_open = 0;  // levels below it have their descriptors closed
+    // Entry lists of levels left, emptied but with their room: the next
+    // directories listed take them instead of growing new ones.
+    std::vector<std::vector<dos_entry>> spare;
 
     // Whether the directory open on fd, on that device, is a pseudo file
     // system; each device is asked about once.
@@ -300,6 +303,10 @@ struct directory_walk::state {
             return ELOOP;
         }
         level fresh;
+        if (!spare.empty()) {
+            fresh.entries = std::move(spare.back());
+            spare.pop_back();
+        }
         fresh.fd = fd;
         fresh.device = self.st_dev;
         fresh.inode = self.st_ino;
@@ -403,6 +410,10 @@ bool directory_walk::leave()
     if (child.fd >= 0) {
         close(child.fd);
         --d->open_count;
+    }
+    if (d->spare.size() < 16) {
+        child.entries.clear();
+        d->spare.push_back(std::move(child.entries));
     }
     d->levels.pop_back();
     if (d->first_open >= d->levels.size())
