@@ -100,7 +100,7 @@ void dbf_options(WINDOW)
 
 struct command {
     int16_t id;
-    command_entry run;  // none: not part of the program yet, its item is greyed
+    command_entry run;
 };
 
 // 32513, 32514 and 32517, which accelerators send, are in no row: ignored.
@@ -137,21 +137,13 @@ const command* find_command(int16_t id)
 
 bool command_available(int16_t id)
 {
-    const command* c = find_command(id);
-    return c != nullptr && c->run != nullptr;
-}
-
-void grey_unavailable_commands(WINDOW task)
-{
-    for (const command& c : command_table)
-        if (c.run == nullptr)
-            WIN_MENU_ENABLE(task, c.id, 0);
+    return find_command(id) != nullptr;
 }
 
 void DO_COMMAND(WINDOW win, int16_t id)
 {
     const command* c = find_command(id);
-    if (c == nullptr || c->run == nullptr)
+    if (c == nullptr)
         return;
     STATUS_COMMAND_STARTS();
     end_first_start_hint(GET_VALUE(0, ATTR_TASK_WINDOW));

@@ -15,7 +15,7 @@ constexpr char first_start_hint[] =
     "To begin, choose a command from the menus above: Convert, Merge/Extract or Directory.";
 bool hint_shown = false;
 
-void task_create(WINDOW win)
+void task_create(WINDOW)
 {
     app_help = new HELP("tavrin.hlp");
     settings = new SETTINGS();
@@ -23,7 +23,6 @@ void task_create(WINDOW win)
     // Saved at once, so that after the first start the profile section
     // holds every key, even when the user changes nothing.
     settings->SAVE();
-    grey_unavailable_commands(win);
 }
 
 void task_destroy()

@@ -8,10 +8,8 @@
 int32_t TASK_EH(WINDOW win, S_EVENT* ep);
 void DO_COMMAND(WINDOW win, int16_t id);
 
-// Commands whose entry is not part of the program yet have their menu items
-// greyed out, so that no item is silently dead.
+// Whether the command id has an entry in the command table.
 bool command_available(int16_t id);
-void grey_unavailable_commands(WINDOW task);
 
 // A command has run: the first start's line on where to begin goes.
 void end_first_start_hint(WINDOW task);

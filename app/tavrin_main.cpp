@@ -63,19 +63,19 @@ int tavrin_main(int argc, char** argv)
     xvt_keep_default_dir(load_dialog_folder, save_dialog_folder);
     set_in_place_consent(write_in_place_asked);
 
-    // 1. The configuration record.
+    // The configuration record.
     config.menu_bar_rid = menu_bar_rid;
     config.reserved = 0;
     config.appl_name = appl_name;
     config.base_appl_name = base_appl_name;
     config.taskwin_title = taskwin_title;
 
-    // 2. Attribute 10007, before the toolkit starts.
+    // Attribute 10007, before the toolkit starts.
     SET_VALUE(GET_VALUE(0, ATTR_TASK_WINDOW), ATTR_10007, 1);
 
-    // 3. The toolkit runs the task window until the program ends.
+    // The toolkit runs the task window until the program ends.
     REAL_XVT_SYSTEM(&config, TASK_EH, 0, argc, argv);
 
-    // 4. The task window has closed: the program ends normally.
+    // The task window has closed: the program ends normally.
     return 0;
 }

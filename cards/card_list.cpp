@@ -110,10 +110,10 @@ int16_t SET_CARD_TEXT(CARD* card, const char* text) {
 }
 
 CARD* INSERT_CARD(CARD* card, int16_t flags) {
-    // 1. Unlinked until it has its place, and selected like every new card.
+    // Unlinked until it has its place, and selected like every new card.
     card->linked = 0;
     card->selected = 1;
-    // 2. Whatever the index still held belonged to a list that is gone.
+    // Whatever the index still held belonged to a list that is gone.
     if (!first_card) {
         card_index::reset();
         first_card = card;
@@ -121,11 +121,11 @@ CARD* INSERT_CARD(CARD* card, int16_t flags) {
         card_index::card_linked(card, nullptr, false);
         return nullptr;
     }
-    // 3. The one comparer governs the order and every criterion.
+    // The one comparer governs the order and every criterion.
     const bool with_case = (flags & IC_CASE) != 0;
     const comparer compare = with_case ? LINE_COMPARE : LINE_COMPARE_NO_CASE;
     const char* title = CARD_TITLE(card);
-    // 4. The index names the card where the walk from first_card would stop,
+    // The index names the card where the walk from first_card would stop,
     // and the last card as the tail when it would pass them all.
     CARD* stop = nullptr;
     CARD* tail = nullptr;
@@ -135,7 +135,7 @@ CARD* INSERT_CARD(CARD* card, int16_t flags) {
     } else {
         stop = walk_to_stop(title, compare, tail);
     }
-    // 5. The stop card is a duplicate unless a criterion the flags ask for finds a difference.
+    // The stop card is a duplicate unless a criterion the flags ask for finds a difference.
     if ((flags & IC_DUPLICATE_TEST) && stop) {
         const char* text = CARD_TEXT(card);
         const char* stop_text = CARD_TEXT(stop);
@@ -145,13 +145,13 @@ CARD* INSERT_CARD(CARD* card, int16_t flags) {
         if (flags & IC_TEXTS) different = different || compare(text, stop_text) != 0;
         if (!different) return stop;
     }
-    // 6. Link the card in before the stop card, or after the tail when it sorts last.
+    // Link the card in before the stop card, or after the tail when it sorts last.
     if (stop)
         link_before(card, stop);
     else
         link_after(card, tail);
     card_index::card_linked(card, stop, with_case);
-    // 7. The card now belongs to the list.
+    // The card now belongs to the list.
     card->linked = 1;
     return nullptr;
 }
@@ -159,29 +159,29 @@ CARD* INSERT_CARD(CARD* card, int16_t flags) {
 int16_t COPY_CARD(CARD* destination, const CARD* source) {
     // The destination keeps its place in the list, whatever its new title.
     const title_change change{destination};
-    // 1. Drop the destination's title, text and picture.
+    // Drop the destination's title, text and picture.
     destination->title.reset();
     destination->text.reset();
     destination->picture.reset();
     destination->picture_size = 0;
-    // 2. Copy the title, when the source has one.
+    // Copy the title, when the source has one.
     if (source->title) {
         destination->title = copy_string(source->title.get());
         if (!destination->title) return -1;
     }
-    // 3. Copy the text, when the source has one.
+    // Copy the text, when the source has one.
     if (source->text) {
         destination->text = copy_string(source->text.get());
         if (!destination->text) return -1;
     }
-    // 4. Copy the picture bytes; a source without a picture leaves none.
+    // Copy the picture bytes; a source without a picture leaves none.
     if (source->picture_size != 0 && source->picture) {
         destination->picture.reset(new (std::nothrow) uint8_t[source->picture_size]);
         if (!destination->picture) return -1;
         std::memcpy(destination->picture.get(), source->picture.get(), source->picture_size);
         destination->picture_size = source->picture_size;
     }
-    // 5. The selection goes with the contents.
+    // The selection goes with the contents.
     destination->selected = source->selected;
     return 0;
 }

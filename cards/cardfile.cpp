@@ -140,12 +140,12 @@ uint64_t data_end(cardfile_reader& in, uint64_t next_entry, bool last, uint8_t l
     return end;
 }
 
-// One card of the file into the card list (steps 3.1 to 3.8 of the read):
+// One card of the file into the card list:
 // false on a short read, a malformed object, or when memory for the card
 // runs out.
 bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags, bool last, long* texts_cut) {
     assert(cardfile_index_entry_size(kind) == INDEX_ENTRY_SIZE);
-    // 3.1 Read the index entry: reserved bytes, data offset, flag byte, title field.
+    // Read the index entry: reserved bytes, data offset, flag byte, title field.
     unsigned char reserved[RESERVED_SIZE];
     uint32_t data_offset = 0;
     unsigned char flag_byte = 0;
@@ -153,15 +153,15 @@ bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags, bool last
     if (!in.bytes(reserved, sizeof reserved) || !in.u32(data_offset) ||
         !in.bytes(&flag_byte, 1) || !in.bytes(title, sizeof title))
         return false;
-    // 3.2 Remember where the next index entry starts.
+    // Remember where the next index entry starts.
     const uint64_t after_entry = in.file_position();
-    // 3.3 Go to the card's data, counted from the start of the file.
+    // Go to the card's data, counted from the start of the file.
     in.move_to(data_offset);
-    // 3.4 An MGC picture is its size, its width, height and place on the
+    // An MGC picture is its size, its width, height and place on the
     // card, then P bytes of bits: the text length follows after P + 8 bytes.
     // An RRG object is stepped over by its own structure.
     if (!step_over_card_object(kind, in)) return false;
-    // 3.5 The length is signed: one with its top bit set is an empty text,
+    // The length is signed: one with its top bit set is an empty text,
     // unless it is a short length with a high byte of 0xFF, told by where
     // the card's data ends.
     uint16_t raw_length = 0;
@@ -180,7 +180,7 @@ bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags, bool last
     }
     char text[CARDFILE_MAX_TEXT + 1] = {};
     if (length > 0 && !in.bytes(text, static_cast<size_t>(length))) return false;
-    // 3.6 The title ends at its first zero byte, or after 40 bytes; the text
+    // The title ends at its first zero byte, or after 40 bytes; the text
     // at its first zero byte, which the terminator in text[] guarantees.
     CARD* card = NEW_CARD();
     if (!card) return false;
@@ -190,7 +190,7 @@ bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags, bool last
         DELETE_CARD(card);
         return false;
     }
-    // 3.7 A duplicate hands its title and text to the listed card only when
+    // A duplicate hands its title and text to the listed card only when
     // its text is longer.
     bool copied = true;
     if (CARD* listed = INSERT_CARD(card, flags)) {
@@ -198,7 +198,7 @@ bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags, bool last
         DELETE_CARD(card);
     }
     if (!copied) return false;
-    // 3.8 Back to the index for the next entry.
+    // Back to the index for the next entry.
     in.move_to(after_entry);
     return true;
 }
@@ -223,11 +223,11 @@ CARDFILE* OPEN_CONTINUATION(const char* path, CARD* start) { return open_for(pat
 void CLOSE_CARDFILE(CARDFILE* file) { delete file; }
 
 int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
-    // 1. A reader on the file's bytes. The wait cursor, where there is a
+    // A reader on the file's bytes. The wait cursor, where there is a
     // screen, is the caller's: the card store knows nothing of windows.
     if (!file || !file->stream) return -1;
     cardfile_reader in(*file->stream);
-    // 2. The signature names the kind. A DKO file is recognised but not
+    // The signature names the kind. A DKO file is recognised but not
     // read, and says so, so that its caller can tell the user which file
     // this is rather than call it damaged.
     uint8_t signature[sizeof SIGNATURE];
@@ -244,18 +244,18 @@ int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
     uint16_t count = 0;
     if (!in.u16(count)) return -1;
     file->card_count = static_cast<int16_t>(count);
-    // 3. The count is signed: one with its top bit set reads no card.
+    // The count is signed: one with its top bit set reads no card.
     for (int16_t k = 0; k < file->card_count; ++k)
         if (!read_card(in, kind, flags, k + 1 == file->card_count, &file->texts_cut)) return -1;
-    // 4. Every card of the file has been read.
+    // Every card of the file has been read.
     return 0;
 }
 
 int16_t WRITE_CARDFILE(CARDFILE* file) {
-    // 1. A writer on the file's bytes.
+    // A writer on the file's bytes.
     if (!file) return -1;
     cardfile_writer out(file->stream.get());
-    // 2. Counted only as far as the limit: the list may hold more cards than
+    // Counted only as far as the limit: the list may hold more cards than
     // a 16-bit count can.
     std::vector<CARD*> cards;
     for (CARD* c = FIRST_MARKED(file->next_card); c; c = NEXT_MARKED(c)) {
@@ -265,13 +265,13 @@ int16_t WRITE_CARDFILE(CARDFILE* file) {
     CARD* const rest = cards.empty() ? nullptr : NEXT_MARKED(cards.back());
     const bool cut = rest != nullptr;
     const auto count = static_cast<uint16_t>(cards.size());
-    // 3. The header: the signature and the card count.
+    // The header: the signature and the card count.
     if (!out.bytes(SIGNATURE, sizeof SIGNATURE) || !out.u16(count)) return fail_write(file);
-    // 4. The first data block starts after the header and the N index entries.
+    // The first data block starts after the header and the N index entries.
     const auto header_size = static_cast<uint32_t>(cardfile_header_size(cardfile_kind::mgc));
     const auto entry_size = static_cast<uint32_t>(cardfile_index_entry_size(cardfile_kind::mgc));
     uint32_t data_offset = header_size + entry_size * count;
-    // 5. Offsets are known in advance from the text lengths, so the file is
+    // Offsets are known in advance from the text lengths, so the file is
     // written in one pass without moving back.
     for (CARD* card : cards) {
         const size_t length = text_length(card);
@@ -282,7 +282,7 @@ int16_t WRITE_CARDFILE(CARDFILE* file) {
             return fail_write(file);
         data_offset += static_cast<uint32_t>(length) + 4;
     }
-    // 6. The data blocks, in index order: no picture, the text length, the text.
+    // The data blocks, in index order: no picture, the text length, the text.
     for (CARD* card : cards) {
         const size_t length = text_length(card);
         if (!out.u16(0) || !out.u16(static_cast<uint16_t>(length)) ||
@@ -291,7 +291,7 @@ int16_t WRITE_CARDFILE(CARDFILE* file) {
     }
     // The file is whole: only now does it take the place of the target.
     if (!file->stream || !file->stream->commit()) return fail_write(file);
-    // 7. A cut write names the first card left for the next file.
+    // A cut write names the first card left for the next file.
     file->next_card = rest;
     return cut ? -2 : 0;
 }

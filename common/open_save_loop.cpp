@@ -42,16 +42,17 @@ void prepare_spec(S_FILESPEC* spec)
 // save loop can tell a dialog that cannot be shown from a cancel.
 int16_t choose_output_file(S_FILESPEC* spec, const char* prompt)
 {
-    // 1. Every dialog starts in the default directory with an empty name.
-    // The dialog completes a bare name as step 3 does before it asks about
-    // replacing a file, so that no existing Cardfile is replaced unasked.
+    // Every dialog starts in the default directory with an empty name.
+    // The dialog completes a bare name with the Cardfile extension, as the
+    // name is completed after it, before it asks about replacing a file, so
+    // that no existing Cardfile is replaced unasked.
     prepare_spec(spec);
     spec->complete_type = true;
-    // 2. Ask for the output file.
+    // Ask for the output file.
     int16_t result = SAVE_FILE_DLG(spec, prompt);
     if (result != file_chosen)
         return result;
-    // 3. The extension is the last dot and what follows it.
+    // The extension is the last dot and what follows it.
     spec->name = with_cardfile_type(spec->name);
     return result;
 }
@@ -154,15 +155,15 @@ void split_chosen(const std::string& path, std::string* folder, std::string* nam
 
 int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt)
 {
-    // 1. An empty name in the default directory, of type "crd".
+    // An empty name in the default directory, of type "crd".
     S_FILESPEC spec;
     prepare_spec(&spec);
-    // 2. Ask for the Cardfile; no file chosen reads nothing.
+    // Ask for the Cardfile; no file chosen reads nothing.
     if (OPEN_FILE_DLG(&spec, prompt) != file_chosen) {
         STATUS_NOTHING_READ("");
         return -1;
     }
-    // 3.-7. Read the chosen file from its own directory. Files are opened by
+    // Read the chosen file from its own directory. Files are opened by
     // their bare name, so when that directory cannot be made current the
     // name would reach some other file: that counts as a file that did not
     // open.

@@ -139,7 +139,7 @@ SETTINGS::SETTINGS(bool read_profile)
     if (read_profile)
         batch.emplace();
 
-    // 2. The section accessor; without it nothing can be loaded.
+    // The section accessor; without it nothing can be loaded.
     // An accessor without a section reads every key as absent and writes nothing.
     initfile.reset(new (std::nothrow) INITFILE(read_profile ? "tavrin" : nullptr));
     if (!initfile) {
@@ -147,19 +147,19 @@ SETTINGS::SETTINGS(bool read_profile)
         return;
     }
 
-    // 3. The card layout, one flag per character.
+    // The card layout, one flag per character.
     char card_format[CARD_FORMAT_FLAGS + 1];
     initfile->GETSTRING("DirCardFormat", card_format, default_card_format_text, sizeof card_format);
     decode_card_format(card_format, dir_card_format);
 
-    // 4. The search path and whether sub-directories are scanned.
+    // The search path and whether sub-directories are scanned.
     // A path keeps the file system's bytes, not the Windows-1252 text of
     // the other keys.
     std::string path = profile_read_text_path("tavrin", "DirPath").value_or(default_dir_path());
     std::snprintf(dir_path, sizeof dir_path, "%s", path.c_str());
     dir_subdir = initfile->GETINT("DirSubdir", 1);
 
-    // 5. The include and exclude patterns of the directory scan.
+    // The include and exclude patterns of the directory scan.
     dir_include = LOAD_LIST("DirInclude", "*.*,*");
     if (dir_include == nullptr)
         return;
@@ -167,12 +167,12 @@ SETTINGS::SETTINGS(bool read_profile)
     if (dir_exclude == nullptr)
         return;
 
-    // 6. The merge's duplicate options.
+    // The merge's duplicate options.
     merge_no_dup = initfile->GETINT("MergeNoDup", 1);
     merge_criteria = initfile->GETINT("MergeCriteria", 0);
     merge_no_case = initfile->GETINT("MergeNoCase", 1);
 
-    // 7. Each digit is its code minus '0'. A digit that is missing or out of
+    // Each digit is its code minus '0'. A digit that is missing or out of
     // its field's range takes the field's default, so that the extraction
     // never sees a mode it does not know.
     char flags[extract_flag_count + 1];
@@ -187,16 +187,16 @@ SETTINGS::SETTINGS(bool read_profile)
         *fields[i] = int16_t(value);
     }
 
-    // 8. The extraction's title and text patterns.
+    // The extraction's title and text patterns.
     initfile->GETSTRING("ExtractTitle", extract_title, "", sizeof extract_title);
     initfile->GETSTRING("ExtractText", extract_text, "", sizeof extract_text);
 
-    // 9. The dBASE fields to import.
+    // The dBASE fields to import.
     dbf_fields = LOAD_LIST("DBFFields", "");
     if (dbf_fields == nullptr)
         return;
 
-    // 10. The text, PhoneBook and character set options of the conversions.
+    // The text, PhoneBook and character set options of the conversions.
     text_delimiter = initfile->GETINT("TextDelimiter", 9);
     convert_type = initfile->GETINT("ConvertType", 0);
     pbk_format = initfile->GETINT("PbkFormat", 0);
@@ -230,16 +230,16 @@ SETTINGS::~SETTINGS()
 
 SLIST SETTINGS::LOAD_LIST(const char* key, const char* dflt)
 {
-    // 1. Start an empty list.
+    // Start an empty list.
     SLIST list = SLIST_NEW();
     if (list == nullptr) {
         FATAL_ERROR(out_of_memory);
         return nullptr;
     }
-    // 2. Read the key's text, or the default when it has none.
+    // Read the key's text, or the default when it has none.
     char text[list_max_chars + 1];
     initfile->GETSTRING(key, text, dflt, sizeof text);
-    // 3. Every piece between commas is an item, an empty one too.
+    // Every piece between commas is an item, an empty one too.
     const char* piece = text;
     for (;;) {
         const char* comma = std::strchr(piece, ',');
@@ -253,7 +253,7 @@ SLIST SETTINGS::LOAD_LIST(const char* key, const char* dflt)
             break;
         piece = comma + 1;
     }
-    // 4. The caller owns the list.
+    // The caller owns the list.
     return list;
 }
 

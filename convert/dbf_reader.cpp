@@ -21,22 +21,22 @@ constexpr size_t language_driver_offset = 29 - 12;  // within the 20 bytes after
 
 bool read_header(DBF_FILE* file) {
     binary_reader in(*file->stream);
-    // 3. The version byte and the date of the last change are not used.
+    // The version byte and the date of the last change are not used.
     uint8_t unused[20];
     uint16_t header_length = 0;
     if (!in.bytes(unused, 4) || !in.u32(file->record_count) || !in.u16(header_length)) return false;
-    // 4. The header is 32 bytes, then one descriptor of 32 per field, then
+    // The header is 32 bytes, then one descriptor of 32 per field, then
     // one end byte. A header length of 1 would count -1 fields.
     file->header_length = header_length;
     if (header_length < descriptor_size + 1 || (header_length - 1) % descriptor_size != 0) return false;
     const uint32_t field_count = (header_length - 1) / descriptor_size - 1;
-    // 5. The record length, and the language driver among the unused bytes.
+    // The record length, and the language driver among the unused bytes.
     if (!in.u16(file->record_length) || !in.bytes(unused, 20)) return false;
     file->language_driver = unused[language_driver_offset];
-    // 6. At most 50 fields.
+    // At most 50 fields.
     if (field_count > DBF_MAX_FIELDS) return false;
     file->field_count = static_cast<int16_t>(field_count);
-    // 7. The descriptors, in order.
+    // The descriptors, in order.
     uint32_t fields_length = 0;
     for (int16_t i = 0; i < file->field_count; ++i) {
         if (DBF_READ_FIELD(&file->fields[i], *file->stream) != 0) return false;
@@ -53,17 +53,17 @@ bool read_header(DBF_FILE* file) {
 DBF_FILE::~DBF_FILE() = default;
 
 DBF_FILE* DBF_OPEN_STREAM(std::unique_ptr<byte_stream> stream) {
-    // 1. A file with empty descriptors, not yet read.
+    // A file with empty descriptors, not yet read.
     auto* file = new (std::nothrow) DBF_FILE;
     if (file == nullptr) return nullptr;
     file->status = -1;
-    // 2. The stream, opened by the caller for reading.
+    // The stream, opened by the caller for reading.
     file->stream = std::move(stream);
     if (!file->stream) return file;
-    // 3.-7. The header and the descriptors.
+    // The header and the descriptors.
     if (!read_header(file)) return file;
     file->code_page = DRIVER_CODE_PAGE(file->language_driver);
-    // 8. Read whole.
+    // Read whole.
     file->status = 0;
     return file;
 }
@@ -105,13 +105,13 @@ uint32_t DBF_RECORD_COUNT(const DBF_FILE* file) {
 int16_t DBF_READ_RECORD(DBF_FILE* file, uint32_t record) {
     if (file->status != 0) return -1;
     binary_reader in(*file->stream);
-    // 1. Computed in 64 bits: no record number reaches back into the file.
+    // Computed in 64 bits: no record number reaches back into the file.
     if (!in.seek(file->header_length + uint64_t{record} * file->record_length)) return -1;
-    // 2.-3. The deletion mark: a space for a live record.
+    // The deletion mark: a space for a live record.
     uint8_t mark = 0;
     if (!in.u8(mark)) return -1;
     file->deleted = mark == ' ' ? 0 : 1;
-    // 4. The zero byte after each value stays in place.
+    // The zero byte after each value stays in place.
     const bool recoded = code_page_known(file->code_page) && file->code_page != CARDFILE_CODE_PAGE();
     for (int16_t i = 0; i < file->field_count; ++i) {
         DBF_FIELD& field = file->fields[i];
@@ -129,7 +129,7 @@ int16_t DBF_READ_RECORD(DBF_FILE* file, uint32_t record) {
             for (size_t h = 0; h < highs; ++h)
                 if (value[high[h]] == '?') field.replaced_at.push_back(high[h]);
     }
-    // 5. Every field of the record is in its buffer.
+    // Every field of the record is in its buffer.
     return 0;
 }
 

@@ -42,33 +42,33 @@ int16_t PBK_READ_HEADER(PBK_HEADER* header, binary_reader& stream) {
 }
 
 int16_t PBK_READ_RECORD(PBK_RECORD* record, binary_reader& stream) {
-    // 1. Type and length. A file may end here without its end record.
+    // Type and length. A file may end here without its end record.
     if (!stream.u8(record->record_type) || !stream.u16(record->record_length)) return PBK_UNREADABLE;
-    // 2. The end record ends the file.
+    // The end record ends the file.
     if (record->record_type == PBK_END_RECORD) return PBK_END;
-    // 3. The entry before goes.
+    // The entry before goes.
     record->name.clear();
     record->number.clear();
     record->address.clear();
-    // 4. The three lengths.
+    // The three lengths.
     uint16_t address_length = 0;
     if (!stream.u8(record->name_length) || !stream.u8(record->number_length) || !stream.u16(address_length))
         return PBK_UNREADABLE;
     record->address_length = static_cast<int16_t>(address_length);
-    // 5.-7. Name, number and address, each only as far as the file holds it.
+    // Name, number and address, each only as far as the file holds it.
     if (!stream.bytes_into(record->name, record->name_length)) return PBK_UNREADABLE;
     if (!stream.bytes_into(record->number, record->number_length)) return PBK_UNREADABLE;
     if (record->address_length > 0 &&
         !stream.bytes_into(record->address, static_cast<size_t>(record->address_length)))
         return PBK_UNREADABLE;
-    // 8. Bytes the lengths do not account for are skipped. The difference is
+    // Bytes the lengths do not account for are skipped. The difference is
     // taken in 16 signed bits, so a record length with its top bit set skips
     // nothing, and a record shorter than its contents is read by its lengths.
     const int16_t extra = static_cast<int16_t>(
         record->record_length -
         (record->name_length + record->number_length + record->address_length + 4));
     if (extra > 0 && !stream.skip(static_cast<size_t>(extra))) return PBK_UNREADABLE;
-    // 9. An entry is in the record.
+    // An entry is in the record.
     return PBK_ENTRY;
 }
 
@@ -76,10 +76,10 @@ void PBK_ENTRY_CARD(const PBK_RECORD& record, int16_t pbk_format, std::string& t
     const std::string name = c_string(record.name);
     const std::string number = c_string(record.number);
     const bool has_number = record.number_length != 0;
-    // 3. The title starts with the name, the text empty.
+    // The title starts with the name, the text empty.
     title = name.substr(0, PBK_TITLE_CHARS);
     text.clear();
-    // 4. The number goes into the text or behind the name.
+    // The number goes into the text or behind the name.
     if (pbk_format == 0 && has_number) {
         text = number + "\r\n";
     } else if (pbk_format == 1 && has_number) {
@@ -90,7 +90,7 @@ void PBK_ENTRY_CARD(const PBK_RECORD& record, int16_t pbk_format, std::string& t
         }
         if (room > 0) title += number.substr(0, static_cast<size_t>(room));
     }
-    // 5. The address lines, each zero byte a line break. A card holds at
+    // The address lines, each zero byte a line break. A card holds at
     // most PBK_TEXT_BYTES bytes of text: what goes beyond is left out, and a
     // line break is never cut in half.
     if (record.address_length > 0) {
@@ -106,7 +106,7 @@ void PBK_ENTRY_CARD(const PBK_RECORD& record, int16_t pbk_format, std::string& t
 }
 
 int16_t PBK_IMPORT(const char* name) {
-    // 1. Opened for reading only, as bytes.
+    // Opened for reading only, as bytes.
     std::unique_ptr<byte_stream> file = open_byte_stream(name, BYTE_STREAM_READ);
     if (!file) {
         const std::string reason = read_failure_reason(name, errno);
@@ -115,7 +115,7 @@ int16_t PBK_IMPORT(const char* name) {
         return -1;
     }
     binary_reader stream(*file);
-    // 2. The progress dialog counts the records.
+    // The progress dialog counts the records.
     std::unique_ptr<PROGRESS_DIALOG> progress(
         new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
     if (!progress) {
@@ -124,25 +124,25 @@ int16_t PBK_IMPORT(const char* name) {
         return -1;
     }
     progress_pace pace(progress.get());
-    // 3. A wrong header is no PhoneBook file; it goes without a message box,
+    // A wrong header is no PhoneBook file; it goes without a message box,
     // only the status line saying so.
     PBK_HEADER header;
     if (PBK_READ_HEADER(&header, stream) != 0) {
         STATUS_NOTHING_SAVED((std::string(name) + " is no PhoneBook file").c_str());
         return -1;
     }
-    // 4. Entries up to the end record.
+    // Entries up to the end record.
     PBK_RECORD record;
     std::string title;
     std::string text;
     for (int32_t count = 1;; ++count) {
-        // 4.1 Each entry takes at least seven bytes of the file, so a file
+        // Each entry takes at least seven bytes of the file, so a file
         // ends long before the count could outrun 32 bits.
         if (update_conversion_progress(pace, count) != 0) {
             STATUS_NOTHING_SAVED("the conversion was cancelled");
             return -1;
         }
-        // 4.2 At the end record the cards are to be saved. A file that ends
+        // At the end record the cards are to be saved. A file that ends
         // before it lost its last entries or more: nothing is saved, and the
         // user is told, as for a damaged dBASE file.
         const int16_t read = PBK_READ_RECORD(&record, stream);
@@ -162,9 +162,9 @@ int16_t PBK_IMPORT(const char* name) {
             STATUS_NOTHING_SAVED((std::string(name) + " could not be read to its end").c_str());
             return -1;
         }
-        // 4.3-4.5 Title and text by the format.
+        // Title and text by the format.
         PBK_ENTRY_CARD(record, settings->pbk_format, title, text);
-        // 4.6 The card goes into the list in title order.
+        // The card goes into the list in title order.
         ADD_CARD(title.c_str(), text.c_str());
     }
 }

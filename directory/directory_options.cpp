@@ -85,7 +85,7 @@ int32_t layout_options_eh(WINDOW dialog, S_EVENT* ep)
 {
     switch (ep->type) {
     case E_CREATE:
-        // 1. Fill both pattern lists and the working copy of the layout, then preview it.
+        // Fill both pattern lists and the working copy of the layout, then preview it.
         fill_patterns(dialog, ctl_include, settings->dir_include);
         fill_patterns(dialog, ctl_exclude, settings->dir_exclude);
         for (int flag = 0; flag < CARD_FORMAT_FLAGS; ++flag) {
@@ -95,13 +95,13 @@ int32_t layout_options_eh(WINDOW dialog, S_EVENT* ep)
         PREVIEW_CARD_FORMAT(dialog, working_copy);
         break;
     case E_CLOSE:
-        // 7. A close from the window frame keeps the settings as they were.
+        // A close from the window frame keeps the settings as they were.
         CLOSE_WINDOW(dialog);
         break;
     case E_CONTROL: {
         int16_t id = ep->word;
         if (id >= ctl_first_flag && id < ctl_first_flag + CARD_FORMAT_FLAGS) {
-            // 2. A check box reverses its mark, and the preview follows the working copy.
+            // A check box reverses its mark, and the preview follows the working copy.
             WINDOW box = GET_CTL_WINDOW(dialog, id);
             WIN_CHECK_BOX(box, !GET_CHECKED_STATE(box));
             working_copy[id - ctl_first_flag] = GET_CHECKED_STATE(box) ? 1 : 0;
@@ -110,22 +110,22 @@ int32_t layout_options_eh(WINDOW dialog, S_EVENT* ep)
         }
         switch (id) {
         case ctl_include_add:
-            // 3. Ask for a pattern of files to include.
+            // Ask for a pattern of files to include.
             add_pattern(dialog, ctl_include, "File to include");
             break;
         case ctl_exclude_add:
-            // 4. Its own prompt: this pattern keeps files out.
+            // Its own prompt: this pattern keeps files out.
             add_pattern(dialog, ctl_exclude, "File to exclude");
             break;
         case ctl_include_del:
-            // 5. Delete the selected pattern, from either list.
+            // Delete the selected pattern, from either list.
             delete_pattern(dialog, ctl_include);
             break;
         case ctl_exclude_del:
             delete_pattern(dialog, ctl_exclude);
             break;
         case ctl_ok:
-            // 6. OK stores the layout and both pattern lists in the settings.
+            // OK stores the layout and both pattern lists in the settings.
             for (int flag = 0; flag < CARD_FORMAT_FLAGS; ++flag)
                 settings->dir_card_format[flag] = working_copy[flag];
             take_patterns(dialog, ctl_include, &settings->dir_include);
@@ -133,18 +133,18 @@ int32_t layout_options_eh(WINDOW dialog, S_EVENT* ep)
             CLOSE_WINDOW(dialog);
             break;
         case ctl_cancel:
-            // 7. Cancel keeps the settings as they were.
+            // Cancel keeps the settings as they were.
             CLOSE_WINDOW(dialog);
             break;
         case ctl_help:
-            // 8. Help leaves the dialog open.
+            // Help leaves the dialog open.
             app_help->SHOW(dialog, layout_help_context);
             break;
         }
         break;
     }
     }
-    // 9. Everything else, clicks on the previews among it, is ignored.
+    // Everything else, clicks on the previews among it, is ignored.
     return 0;
 }
 
@@ -181,11 +181,11 @@ void DIRECTORY_OPTIONS_DLG()
 
 void PREVIEW_CARD_FORMAT(WINDOW dialog, const int16_t* flags)
 {
-    // 1.-2. The title box shows line 0 as the flags lay it out.
+    // The title box shows line 0 as the flags lay it out.
     WINDOW title = GET_CTL_WINDOW(dialog, ctl_title_preview);
     WIN_LIST_CLEAR(title);
     WIN_LIST_ADD(title, -1, preview_line(flags, 0).c_str());
-    // 3. The text box shows lines 1 and 2.
+    // The text box shows lines 1 and 2.
     WINDOW text = GET_CTL_WINDOW(dialog, ctl_text_preview);
     WIN_LIST_CLEAR(text);
     WIN_LIST_ADD(text, -1, preview_line(flags, 1).c_str());
@@ -194,14 +194,14 @@ void PREVIEW_CARD_FORMAT(WINDOW dialog, const int16_t* flags)
 
 int16_t CHECK_CARD_FORMAT()
 {
-    // 1. The default layout goes on without asking.
+    // The default layout goes on without asking.
     if (std::memcmp(settings->dir_card_format, default_card_format, sizeof default_card_format) == 0)
         return 0;
-    // 2. A close from the window frame answers as Cancel: the user did not
+    // A close from the window frame answers as Cancel: the user did not
     // agree to either way of going on.
     int16_t answer = ctl_cancel;
     CREATE_RES_DIALOG(WD_MODAL, 2110, -1, requirements_eh, reinterpret_cast<APPL_DATA>(&answer));
-    // 3. Force the defaults, use the current layout, or stop.
+    // Force the defaults, use the current layout, or stop.
     if (answer == ctl_force_defaults) {
         RESET_CARD_FORMAT();
         return 0;

@@ -130,26 +130,26 @@ int32_t extract_options_eh(WINDOW dialog, S_EVENT* ep)
 
 int16_t EXTRACT_FILTER(CARD* card)
 {
-    // 1. The title against its pattern, reversed when asked; an empty pattern matches any title.
+    // The title against its pattern, reversed when asked; an empty pattern matches any title.
     const char* title = CARD_TITLE(card);
     int16_t title_result = criterion_result(settings->extract_title, title,
                                             settings->extract_title_mode, settings->extract_title_not);
-    // 2. A card without a text is matched as an empty one.
+    // A card without a text is matched as an empty one.
     const char* text = CARD_TEXT(card);
     int16_t text_result = criterion_result(settings->extract_text, text, settings->extract_text_mode,
                                            settings->extract_text_not);
-    // 3. A card is extracted only when both its title and its text match.
+    // A card is extracted only when both its title and its text match.
     return title_result && text_result ? 1 : 0;
 }
 
 void EXTRACT_CARDS()
 {
-    // 1. Each title once, the longest text kept.
+    // Each title once, the longest text kept.
     if (LOAD_CARDFILE_DLG(EXTRACT_READ_FLAGS, "Source Cardfile") != 0) {
         CLEAR_CARDS();
         return;
     }
-    // 2.-4. Select the matching cards, save them, and empty the list.
+    // Select the matching cards, save them, and empty the list.
     MARK_CARDS(EXTRACT_FILTER);
     SAVE_CARDS(1);
     CLEAR_CARDS();

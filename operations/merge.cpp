@@ -108,15 +108,15 @@ int16_t merge_second_flags(int16_t no_dup, int16_t criteria, int16_t no_case)
 
 void MERGE_CARDFILES()
 {
-    // 1. The first Cardfile goes in whole.
+    // The first Cardfile goes in whole.
     if (LOAD_CARDFILE_DLG(0, "First Cardfile") != 0) {
         CLEAR_CARDS();
         return;
     }
-    // 2. The second one meets the first under the options' duplicate test.
+    // The second one meets the first under the options' duplicate test.
     int16_t flags = merge_second_flags(settings->merge_no_dup, settings->merge_criteria,
                                        settings->merge_no_case);
-    // 3. Read the second Cardfile into the list with those flags.
+    // Read the second Cardfile into the list with those flags.
     if (LOAD_CARDFILE_DLG(flags, "Second Cardfile") != 0) {
         CLEAR_CARDS();
         return;

@@ -170,12 +170,12 @@ uint16_t WinExec(const char* command_line, uint16_t show_command) {
     (void)show_command;
     if (command_line == nullptr) return exec_file_not_found;
 
-    // 1. The program is the text before the first blank, the argument all of
+    // The program is the text before the first blank, the argument all of
     //    the text after it, kept whole.
     split_line line = split(command_line);
     if (line.program.empty()) return exec_file_not_found;
 
-    // 2. Find it on PATH; a Windows program name is also tried without ".exe".
+    // Find it on PATH; a Windows program name is also tried without ".exe".
     std::string file = find_on_path(line.program);
     if (file.empty() && ends_with_exe(line.program)) {
         line.program.resize(line.program.size() - 4);
@@ -183,7 +183,7 @@ uint16_t WinExec(const char* command_line, uint16_t show_command) {
     }
     if (file.empty()) return exec_file_not_found;
 
-    // 3. Start it directly.
+    // Start it directly.
     return spawn(file, line.program, line);
 }
 

@@ -8,7 +8,7 @@ char* FILESPEC_TO_STR(const S_FILESPEC* file_spec, char* buffer, int16_t size) {
     if (file_spec == nullptr || buffer == nullptr || size <= 0) return nullptr;
     const size_t capacity = static_cast<size_t>(size);
 
-    // 1. The directory as text. A directory that does not fit leaves no
+    // The directory as text. A directory that does not fit leaves no
     // whole path to build: its text alone already fails the size.
     buffer[0] = '\0';
     if (!DIR_TO_STR(&file_spec->dir, buffer, size)) {
@@ -21,11 +21,11 @@ char* FILESPEC_TO_STR(const S_FILESPEC* file_spec, char* buffer, int16_t size) {
         return nullptr;
     }
 
-    // 2. A separator unless the text is empty or already ends in one.
+    // A separator unless the text is empty or already ends in one.
     bool separator = length > 0 && buffer[length - 1] != '/' && buffer[length - 1] != '\\';
     size_t needed = length + (separator ? 1 : 0) + file_spec->name.size() + 1;
 
-    // 3. Too long: the directory text, with its separator where that fits.
+    // Too long: the directory text, with its separator where that fits.
     if (needed > capacity) {
         if (separator && length + 2 <= capacity) {
             buffer[length] = '/';
@@ -34,7 +34,7 @@ char* FILESPEC_TO_STR(const S_FILESPEC* file_spec, char* buffer, int16_t size) {
         return nullptr;
     }
 
-    // 4. The whole path.
+    // The whole path.
     if (separator) buffer[length++] = '/';
     std::memcpy(buffer + length, file_spec->name.c_str(), file_spec->name.size() + 1);
     return buffer;

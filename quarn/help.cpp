@@ -29,9 +29,9 @@ void HELP_DESTROY(void* object) { delete static_cast<help*>(object); }
 int16_t HELP_SHOW(void* object, int32_t win, uint32_t topic) {
     auto* h = static_cast<help*>(object);
     if (h == nullptr) return 0;
-    // 1. WinHelp wants the window's native handle, the attribute's low 16 bits.
+    // WinHelp wants the window's native handle, the attribute's low 16 bits.
     intptr_t handle = GET_VALUE(win, ATTR_NATIVE_WINDOW) & 0xFFFF;
-    // 2-3. The index for topic 0, else the topic. An object without a name
+    // The index for topic 0, else the topic. An object without a name
     // lets WinHelp say that no help file is named.
     if (topic == 0)
         WinHelp(handle, h->file_name.get(), HELP_INDEX, 0);

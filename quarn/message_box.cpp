@@ -18,13 +18,13 @@ struct message_box {
 }  // namespace
 
 int16_t RES_MESSAGE_BOX(int16_t dialog_rid, void* help, uint32_t topic) {
-    // 1. The record that the dialog's handler fills in.
+    // The record that the dialog's handler fills in.
     message_box record;
     record.help = help;
     record.topic = topic;
-    // 2. Modal: comes back once the dialog has closed.
+    // Modal: comes back once the dialog has closed.
     CREATE_RES_DIALOG(WD_MODAL, dialog_rid, -1, RES_MESSAGE_BOX_EH, reinterpret_cast<APPL_DATA>(&record));
-    // 3. The button that ended it.
+    // The button that ended it.
     return record.result;
 }
 

@@ -32,12 +32,12 @@ void* PROGRESS_DIALOG_CREATE(int16_t dialog_rid, int16_t text_control_id) {
 int16_t PROGRESS_DIALOG_UPDATE(void* object, const char* text) {
     progress_dialog* p = as_progress(object);
     if (p == nullptr) return 0;
-    // 1-2. Show the text, unless the window is gone.
+    // Show the text, unless the window is gone.
     if (p->dialog != 0) SET_TITLE(GET_CTL_WINDOW(p->dialog, p->text_control_id), text);
     else if (!p->cancelled) xvt_headless_progress(text);
-    // 3. Let the toolkit handle what is waiting, a click on Cancel among it.
+    // Let the toolkit handle what is waiting, a click on Cancel among it.
     PROCESS_EVENTS();
-    // 4. The flag as it is after those events.
+    // The flag as it is after those events.
     return p->cancelled;
 }
 

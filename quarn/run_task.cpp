@@ -29,14 +29,14 @@ int16_t RUN_TASK(const char* command_line, int16_t show_mode) {
     // A show mode without a show command starts nothing and fails as WinExec
     // fails with code 0.
     if (show_mode < 0 || show_mode > 2) return -1;
-    // 1. Start it.
+    // Start it.
     uint16_t result = WinExec(command_line, show_commands[show_mode]);
     // Windows Cardfile is not on this system: the program's own viewer opens
     // the same file instead. A viewer of the user's on PATH still comes first.
     if (result == EXEC_FILE_NOT_FOUND && starts_cardfile(command_line))
         result = WinExecBeside(own_viewer, command_line, show_commands[show_mode]);
-    // 2. Above 32: started.
+    // Above 32: started.
     if (result > 32) return 0;
-    // 3. -1 for code 0, -3 for code 2, -33 for code 32.
+    // Otherwise -1 less the code: -1 for code 0, -3 for code 2, -33 for code 32.
     return static_cast<int16_t>(-1 - result);
 }

@@ -24,7 +24,7 @@ bool is_white(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 }  // namespace
 
 int16_t STRING_MATCH(const char* pattern_text, const char* text_text, int16_t type) {
-    // 1. Only types 0 to 7 exist.
+    // Only types 0 to 7 exist.
     if (type < 0 || type > 7 || pattern_text == nullptr || text_text == nullptr) return 0;
     auto pattern = reinterpret_cast<const unsigned char*>(pattern_text);
     auto text = reinterpret_cast<const unsigned char*>(text_text);
@@ -33,7 +33,7 @@ int16_t STRING_MATCH(const char* pattern_text, const char* text_text, int16_t ty
     switch (type) {
     case 0:
     case 1:
-        // 2-3. Equal, terminator included.
+        // Equal, terminator included.
         while (*pattern != 0 && same_byte(*pattern, *text, ignore_case)) {
             ++pattern;
             ++text;
@@ -41,10 +41,10 @@ int16_t STRING_MATCH(const char* pattern_text, const char* text_text, int16_t ty
         return (*pattern == 0 && *text == 0) ? 1 : 0;
     case 2:
     case 3:
-        // 4. The text begins with the pattern.
+        // The text begins with the pattern.
         return starts_with(pattern, text, ignore_case) ? 1 : 0;
     default:
-        // 5. The text holds the pattern at some start; an empty text has no
+        // The text holds the pattern at some start; an empty text has no
         // start at all.
         for (const unsigned char* start = text; *start != 0; ++start)
             if (starts_with(pattern, start, ignore_case)) return 1;

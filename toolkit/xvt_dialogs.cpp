@@ -124,12 +124,12 @@ void close_dialog(QWidget* widget) {
 using namespace xvt_detail;
 
 WINDOW CREATE_RES_DIALOG(int16_t kind, int16_t rid, int32_t, EVENT_HANDLER eh, APPL_DATA app_data) {
-    // 1. The dialog's resource, and Qt to show it.
+    // The dialog's resource, and Qt to show it.
     XVT_DIALOG_SETUP setup = xvt_find_dialog(rid);
     if (setup == nullptr || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return 0;
     if (kind != WD_MODAL && kind != WD_MODELESS) return 0;
 
-    // 2. Build it, give its controls their values, attach the handler.
+    // Build it, give its controls their values, attach the handler.
     auto* dialog = new resource_dialog(dialog_parent());
     setup(dialog);
     WINDOW win = register_window(dialog);
@@ -148,7 +148,7 @@ WINDOW CREATE_RES_DIALOG(int16_t kind, int16_t rid, int32_t, EVENT_HANDLER eh, A
     info.rid = rid;
     info.modal = kind == WD_MODAL;
 
-    // 3. Create before it shows; a handler may close it right there.
+    // Create before it shows; a handler may close it right there.
     send_event(dialog, E_CREATE, 0);
     if (record_of(dialog)->closing) {
         if (kind == WD_MODAL)
@@ -157,7 +157,7 @@ WINDOW CREATE_RES_DIALOG(int16_t kind, int16_t rid, int32_t, EVENT_HANDLER eh, A
     }
     info.title = dialog->windowTitle();
 
-    // 4. Modal: run it in its own loop; it is gone when this returns.
+    // Modal: run it in its own loop; it is gone when this returns.
     if (kind == WD_MODAL) {
         std::unique_ptr<QDialog> owned(dialog);
         run_modal(dialog, info);
@@ -166,7 +166,7 @@ WINDOW CREATE_RES_DIALOG(int16_t kind, int16_t rid, int32_t, EVENT_HANDLER eh, A
         return 0;
     }
 
-    // 5. Modeless: on screen, served by the loop or by PROCESS_EVENTS.
+    // Modeless: on screen, served by the loop or by PROCESS_EVENTS.
     dialog->show();
     info.widget = dialog;
     xvt_announce_opened(info);

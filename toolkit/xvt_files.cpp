@@ -156,7 +156,7 @@ int16_t run_file_dialog(S_FILESPEC* spec, const char* prompt, bool save) {
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
 
-        // 1. A filter on the type, in either case, beside one for all files.
+        // A filter on the type, in either case, beside one for all files.
         QStringList filters;
         if (!spec->type.empty()) {
             QString type = xvt_path_text(spec->type);
@@ -167,7 +167,7 @@ int16_t run_file_dialog(S_FILESPEC* spec, const char* prompt, bool save) {
 
         if (save && spec->complete_type && !spec->type.empty()) dialog.setDefaultSuffix(xvt_path_text(spec->type));
 
-        // 2. Start in the record's directory, proposing its name.
+        // Start in the record's directory, proposing its name.
         if (!start_dir.isEmpty()) dialog.setDirectory(start_dir);
         if (!start_name.isEmpty()) dialog.selectFile(start_name);
         fit_columns(&dialog);
@@ -188,7 +188,7 @@ int16_t run_file_dialog(S_FILESPEC* spec, const char* prompt, bool save) {
                 continue;
             }
         }
-        // 3. A file to be replaced is asked about first.
+        // A file to be replaced is asked about first.
         if (save && !may_replace(chosen.first(), info.title, spec)) {
             QFileInfo again(chosen.first());
             start_dir = again.absolutePath();

@@ -133,12 +133,12 @@ protected:
         if (event->type() != QEvent::KeyPress) return false;
         const int step = step_of(static_cast<QKeyEvent*>(event), button);
         if (step == 0) return false;
-        // 1. A disabled button hears no keys (filters see them first).
+        // A disabled button hears no keys (filters see them first).
         if (!button->isEnabled()) return false;
-        // 2. The arrow is the group's, even at its end, where nothing moves.
+        // The arrow is the group's, even at its end, where nothing moves.
         XvtRadioButton* target = step_from(button, step);
         if (target == nullptr) return true;
-        // 3. Focus, then the click that tells the program; the click comes
+        // Focus, then the click that tells the program; the click comes
         //    last because the program may close the dialog on it.
         target->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         target->click();

@@ -236,13 +236,13 @@ void REAL_XVT_SYSTEM(XVT_CONFIG* config, EVENT_HANDLER task_eh, APPL_DATA app_da
     if (app == nullptr || config == nullptr) return;
     app->setQuitOnLastWindowClosed(false);
 
-    // 1. A fresh table: values of an earlier run stay stale.
+    // A fresh table: values of an earlier run stay stale.
     clear_windows();
     run_state& run = state();
     run = run_state{};
     run.title = xvt_text(config->taskwin_title);
 
-    // 2. The task window with its menu bar, keys and client area.
+    // The task window with its menu bar, keys and client area.
     // The style outlives the task window, whose menu bar uses it to the end.
     auto bar_style = std::make_unique<menu_bar_style>();
     auto task = std::make_unique<task_main_window>();
@@ -265,13 +265,13 @@ void REAL_XVT_SYSTEM(XVT_CONFIG* config, EVENT_HANDLER task_eh, APPL_DATA app_da
     build_menu_bar(task.get(), config->menu_bar_rid);
     add_accelerators(task.get());
 
-    // 3. The desktop session asks before it ends: quit with word 1 asks the
+    // The desktop session asks before it ends: quit with word 1 asks the
     // program, which consents with QUIT_OK; then quit with word 0 ends it.
     QMetaObject::Connection session = QObject::connect(app, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
         if (!session_ending()) manager.cancel();
     });
 
-    // 4. Create, show, run until the task window closes.
+    // Create, show, run until the task window closes.
     send_event(task.get(), E_CREATE, 0);
     if (!run.ended) {
         task->show();
@@ -285,7 +285,7 @@ void REAL_XVT_SYSTEM(XVT_CONFIG* config, EVENT_HANDLER task_eh, APPL_DATA app_da
     announce_run_ended();
     QObject::disconnect(session);
 
-    // 5. Destroy, then forget every window of this run.
+    // Destroy, then forget every window of this run.
     handled_window* task_record = record_of(task.get());
     if (task_record != nullptr) task_record->closing = true;
     send_event(task.get(), E_DESTROY, 0);
