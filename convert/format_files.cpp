@@ -148,9 +148,14 @@ bool export_picture_files(const cardfile_document& document, const std::string& 
                           picture_files_result* result, std::string* reason) {
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0) {
-        if (mkdir(folder.c_str(), 0777) != 0) {
-            *reason = std::strerror(errno);
-            return false;
+        // The folder and any folders above it that are missing, as mkdir -p.
+        for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+            const std::string part = folder.substr(0, slash);
+            if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+                *reason = std::strerror(errno);
+                return false;
+            }
+            if (slash == std::string::npos) break;
         }
     } else if (!S_ISDIR(st.st_mode)) {
         *reason = std::strerror(ENOTDIR);

@@ -182,5 +182,11 @@ check("1 index line cut to 40 characters" in r.stderr.decode() and "1 character 
 first = run("cat", "edited.crd").stdout.decode("utf-8").split("\n")[0]
 check(first == ("Edited by jq ? " + "x" * 40)[:40], f"jq edit: {first!r}")
 
+# Pictures go into a folder that is made, parents and all, and never
+# replace a file already there.
+run("export", "pictures", os.path.join(fixtures, "picture.crd"), "-o", "pictures/of/cards")
+run("export", "pictures", os.path.join(fixtures, "picture.crd"), "-o", "pictures/of/cards")
+check(sorted(os.listdir("pictures/of/cards")) == ["Picture (2).png", "Picture.png"], f"pictures: {os.listdir('pictures/of/cards')}")
+
 print("peers:", "FAILED" if failures else "ok", len(failures))
 sys.exit(1 if failures else 0)
