@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/task_window.h"
+#include "bytes/cardfile_code_page.h"
 #include "cards/byte_stream.h"
 #include "platform/file_name_text.h"
 #include "platform/profile.h"
@@ -42,7 +43,7 @@ void save_dialog_folder(const std::string& path)
 // file for that.
 bool write_in_place_asked(const char* path)
 {
-    std::string question = file_name_to_card_text(path) +
+    std::string question = file_name_to_card_text(path, CARDFILE_CODE_PAGE()) +
                            " is in a folder where no new file can be made, so it cannot be replaced by a "
                            "whole new file.\nWrite over it directly? If the save fails, the old contents are "
                            "put back; if the computer stops during the save, the file may be left damaged.";

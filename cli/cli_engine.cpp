@@ -37,7 +37,7 @@ bool cli_engine_start(const cli_run& run)
     // refused a number that names no Cardfile code page.
     if (run.code_page != 0) {
         settings->code_page = uint16_t(run.code_page);
-        SET_CARDFILE_CODE_PAGE(settings->code_page);
+        settings_use_code_page(settings->code_page);
     }
     started = true;
     return true;

@@ -208,7 +208,7 @@ SETTINGS::SETTINGS(bool read_profile)
     // The Cardfile code page; a number that names none reads as Windows-1252.
     const int page = initfile->GETINT("CodePage", CODE_PAGE_WINDOWS_1252);
     code_page = cardfile_code_page_known(uint16_t(page)) ? uint16_t(page) : CODE_PAGE_WINDOWS_1252;
-    SET_CARDFILE_CODE_PAGE(code_page);
+    settings_use_code_page(code_page);
 
     // What the profile holds, to tell later which values this copy changed.
     first_start = true;
@@ -301,11 +301,19 @@ void SETTINGS::SAVE()
     if (!batch.end()) {
         if (!failure_told)
             XVT_ERROR(("The options could not be saved in the profile.\n" +
-                       file_name_to_card_text(profile_write_failure()))
+                       file_name_to_card_text(profile_write_failure(), CARDFILE_CODE_PAGE()))
                           .c_str());
         failure_told = true;
         return;
     }
     failure_told = false;
     values_known.assign(values.begin(), values.end());
+}
+
+bool settings_use_code_page(uint16_t code_page)
+{
+    if (!SET_CARDFILE_CODE_PAGE(code_page))
+        return false;
+    XVT_SET_CODE_PAGE(code_page);
+    return true;
 }

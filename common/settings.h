@@ -77,6 +77,11 @@ public:
     bool failure_told = false;
 };
 
+// Makes code_page the Cardfile code page of the program and of the toolkit
+// it shows its texts through; false, and nothing changed, for a number that
+// names no Cardfile code page.
+bool settings_use_code_page(uint16_t code_page);
+
 // The program-wide objects, alive from the task window's create event to its
 // destroy event.
 extern SETTINGS* settings;

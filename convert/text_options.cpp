@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "bytes/cardfile_code_page.h"
 #include "bytes/code_pages.h"
 #include "common/settings.h"
 #include "convert/charset.h"
@@ -93,7 +92,7 @@ int32_t text_options_eh(WINDOW dialog, S_EVENT* ep)
             const int chosen = WIN_LIST_GET_SEL_INDEX(GET_CTL_WINDOW(dialog, ctl_code_page));
             if (chosen >= 0 && size_t(chosen) < CARDFILE_CODE_PAGE_COUNT) {
                 options->code_page = CARDFILE_CODE_PAGES[chosen].id;
-                SET_CARDFILE_CODE_PAGE(options->code_page);
+                settings_use_code_page(options->code_page);
             }
             CLOSE_WINDOW(dialog);
             break;

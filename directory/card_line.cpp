@@ -2,6 +2,7 @@
 // item order Drive, Path, Name, Size, Date, Time.
 #include <cstdint>
 
+#include "bytes/cardfile_code_page.h"
 #include "common/settings.h"
 #include "directory/directory.h"
 #include "platform/file_name_text.h"
@@ -14,7 +15,7 @@ constexpr int item_count = 6;
 // may hold here, would break the card's lines apart: it shows as '?'.
 std::string shown_name(const std::string& bytes)
 {
-    std::string text = file_name_to_card_text(bytes);
+    std::string text = file_name_to_card_text(bytes, CARDFILE_CODE_PAGE());
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 32 || c == 127)
             c = '?';

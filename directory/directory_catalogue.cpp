@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "bytes/cardfile_code_page.h"
 #include "cards/card_list.h"
 #include "common/open_save_loop.h"
 #include "common/settings.h"
@@ -407,7 +408,7 @@ void SCAN_DIRECTORY(scan_state* scan, const std::string& drive, const std::strin
     directory_walk walk(A_SUBDIR);
     unsigned opened = walk.open_root(directory);
     if (opened == search_pseudo_file_system) {
-        XVT_ERROR((file_name_to_card_text(directory) + " holds the system's own state, not files: it is not catalogued.").c_str());
+        XVT_ERROR((file_name_to_card_text(directory, CARDFILE_CODE_PAGE()) + " holds the system's own state, not files: it is not catalogued.").c_str());
         return;
     }
     std::string path = directory;

@@ -1,12 +1,10 @@
 #include "platform/file_name_text.h"
 
-#include "bytes/cardfile_code_page.h"
 #include "bytes/code_pages.h"
 #include "bytes/utf8.h"
 
-std::string file_name_to_card_text(const std::string& bytes)
+std::string file_name_to_card_text(const std::string& bytes, uint16_t code_page)
 {
-    const uint16_t code_page = CARDFILE_CODE_PAGE();
     std::string text;
     text.reserve(bytes.size());
     for (size_t at = 0; at < bytes.size();) {

@@ -66,6 +66,11 @@ struct XVT_CONFIG {
 XVT_API void REAL_XVT_SYSTEM(XVT_CONFIG* config, EVENT_HANDLER task_eh, APPL_DATA app_data,
                              int argc, char** argv);
 
+// The code page of the program's texts (the Cardfile code page of
+// bytes/code_pages.h) in which every text the toolkit shows or hands back
+// is read and written; Windows-1252 until set.
+XVT_API void XVT_SET_CODE_PAGE(uint16_t code_page);
+
 XVT_API int32_t GET_VALUE(WINDOW win, int32_t attribute);
 XVT_API void SET_VALUE(WINDOW win, int32_t attribute, int32_t value);
 

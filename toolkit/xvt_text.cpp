@@ -2,13 +2,24 @@
 // whatever codecs the Qt build carries.
 #include "toolkit/xvt_internal.h"
 
-#include "bytes/cardfile_code_page.h"
 #include "bytes/code_pages.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+namespace {
+
+// Set as the options are read or changed, read by every text conversion.
+std::atomic<uint16_t> text_code_page{CODE_PAGE_WINDOWS_1252};
+
+}  // namespace
+
+void XVT_SET_CODE_PAGE(uint16_t code_page) {
+    if (cardfile_code_page_known(code_page)) text_code_page.store(code_page, std::memory_order_relaxed);
+}
 
 namespace xvt_detail {
 
@@ -23,7 +34,7 @@ char* copy_cut(std::string_view text, char* buffer, int size) {
 }  // namespace xvt_detail
 
 QString xvt_text(const char* bytes, std::size_t length) {
-    const uint16_t code_page = CARDFILE_CODE_PAGE();
+    const uint16_t code_page = text_code_page.load(std::memory_order_relaxed);
     QString text;
     text.resize(static_cast<qsizetype>(length));
     for (std::size_t i = 0; i < length; ++i)
@@ -40,7 +51,7 @@ QString xvt_text(const char* bytes) {
 QString xvt_text(const std::string& bytes) { return xvt_text(bytes.data(), bytes.size()); }
 
 std::string xvt_bytes(const QString& text) {
-    const uint16_t code_page = CARDFILE_CODE_PAGE();
+    const uint16_t code_page = text_code_page.load(std::memory_order_relaxed);
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -17,6 +17,8 @@
 #include "platform/profile_testing.h"
 #include "platform/profile_store.h"
 #include "quarn/quarn.h"
+#include "bytes/cardfile_code_page.h"
+#include "toolkit/xvt_qt.h"
 
 namespace {
 
@@ -425,6 +427,27 @@ TEST_F(settings_test, text_charset_other_than_utf8_or_automatic_reads_as_the_cod
         SETTINGS s;
         EXPECT_EQ(s.text_charset, expected) << stored_value;
     }
+}
+
+// The code page a profile names reaches every layer that turns card bytes
+// into characters, the toolkit's shared library as well as the program's own
+// code; a number that names no Cardfile code page reads as Windows-1252.
+TEST_F(settings_test, code_page_reaches_the_toolkit_and_the_program)
+{
+    const std::pair<const char*, uint16_t> cases[] = {{"1251", 1251}, {"874", 874}, {"866", 1252}, {"x", 1252}};
+    for (const auto& [stored_value, expected] : cases) {
+        write_profile(std::string("[tavrin]\nCodePage=") + stored_value + "\n");
+        SETTINGS s;
+        EXPECT_EQ(s.code_page, expected) << stored_value;
+        EXPECT_EQ(CARDFILE_CODE_PAGE(), expected) << stored_value;
+        const QString shown = xvt_text("\xCC\xE0");
+        EXPECT_EQ(shown, expected == 1251 ? QString::fromUtf8("\xD0\x9C\xD0\xB0")
+                         : expected == 874 ? QString::fromUtf8("\xE0\xB8\xAC\xE0\xB9\x80")
+                                           : QString::fromUtf8("\xC3\x8C\xC3\xA0"))
+            << stored_value;
+        EXPECT_EQ(xvt_bytes(shown), "\xCC\xE0") << stored_value;
+    }
+    settings_use_code_page(1252);
 }
 
 TEST_F(settings_test, other_sections_and_keys_survive_a_save)

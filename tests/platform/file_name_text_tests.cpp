@@ -31,7 +31,7 @@ TEST(file_name_text, converts_what_windows_1252_holds_and_marks_the_rest)
         {"\xF4\x90\x80\x80", "????"},                          // past U+10FFFF
     };
     for (const name_case& c : cases)
-        EXPECT_EQ(file_name_to_card_text(c.bytes), c.card) << c.bytes;
+        EXPECT_EQ(file_name_to_card_text(c.bytes, 1252), c.card) << c.bytes;
 }
 
 }  // namespace
