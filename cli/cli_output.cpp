@@ -70,6 +70,12 @@ bool claim(const cli_run& run, const std::string& path)
 // existing one unless the run may replace it.
 bool output_allowed(const cli_run& run, const std::string& path)
 {
+    // The run's own claim comes first, so that a file that another input
+    // of this run wrote is named as such, not as one that was there before.
+    if (!claim(run, path)) {
+        cli_error(path, "Written earlier in this run; it is not replaced");
+        return false;
+    }
     struct stat st {};
     bool exists = ::lstat(path.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
@@ -78,10 +84,6 @@ bool output_allowed(const cli_run& run, const std::string& path)
     }
     if (exists && !run.force) {
         cli_error(path, "File exists; use --force to replace it");
-        return false;
-    }
-    if (!claim(run, path)) {
-        cli_error(path, "Written earlier in this run; it is not replaced");
         return false;
     }
     return true;

@@ -132,6 +132,34 @@ TEST(catalogue_paths, relative_folder_is_the_working_directory)
     std::filesystem::remove_all(folder);
 }
 
+// Two inputs into one folder whose outputs meet: the continued file of one
+// (big2.crd) is the first file of the other. Whichever job comes second
+// writes nothing and says why; no file of the run is replaced.
+TEST(parallel_outputs, a_file_of_this_run_is_never_replaced)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "tavrin-cli-claims").string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/out");
+    play_cards many;
+    for (int i = 0; i < 1300; ++i)
+        many.push_back({"Card " + std::to_string(10000 + i), "x"});
+    write_bytes(folder + "/big.crd", cardfile_bytes(many));
+    write_bytes(folder + "/big2.crd", cardfile_bytes({{"Other", "y"}}));
+    for (const char* force : {"--quiet", "--force"}) {
+        cli_result result = run_cli(folder, {force, "extract", "big.crd", "big2.crd", "-o", "out"});
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.err.find("big2.crd: Written earlier in this run; it is not replaced\n"), std::string::npos)
+            << result.err;
+        // Either the one job wrote both its files or the other its one file.
+        std::string second = read_bytes(folder + "/out/big2.crd");
+        bool big_won = std::filesystem::exists(folder + "/out/big.crd");
+        EXPECT_EQ(second == cardfile_bytes({{"Other", "y"}}), !big_won);
+        std::filesystem::remove_all(folder + "/out");
+        std::filesystem::create_directories(folder + "/out");
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // An empty selection writes nothing, and says so.
 TEST(bad_input_more, empty_selection_writes_nothing)
 {
