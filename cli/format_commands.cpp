@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/cardfile_code_page.h"
 #include "cards/card_list.h"
 #include "cli/cli_context.h"
 #include "cli/cli_engine.h"
@@ -31,7 +32,6 @@ struct format_options {
     int title_column = 1;
     std::string text_columns;
     std::string charset = "auto";
-    int codepage = DEFAULT_CODE_PAGE;
 };
 
 char separator_of(const std::string& name) {
@@ -83,7 +83,8 @@ std::string counted(size_t n, const char* one, const char* many) {
 
 int run_export(const cli_run& run, export_format format, const format_options& o, const CLI::App& sub) {
     if (!cli_engine_start(run)) return EXIT_FAILED;
-    const uint16_t code_page = static_cast<uint16_t>(o.codepage);
+    // The program's --codepage, or the profile's with --settings.
+    const uint16_t code_page = CARDFILE_CODE_PAGE();
     if (format == export_format::pictures) {
         // Every input's pictures into the one folder, each name unique there.
         return cli_reported([&] {
@@ -155,7 +156,7 @@ int run_import(const cli_run& run, import_format format, const format_options& o
     options.csv.title_column = size_t(o.title_column - 1);
     options.csv.encoding = o.charset == "utf-8" ? text_encoding::utf8 : o.charset == "codepage" ? text_encoding::code_page
                                                                                               : text_encoding::automatic;
-    options.csv.code_page = static_cast<uint16_t>(o.codepage);
+    options.csv.code_page = CARDFILE_CODE_PAGE();
     options.vcard.encoding = options.csv.encoding;
     options.vcard.code_page = options.csv.code_page;
     if (!o.text_columns.empty() && !columns_of(o.text_columns, &options.csv.text_columns)) {
@@ -211,15 +212,6 @@ void add_charset(CLI::App* sub, format_options& o, bool automatic) {
         sub->add_option("--charset", o.charset,
                         "The file's characters: auto (UTF-8 when it is valid UTF-8), utf-8, or codepage (default: auto)")
             ->check(CLI::IsMember({"auto", "utf-8", "codepage"}));
-    sub->add_option("--codepage", o.codepage, "The Cardfile's code page (default: 1252)")
-        ->check([](const std::string& text) {
-            try {
-                return format_code_page_known(static_cast<uint16_t>(std::stoi(text))) ? std::string()
-                                                                                       : "code page " + text + " is not known";
-            } catch (...) {
-                return std::string("not a code page number");
-            }
-        });
 }
 
 void add_export(CLI::App* group, cli_run& run, const char* name, const char* help, export_format format) {

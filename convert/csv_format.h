@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes/cardfile_code_page.h"
 #include "cards/cardfile_document.h"
 #include "convert/format_cards.h"
 
@@ -24,7 +25,7 @@ struct csv_write_options {
     bool bom = false;           // a UTF-8 byte-order mark in front
     bool lines_as_columns = false;  // the title and each line of the text in a column of its own
     bool header = true;         // a first row of column names
-    uint16_t code_page = DEFAULT_CODE_PAGE;
+    uint16_t code_page = CARDFILE_CODE_PAGE();  // the program's, when the options are made
 };
 
 std::string csv_export(const cardfile_document& document, const csv_write_options& options);
@@ -34,7 +35,7 @@ std::string csv_field(std::string_view text, char separator);
 struct csv_read_options {
     char separator = 0;  // 0: the one of ',', ';' and tab that the first record holds most of
     text_encoding encoding = text_encoding::automatic;
-    uint16_t code_page = DEFAULT_CODE_PAGE;
+    uint16_t code_page = CARDFILE_CODE_PAGE();  // the program's, when the options are made
     bool header = false;     // the first row names the columns and gives no card
     size_t title_column = 0; // counted from 0
     // The columns whose cells become the lines of the text, in this order;

@@ -9,6 +9,7 @@
 #include "common/open_save_loop.h"
 #include "common/settings.h"
 #include "common/status_line.h"
+#include "bytes/cardfile_code_page.h"
 #include "convert/convert.h"
 #include "convert/format_files.h"
 #include "quarn/quarn.h"
@@ -288,7 +289,7 @@ void format_export(const target_choice& choice) {
     const std::string path = path_of(out);
     if (target.format == export_format::pictures) {
         picture_files_result written;
-        if (!export_picture_files(document, path, DEFAULT_CODE_PAGE, &written, &reason)) {
+        if (!export_picture_files(document, path, CARDFILE_CODE_PAGE(), &written, &reason)) {
             XVT_ERROR(("Error writing pictures: " + reason).c_str());
             STATUS_TEXT("Pictures were not all written: " + reason);
             return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/cardfile_code_page.h"
 #include "cards/cardfile_document.h"
 #include "convert/csv_format.h"
 #include "convert/html_format.h"
@@ -38,7 +39,7 @@ bool load_format_document(const std::string& path, cardfile_document* document, 
 struct export_options {
     csv_write_options csv;
     vcard_write_options vcard;
-    uint16_t code_page = DEFAULT_CODE_PAGE;
+    uint16_t code_page = CARDFILE_CODE_PAGE();  // the program's, when the options are made
     std::string page_title;  // HTML: the page's title; the Cardfile's name when empty
 };
 

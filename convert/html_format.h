@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "bytes/cardfile_code_page.h"
 #include "cards/cardfile_document.h"
 #include "convert/format_text.h"
 
 struct html_write_options {
     std::string page_title;  // UTF-8; the file's name, usually
-    uint16_t code_page = DEFAULT_CODE_PAGE;
+    uint16_t code_page = CARDFILE_CODE_PAGE();  // the program's, when the options are made
 };
 
 std::string html_export(const cardfile_document& document, const html_write_options& options);

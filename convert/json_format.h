@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "bytes/cardfile_code_page.h"
 #include "cards/cardfile_document.h"
 #include "convert/format_cards.h"
 
 struct json_write_options {
-    uint16_t code_page = DEFAULT_CODE_PAGE;
+    uint16_t code_page = CARDFILE_CODE_PAGE();  // the program's, when the options are made
 };
 
 std::string json_export(const cardfile_document& document, const json_write_options& options);

@@ -22,19 +22,20 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes/cardfile_code_page.h"
 #include "cards/cardfile_document.h"
 #include "convert/format_cards.h"
 
 struct vcard_write_options {
     int version = 4;  // 4 or 3
-    uint16_t code_page = DEFAULT_CODE_PAGE;
+    uint16_t code_page = CARDFILE_CODE_PAGE();  // the program's, when the options are made
 };
 
 std::string vcard_export(const cardfile_document& document, const vcard_write_options& options);
 
 struct vcard_read_options {
     text_encoding encoding = text_encoding::automatic;  // of text without a CHARSET parameter
-    uint16_t code_page = DEFAULT_CODE_PAGE;
+    uint16_t code_page = CARDFILE_CODE_PAGE();  // the program's, when the options are made
 };
 
 // The cards of every contact in the bytes; counts go into *tally.

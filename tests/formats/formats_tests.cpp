@@ -13,6 +13,7 @@
 
 #include "cards/card_pixels.h"
 #include "cards/cardfile_document.h"
+#include "bytes/cardfile_code_page.h"
 #include "convert/base64.h"
 #include "convert/csv_format.h"
 #include "convert/html_format.h"
@@ -97,6 +98,23 @@ TEST(formats_round_trip, csv_title_and_text_in_every_layout) {
                 }
                 EXPECT_EQ(tally_text(tally), "1 entry that gave no card");
             }
+}
+
+// Options made without a code page take the program's Cardfile code page,
+// so the desktop's and the shell's choice reaches every format.
+TEST(formats_round_trip, options_take_the_cardfile_code_page) {
+    ASSERT_TRUE(SET_CARDFILE_CODE_PAGE(1251));
+    cardfile_document document;
+    document.insert_card(0, document_card{});
+    document_card card;
+    card.entry.assign(52, '\0');
+    document.write_title(card, "\xCC\xEE\xF1\xEA\xE2\xE0");
+    card.object.assign(2, '\0');
+    document.replace_card(0, std::move(card));
+    const std::string csv = csv_export(document, csv_write_options{});
+    SET_CARDFILE_CODE_PAGE(1252);
+    EXPECT_NE(csv.find("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"), std::string::npos) << csv;
+    EXPECT_EQ(csv_write_options{}.code_page, 1252);
 }
 
 TEST(formats_round_trip, csv_formula_guard_and_quoting) {
