@@ -16,6 +16,8 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plug
           # the peers that read and write the CSV, vCard and JSON formats in
           # tests/formats/peers.py
           python3-vobject khard python3-jsonschema jq
+          # the viewer's guess at a new Cardfile's code page
+          libuchardet-dev
           # the import benchmark's baseline (bench/imports_against_python.py)
           python3-dbfread)
 missing=()

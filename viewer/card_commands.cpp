@@ -64,14 +64,14 @@ void delete_card_command::undo() {
 }
 
 set_title_command::set_title_command(card_model* model, uint64_t id, const QString& title)
-    : model_(model), id_(id), title_(title) {
+    : model_(model), id_(id), title_(title), code_page_(model->code_page()) {
     setText(tr("Index Line"));
 }
 
 void set_title_command::redo() {
     old_row_ = model_->row_of(id_);
     old_ = model_->document().card(size_t(old_row_));
-    model_->show(model_->set_title(old_row_, title_));
+    model_->show(model_->set_title(old_row_, title_, code_page_));
 }
 
 void set_title_command::undo() {

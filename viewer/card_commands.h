@@ -60,6 +60,9 @@ private:
     card_model* model_;
     uint64_t id_;
     QString title_;
+    // The page the title was typed in: a redo after the user picked another
+    // encoding stores the same bytes as the first time.
+    uint16_t code_page_;
     int old_row_ = -1;
     document_card old_;
 };

@@ -29,13 +29,20 @@ void card_model::reset(cardfile_document document) {
     endResetModel();
 }
 
+void card_model::set_code_page(uint16_t code_page) {
+    if (code_page == code_page_) return;
+    code_page_ = code_page;
+    decoded_.clear();
+    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1));
+}
+
 const card_model::decoded& card_model::decoded_of(int row) const {
     const uint64_t id = document_.card(size_t(row)).id;
     auto at = decoded_.find(id);
     if (at == decoded_.end()) {
         decoded d;
-        d.title = decode_card_text(document_.kind(), document_.title(size_t(row)));
-        d.text = decode_card_text(document_.kind(), document_.text(size_t(row)));
+        d.title = decode_card_text(document_.kind(), code_page_, document_.title(size_t(row)));
+        d.text = decode_card_text(document_.kind(), code_page_, document_.text(size_t(row)));
         d.searched = d.title + QChar(char16_t(0xFFFF)) + d.text;
         d.folded = d.searched.toCaseFolded();
         at = decoded_.emplace(id, std::move(d)).first;
@@ -77,10 +84,10 @@ uint64_t card_model::id_of(int row) const {
 }
 
 int card_model::add_card(const QString& title, const QString& text) {
-    const std::string stored = encode_card_text(kind(), title);
+    const std::string stored = encode_card_text(kind(), code_page_, title);
     const int row = int(document_.title_position(stored));
     beginInsertRows(QModelIndex(), row, row);
-    document_.add_card(stored, encode_card_text(kind(), text));
+    document_.add_card(stored, encode_card_text(kind(), code_page_, text));
     endInsertRows();
     return row;
 }
@@ -92,8 +99,8 @@ int card_model::duplicate_card(int row) {
     return at;
 }
 
-int card_model::set_title(int row, const QString& title) {
-    const std::string stored = encode_card_text(kind(), title);
+int card_model::set_title(int row, const QString& title, uint16_t code_page) {
+    const std::string stored = encode_card_text(kind(), code_page, title);
     document_card card = remove_card(row);
     forget(card.id);
     document_.write_title(card, stored);

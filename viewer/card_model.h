@@ -7,6 +7,7 @@
 #include <QString>
 #include <unordered_map>
 
+#include "bytes/code_pages.h"
 #include "cards/cardfile_document.h"
 
 class card_model : public QAbstractListModel {
@@ -24,6 +25,10 @@ public:
     void reset(cardfile_document document);
 
     cardfile_kind kind() const { return document_.kind(); }
+    // The Windows code page in which the document's bytes are shown and
+    // edited. A new page decodes every card anew and changes no byte.
+    uint16_t code_page() const { return code_page_; }
+    void set_code_page(uint16_t code_page);
     QString title(int row) const;
     QString text(int row) const;
     // Whether the card's title or text holds what; with Qt::CaseInsensitive
@@ -35,7 +40,9 @@ public:
     // Edits, each reporting where the card is afterwards.
     int add_card(const QString& title, const QString& text);
     int duplicate_card(int row);
-    int set_title(int row, const QString& title);
+    // The title is encoded in code_page, which is the model's own unless a
+    // redo brings back one typed under another.
+    int set_title(int row, const QString& title, uint16_t code_page);
     // The stored bytes of the text (splice_card_text makes them from an edit).
     void set_text(int row, const std::string& stored);
     document_card remove_card(int row);
@@ -64,5 +71,6 @@ private:
     void forget(uint64_t id) { decoded_.erase(id); }
 
     cardfile_document document_;
+    uint16_t code_page_ = CODE_PAGE_WINDOWS_1252;
     mutable std::unordered_map<uint64_t, decoded> decoded_;
 };

@@ -8,7 +8,7 @@
 
 #include "viewer/card_text.h"
 
-index_dialog::index_dialog(cardfile_kind kind, const QString& title, const QString& caption, QWidget* parent)
+index_dialog::index_dialog(cardfile_kind kind, uint16_t code_page, const QString& title, const QString& caption, QWidget* parent)
     : QDialog(parent), last_good_(title) {
     setWindowTitle(caption);
     auto* prompt = new QLabel(tr("&Index line:"), this);
@@ -29,9 +29,9 @@ index_dialog::index_dialog(cardfile_kind kind, const QString& title, const QStri
     // that a paste is refused rather than cut. Changes that the program makes
     // itself (clear, setText) are checked as well, so that the text to go
     // back to is always the one shown before.
-    connect(field_, &QLineEdit::textChanged, this, [this, kind](const QString& text) {
+    connect(field_, &QLineEdit::textChanged, this, [this, kind, code_page](const QString& text) {
         if (text == last_good_) return;
-        const QString why = card_text_refusal(kind, text, DOCUMENT_MAX_TITLE_CHARS, true);
+        const QString why = card_text_refusal(kind, code_page, text, DOCUMENT_MAX_TITLE_CHARS, true);
         if (why.isEmpty()) {
             // The last refusal stays in sight, so that a letter taken back
             // while typing on is not missed.

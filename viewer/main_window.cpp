@@ -41,6 +41,7 @@
 #include "viewer/card_text.h"
 #include "viewer/card_view.h"
 #include "viewer/format_menu.h"
+#include "viewer/encoding_menu.h"
 #include "viewer/index_dialog.h"
 
 namespace {
@@ -144,7 +145,7 @@ main_window::main_window(QWidget* parent) : QMainWindow(parent) {
 
     card_ = new card_view(this);
     card_->text_edit()->set_checker([this](const QString& text, const QString& before) {
-        return card_text_refusal(model_->kind(), text, DOCUMENT_MAX_NEW_TEXT_CHARS, false, &before);
+        return card_text_refusal(model_->kind(), model_->code_page(), text, DOCUMENT_MAX_NEW_TEXT_CHARS, false, &before);
     });
     card_->text_edit()->installEventFilter(this);
     card_->text_edit()->viewport()->setAcceptDrops(true);
@@ -175,6 +176,10 @@ main_window::main_window(QWidget* parent) : QMainWindow(parent) {
     count_ = new QLabel(this);
     count_->setObjectName("card_count");
     statusBar()->addPermanentWidget(count_);
+    code_page_ = new QLabel(this);
+    code_page_->setObjectName("code_page");
+    statusBar()->addPermanentWidget(code_page_);
+    show_code_page(setting_code_page());
 
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
         current_id_ = model_->id_of(now.row());
@@ -301,6 +306,9 @@ void main_window::make_actions() {
     QAction* last = go->addAction(themed("go-last", QStyle::SP_ArrowDown), tr("&Last Card"), this, [this] { go_to(model_->rowCount() - 1); });
     last->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
 
+    add_encoding_menu(menuBar(), [this] { return model_->code_page(); },
+                      [this](uint16_t page) { choose_code_page(page); });
+
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     QAction* about_action = help->addAction(themed("help-about", QStyle::SP_MessageBoxInformation), tr("&About Tavrin Cards"), this, &main_window::about);
     about_action->setMenuRole(QAction::AboutRole);
@@ -371,7 +379,7 @@ void main_window::show_current() {
 void main_window::text_edited(const QString& text) {
     if (current_row() < 0) return;
     // Only what the user changed is encoded anew; the bytes around it stay.
-    const std::string stored = splice_card_text(model_->kind(), model_->document().text(size_t(current_row())), text);
+    const std::string stored = splice_card_text(model_->kind(), model_->code_page(), model_->document().text(size_t(current_row())), text);
     undo_->push(new set_text_command(model_, current_id_, stored));
 }
 
@@ -434,17 +442,37 @@ bool main_window::open_file(const QString& path) {
         box.exec();
         return false;
     }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    bool guessed = false;
+    const uint16_t page = code_page_for(absolute, document, &guessed);
     model_->reset(std::move(document));
+    show_code_page(page);
     picture_key_ = {};
     undo_->clear();
-    path_ = QFileInfo(path).absoluteFilePath();
+    path_ = absolute;
     declined_version_.clear();
     watch_file();
     current_id_ = 0;
     update_title();
     show_row(0);
     remember_recent(path_);
+    if (guessed) say(tr("The cards look like %1; another page is under Encoding.").arg(code_page_label(page)));
     return true;
+}
+
+void main_window::show_code_page(uint16_t code_page) {
+    model_->set_code_page(code_page);
+    code_page_->setText(code_page_label(code_page));
+    code_page_->setToolTip(tr("The code page in which this Cardfile's cards are shown and edited (Encoding menu)"));
+}
+
+void main_window::choose_code_page(uint16_t code_page) {
+    if (!cardfile_code_page_known(code_page)) return;
+    remember_code_page(path_, code_page);
+    if (code_page == model_->code_page()) return;
+    show_code_page(code_page);
+    show_current();
+    say(tr("Cards shown in %1; no byte of the file changed.").arg(code_page_label(code_page)));
 }
 
 // ---- Other programs ------------------------------------------------------
@@ -542,6 +570,8 @@ bool main_window::may_replace(const QString& path) {
 
 void main_window::take_document(cardfile_document document) {
     model_->reset(std::move(document));
+    // The format imports make their cards in Windows-1252.
+    show_code_page(CODE_PAGE_WINDOWS_1252);
     picture_key_ = {};
     undo_->clear();
     path_.clear();
@@ -554,6 +584,7 @@ void main_window::take_document(cardfile_document document) {
 void main_window::new_file() {
     if (!maybe_save()) return;
     model_->reset(cardfile_document());
+    show_code_page(setting_code_page());
     picture_key_ = {};
     undo_->clear();
     path_.clear();
@@ -668,7 +699,7 @@ void main_window::dropEvent(QDropEvent* event) {
 
 void main_window::add_dialog() {
     if (!room_for_a_card()) return;
-    index_dialog dialog(model_->kind(), QString(), tr("Add Card"), this);
+    index_dialog dialog(model_->kind(), model_->code_page(), QString(), tr("Add Card"), this);
     if (dialog.exec() != QDialog::Accepted) return;
     add_card(dialog.title());
     card_->text_edit()->setFocus(Qt::OtherFocusReason);
@@ -676,7 +707,7 @@ void main_window::add_dialog() {
 
 void main_window::add_card(const QString& title) {
     if (!room_for_a_card()) return;
-    if (!card_text_refusal(model_->kind(), title, DOCUMENT_MAX_TITLE_CHARS, true).isEmpty()) return;
+    if (!card_text_refusal(model_->kind(), model_->code_page(), title, DOCUMENT_MAX_TITLE_CHARS, true).isEmpty()) return;
     undo_->push(new add_card_command(model_, title, QString()));
 }
 
@@ -692,13 +723,13 @@ void main_window::delete_card() {
 
 void main_window::edit_index_line() {
     if (current_row() < 0) return;
-    index_dialog dialog(model_->kind(), model_->title(current_row()), tr("Index Line"), this);
+    index_dialog dialog(model_->kind(), model_->code_page(), model_->title(current_row()), tr("Index Line"), this);
     if (dialog.exec() == QDialog::Accepted) set_title(dialog.title());
 }
 
 bool main_window::set_title(const QString& title) {
     if (current_row() < 0) return false;
-    const QString why = card_text_refusal(model_->kind(), title, DOCUMENT_MAX_TITLE_CHARS, true);
+    const QString why = card_text_refusal(model_->kind(), model_->code_page(), title, DOCUMENT_MAX_TITLE_CHARS, true);
     if (!why.isEmpty()) {
         say(why);
         return false;

@@ -55,6 +55,9 @@ public:
     // Restore: the current card as the file held it when read or last saved.
     void restore_card();
     bool export_pdf(const QString& path);
+    // Encoding: shows and edits the document's bytes in another Windows code
+    // page, remembered for the file; no byte of the document changes.
+    void choose_code_page(uint16_t code_page);
     // Shows a document made elsewhere (an import) as a new file without a name.
     void take_document(cardfile_document document);
 
@@ -104,6 +107,8 @@ private:
     QLineEdit* find_;
     QMenu* recent_menu_ = nullptr;
     QLabel* count_ = nullptr;
+    QLabel* code_page_ = nullptr;
+    void show_code_page(uint16_t code_page);
     QString path_;
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* disk_check_ = nullptr;

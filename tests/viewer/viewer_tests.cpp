@@ -770,7 +770,7 @@ private slots:
         QCOMPARE(w->model()->text(0), QString::fromUtf8("red\nround \u20AC\u00FC"));
 
         // The index line refuses the same way, and its 41st character.
-        index_dialog dialog(cardfile_kind::mgc, QString(40, 'a'), "Index Line");
+        index_dialog dialog(cardfile_kind::mgc, CODE_PAGE_WINDOWS_1252, QString(40, 'a'), "Index Line");
         dialog.show();
         QTest::keyClick(dialog.field(), Qt::Key_End);
         QTest::keyClicks(dialog.field(), "b");
@@ -872,10 +872,10 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(QString, edited);
         QFETCH(QByteArray, expected);
-        const std::string bytes = splice_card_text(cardfile_kind::mgc, stored.toStdString(), edited);
+        const std::string bytes = splice_card_text(cardfile_kind::mgc, CODE_PAGE_WINDOWS_1252, stored.toStdString(), edited);
         QCOMPARE(QByteArray::fromStdString(bytes), expected);
         // What the bytes show is what the editor holds.
-        QCOMPARE(editor_form(decode_card_text(cardfile_kind::mgc, bytes)), edited);
+        QCOMPARE(editor_form(decode_card_text(cardfile_kind::mgc, CODE_PAGE_WINDOWS_1252, bytes)), edited);
     }
 
     void typing_keeps_the_bytes_around_it() {
