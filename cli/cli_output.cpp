@@ -15,6 +15,7 @@
 #include "cards/card_list.h"
 #include "cards/cardfile.h"
 #include "cli/cli_report.h"
+#include "common/cardfile_parts.h"
 #include "common/output_series.h"
 #include "common/settings.h"
 #include "common/status_line.h"
@@ -154,52 +155,41 @@ int cli_save_cards(const cli_run& run, const std::string& output)
     // checked before anything is written.
     const std::string folder = folder_of(first);
     output_series series(name_of(first));
-    const long parts = (count + CARDFILE_MAX_CARDS - 1) / CARDFILE_MAX_CARDS;
+    const long files = (count + CARDFILE_MAX_CARDS - 1) / CARDFILE_MAX_CARDS;
     std::vector<std::string> paths;
-    for (long n = 1; n <= parts; ++n) {
+    for (long n = 1; n <= files; ++n) {
         std::string path = path_in(folder, series.name_of(n));
         if (!output_allowed(run, path))
             return EXIT_FAILED;
         paths.push_back(path);
     }
-    CARD* continuation = nullptr;
-    long saved = 0;
-    // A full file holds the Cardfile's limit of cards and the last one the
-    // rest: counted so, not by walking the list again for every file.
-    long remaining = count;
+    // The parts are written by the save's own part writer, as the desktop
+    // writes them; only the names, all checked above, are this program's.
+    cardfile_parts parts;
     std::vector<std::string> written;
-    for (size_t n = 0; n < paths.size(); ++n) {
-        const std::string& path = paths[n];
+    for (const std::string& path : paths) {
         cli_set_file(path);
         // The same path, or the same file reached another way, never takes
         // a later part of this save.
         if (series.written_earlier(folder, name_of(path))) {
             cli_error(path, "Written earlier in this run; it is not replaced");
-            STATUS_SAVE_FAILED(saved, written, path);
+            STATUS_SAVE_FAILED(parts.saved(), written, path);
             return EXIT_FAILED;
         }
         errno = 0;
-        CARDFILE* file = n == 0 ? OPEN_CARDFILE(path.c_str(), 1) : OPEN_CONTINUATION(path.c_str(), continuation);
-        int16_t result = (file != nullptr && file->status == 0) ? WRITE_CARDFILE(file) : int16_t(-1);
-        int error_number = errno;
-        if (result == -1) {
-            if (file != nullptr)
-                CLOSE_CARDFILE(file);
+        const part_result result = parts.write_next(path.c_str());
+        const int error_number = errno;
+        if (result == part_result::failed) {
             cli_error(path, "Error writing Cardfile: " + write_reason(path, error_number));
-            STATUS_SAVE_FAILED(saved, written, path);
+            STATUS_SAVE_FAILED(parts.saved(), written, path);
             return EXIT_FAILED;
         }
-        continuation = result == -2 ? file->next_card : nullptr;
-        CLOSE_CARDFILE(file);
         series.record_written(folder, name_of(path));
         written.push_back(path);
-        long in_file = continuation != nullptr ? long(CARDFILE_MAX_CARDS) : remaining;
-        saved += in_file;
-        remaining -= in_file;
-        if (continuation == nullptr)
+        if (result == part_result::written)
             break;
     }
-    STATUS_CARDS_SAVED(saved, written, 0);
+    STATUS_CARDS_SAVED(parts.saved(), written, 0);
     return EXIT_OK;
 }
 
