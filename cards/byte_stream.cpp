@@ -199,12 +199,24 @@ public:
         if (!file_) return false;
         // Every step must succeed before the target is replaced: a full disk
         // shows up at the flush or the sync as often as at a write.
+        // The error number of the first step that failed is the one kept for
+        // the caller: the close and the removal after it may change it.
+        int error = 0;
         bool whole = fflush(file_) == 0;
+        if (!whole) error = errno;
         whole = whole && current_file_calls().sync(fd_) == 0;
-        whole = fclose(file_) == 0 && whole;
+        if (!whole && error == 0) error = errno;
+        const bool closed = fclose(file_) == 0;
+        if (!closed && whole) error = errno;
+        whole = closed && whole;
         file_ = nullptr;
-        if (!whole || current_file_calls().rename(temp_path_.c_str(), target_.c_str()) != 0) {
+        if (whole && current_file_calls().rename(temp_path_.c_str(), target_.c_str()) != 0) {
+            whole = false;
+            error = errno;
+        }
+        if (!whole) {
             discard();
+            errno = error;
             return false;
         }
         temp_path_.clear();

@@ -5,6 +5,7 @@
 // over by cards/card_object.cpp as MGC's pictures are.
 #include "cards/cardfile.h"
 
+#include <cerrno>
 #include <cassert>
 #include <cstring>
 #include <string>
@@ -110,7 +111,10 @@ bool write_title_field(cardfile_writer& out, const CARD* card) {
 }
 
 // A write that failed leaves no file behind it; the target is untouched.
-int16_t fail_write(CARDFILE* file) {
+// The error number is taken before the discard, whose own calls may change it.
+int16_t fail_write(CARDFILE* file, const char* fault = nullptr) {
+    file->error = fault == nullptr ? errno : 0;
+    file->fault = fault != nullptr || file->error != 0 ? fault : "the file stopped short of its end";
     if (file->stream) file->stream->discard();
     return -1;
 }
@@ -207,6 +211,7 @@ CARDFILE* open_for(const char* path, int16_t mode, CARD* start) {
     auto* file = new CARDFILE;
     file->stream = open_byte_stream(path, mode == 1 ? BYTE_STREAM_WRITE : BYTE_STREAM_READ);
     file->status = file->stream ? 0 : -1;
+    if (!file->stream) file->error = errno;
     file->next_card = start;
     return file;
 }
@@ -254,6 +259,10 @@ int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
 int16_t WRITE_CARDFILE(CARDFILE* file) {
     // A writer on the file's bytes.
     if (!file) return -1;
+    if (!file->stream) return fail_write(file, "the file did not open");
+    // A failure is told by the error number of its call: one left over from
+    // before would name the wrong reason.
+    errno = 0;
     cardfile_writer out(file->stream.get());
     // Counted only as far as the limit: the list may hold more cards than
     // a 16-bit count can.
@@ -276,7 +285,7 @@ int16_t WRITE_CARDFILE(CARDFILE* file) {
     for (CARD* card : cards) {
         const size_t length = text_length(card);
         // A longer text would wrap around in the 16-bit length field.
-        if (length > MAX_TEXT_LENGTH) return fail_write(file);
+        if (length > MAX_TEXT_LENGTH) return fail_write(file, "a card's text is longer than a Cardfile holds");
         if (!out.zeros(RESERVED_SIZE) || !out.u32(data_offset) || !out.zeros(1) ||
             !write_title_field(out, card))
             return fail_write(file);
@@ -290,7 +299,7 @@ int16_t WRITE_CARDFILE(CARDFILE* file) {
             return fail_write(file);
     }
     // The file is whole: only now does it take the place of the target.
-    if (!file->stream || !file->stream->commit()) return fail_write(file);
+    if (!file->stream->commit()) return fail_write(file);
     // A cut write names the first card left for the next file.
     file->next_card = rest;
     return cut ? -2 : 0;

@@ -21,6 +21,11 @@ struct CARDFILE {
     bool kind_refused = false;            // read: a kind that is not read (DKO)
     CARD* next_card = nullptr;            // write: where the next write begins
     long texts_cut = 0;                   // read: texts longer than CARDFILE_MAX_TEXT, kept in part
+    // write: why the file did not open or was not written, so that the user
+    // is told: the system's error number at the failing call, or, where no
+    // call failed, the card store's own reason (none while nothing failed).
+    int error = 0;
+    const char* fault = nullptr;
     ~CARDFILE();
 };
 

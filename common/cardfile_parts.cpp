@@ -1,6 +1,7 @@
 #include "common/cardfile_parts.h"
 
 #include "cards/cardfile.h"
+#include "platform/file_failure.h"
 
 cardfile_parts::cardfile_parts() : selected_(COUNT_MARKED(nullptr)) {}
 
@@ -12,8 +13,11 @@ long cardfile_parts::files_needed() const
 
 part_result cardfile_parts::write_next(const char* path)
 {
-    if (finished_ || path == nullptr)
+    failure_.clear();
+    if (finished_ || path == nullptr) {
+        failure_ = "nothing is left to write";
         return part_result::failed;
+    }
     CARDFILE* file = part_ == 1 ? OPEN_CARDFILE(path, 1) : OPEN_CONTINUATION(path, next_);
     // A file that did not open fails as a failed write does.
     const int16_t result = (file != nullptr && file->status == 0) ? WRITE_CARDFILE(file) : int16_t(-1);
@@ -29,6 +33,11 @@ part_result cardfile_parts::write_next(const char* path)
         finished_ = true;
         ++part_;
         outcome = part_result::written;
+    } else if (file == nullptr || file->status != 0) {
+        // A folder or a pipe of that name opens as no Cardfile: say which.
+        failure_ = read_failure_reason(path, file != nullptr ? file->error : 0);
+    } else {
+        failure_ = file->fault != nullptr ? file->fault : read_error_reason(file->error);
     }
     if (file != nullptr)
         CLOSE_CARDFILE(file);
@@ -55,7 +64,7 @@ part_result stop_at(const std::string& name, const std::string& reason, parts_re
 }  // namespace
 
 part_result WRITE_REMAINING_PARTS(cardfile_parts& parts, output_series& series, const std::string& folder,
-                                  existing_files policy, parts_report* report)
+                                  existing_files policy, parts_report* report, const parts_progress& progress)
 {
     parts_report ignored;
     if (report == nullptr)
@@ -81,9 +90,15 @@ part_result WRITE_REMAINING_PARTS(cardfile_parts& parts, output_series& series, 
                 break;
             }
         }
+        if (progress && progress(name, parts.saved())) {
+            parts.stop();
+            report->cancelled = true;
+            result = part_result::full;
+            break;
+        }
         result = parts.write_next(path_in(folder, name).c_str());
         if (result == part_result::failed) {
-            stop_at(name, "could not be written", report, false);
+            stop_at(name, "could not be written: " + parts.failure(), report, false);
             break;
         }
         series.record_written(folder, name);
@@ -92,7 +107,8 @@ part_result WRITE_REMAINING_PARTS(cardfile_parts& parts, output_series& series, 
     return result;
 }
 
-bool WRITE_ALL_PARTS(const std::string& first_path, existing_files policy, parts_report* report)
+bool WRITE_ALL_PARTS(const std::string& first_path, existing_files policy, parts_report* report,
+                     const parts_progress& progress)
 {
     parts_report ignored;
     if (report == nullptr)
@@ -114,15 +130,21 @@ bool WRITE_ALL_PARTS(const std::string& first_path, existing_files policy, parts
         finish_report(parts, series, report);
         return false;
     }
+    if (progress && progress(name, 0)) {
+        report->cancelled = true;
+        parts.stop();
+        finish_report(parts, series, report);
+        return false;
+    }
     part_result result = parts.write_next(path_in(folder, name).c_str());
     if (result == part_result::failed) {
-        stop_at(name, "could not be written", report, false);
+        stop_at(name, "could not be written: " + parts.failure(), report, false);
         finish_report(parts, series, report);
         return false;
     }
     series.record_written(folder, name);
     if (result == part_result::full)
-        result = WRITE_REMAINING_PARTS(parts, series, folder, policy, report);
+        result = WRITE_REMAINING_PARTS(parts, series, folder, policy, report, progress);
     else
         finish_report(parts, series, report);
     return result == part_result::written;

@@ -4,6 +4,7 @@
 // under the names of the output series with WRITE_ALL_PARTS.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     long files_needed() const;
     // The number of the part that write_next writes next (1 for the first).
     long next_part() const { return part_; }
+    // Why the last write_next failed, in the system's words where a call
+    // failed ("No space left on device"); "" after a write that went through.
+    const std::string& failure() const { return failure_; }
 
 private:
     CARD* next_ = nullptr;  // where the next part begins; none before the first
@@ -45,6 +49,7 @@ private:
     long saved_ = 0;
     long part_ = 1;
     bool finished_ = false;
+    std::string failure_;
 };
 
 // What to do when a name that a save would write is already taken on disk.
@@ -62,16 +67,24 @@ struct parts_report {
     std::string stopped_at;          // the file that was refused or failed; "" when complete
     std::string reason;              // why, to follow the name: "already exists"
     bool refused = false;            // stopped before writing stopped_at, rather than failing in it
+    bool cancelled = false;          // the progress asked to stop; stopped_at stays ""
 };
+
+// Told before each part is written: its name and the cards saved so far.
+// true stops the save there, so a file is never left half-written. None
+// (the default) writes every part without a word.
+using parts_progress = std::function<bool(const std::string& name, long saved)>;
 
 // Writes the parts still to come into folder ("" for the current directory)
 // under the series' names, deciding on taken names by policy; a file written
 // earlier in this save is never replaced. Records each file written in the
 // series. The result of the last write: written when every card is saved.
 part_result WRITE_REMAINING_PARTS(cardfile_parts& parts, output_series& series, const std::string& folder,
-                                  existing_files policy, parts_report* report);
+                                  existing_files policy, parts_report* report,
+                                  const parts_progress& progress = {});
 
 // Writes every selected card: the first part to first_path (".crd" added to a
 // name with no extension), the later ones beside it under the series' names.
 // True when every selected card was saved; the report says what was.
-bool WRITE_ALL_PARTS(const std::string& first_path, existing_files policy, parts_report* report);
+bool WRITE_ALL_PARTS(const std::string& first_path, existing_files policy, parts_report* report,
+                     const parts_progress& progress = {});

@@ -1,6 +1,7 @@
 #include "common/open_save_loop.h"
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "common/status_line.h"
 #include "cards/card_list.h"
 #include "cards/cardfile.h"
+#include "quarn/progress_pace.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
 
@@ -30,6 +32,9 @@ constexpr int16_t answer_no = 3;
 constexpr int16_t help_button = 9;
 constexpr int16_t limits_question = 10;
 constexpr int16_t limits_same_way = 11;
+// The program's progress window, as the conversions show it.
+constexpr int16_t progress_dialog = 1101;
+constexpr int16_t progress_text = 10;
 
 void prepare_spec(S_FILESPEC* spec)
 {
@@ -211,18 +216,36 @@ void SAVE_CARDS(int16_t offer)
         if (same_way) {
             parts_report report;
             SAVE_DIR();
-            WAIT_CURSOR();
-            part_result result = CHG_DIR(&continuation_spec.dir)
-                                     ? WRITE_REMAINING_PARTS(parts, series, "", existing_files::pass_over, &report)
-                                     : part_result::failed;
+            part_result result = part_result::failed;
+            std::string failure;
+            if (CHG_DIR(&continuation_spec.dir)) {
+                // Hundreds of files take seconds: the window names the file
+                // being written and what is saved, and its Cancel is heard
+                // between two files, so the one being written is finished.
+                auto progress = std::make_unique<PROGRESS_DIALOG>(progress_dialog, progress_text);
+                progress_pace pace(progress.get());
+                result = WRITE_REMAINING_PARTS(parts, series, "", existing_files::pass_over, &report,
+                                               [&pace](const std::string& name, long saved) {
+                                                   return pace.step([&] {
+                                                       return cards_text(saved) + " saved, writing " + name;
+                                                   }) != 0;
+                                               });
+                failure = parts.failure();
+            } else {
+                failure = "its folder cannot be entered";
+            }
             RESTORE_DIR();
             if (result == part_result::failed) {
                 if (report.refused)
                     XVT_ERROR(("The remaining cards were not saved: " + report.stopped_at + " " + report.reason).c_str());
                 else
-                    XVT_ERROR("Error writing Cardfile");
+                    XVT_ERROR(("Error writing Cardfile\n" +
+                               (report.stopped_at.empty() ? continuation_spec.dir.path : report.stopped_at) + ": " +
+                               failure)
+                                  .c_str());
                 STATUS_SAVE_FAILED(parts.saved(), series.written_names(),
-                                   report.stopped_at.empty() ? continuation_spec.dir.path : report.stopped_at);
+                                   report.stopped_at.empty() ? continuation_spec.dir.path : report.stopped_at,
+                                   report.refused ? std::string() : failure);
                 return;
             }
             break;
@@ -275,12 +298,14 @@ void SAVE_CARDS(int16_t offer)
         // Writing takes a moment: the busy cursor shows it until the event
         // loop next waits for the user. The card store itself shows none.
         WAIT_CURSOR();
-        part_result result = CHG_DIR(&spec->dir) ? parts.write_next(spec->name.c_str()) : part_result::failed;
+        const bool entered = CHG_DIR(&spec->dir);
+        part_result result = entered ? parts.write_next(spec->name.c_str()) : part_result::failed;
         RESTORE_DIR();
         if (result == part_result::failed) {
             // A failed write ends the save at once; the files before it stay.
-            XVT_ERROR("Error writing Cardfile");
-            STATUS_SAVE_FAILED(parts.saved(), series.written_names(), spec->name);
+            const std::string failure = entered ? parts.failure() : "its folder cannot be entered";
+            XVT_ERROR(("Error writing Cardfile\n" + spec->name + ": " + failure).c_str());
+            STATUS_SAVE_FAILED(parts.saved(), series.written_names(), spec->name, failure);
             return;
         }
         series.record_written(spec->dir.path, spec->name);

@@ -139,9 +139,12 @@ void STATUS_NOTHING_SAVED(const char* reason)
     show(text);
 }
 
-void STATUS_SAVE_FAILED(long cards, const std::vector<std::string>& file_names, const std::string& failed_name)
+void STATUS_SAVE_FAILED(long cards, const std::vector<std::string>& file_names, const std::string& failed_name,
+                        const std::string& reason)
 {
     std::string failure = failed_name + " could not be written";
+    if (!reason.empty())
+        failure += ": " + reason;
     if (file_names.empty())
         show("Nothing was saved: " + failure);
     else

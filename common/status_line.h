@@ -30,7 +30,9 @@ void STATUS_NOTHING_READ(const std::string& file_name, const std::string& reason
 void STATUS_CARDS_SAVED(long cards, const std::vector<std::string>& file_names, long not_saved);
 // "1,260 cards saved in a.crd; b.crd could not be written", or "Nothing was
 // saved: a.crd could not be written" when no file was finished before.
-void STATUS_SAVE_FAILED(long cards, const std::vector<std::string>& file_names, const std::string& failed_name);
+// reason, where known, follows the failure after a colon, in the system's words.
+void STATUS_SAVE_FAILED(long cards, const std::vector<std::string>& file_names, const std::string& failed_name,
+                        const std::string& reason = "");
 // "Nothing was saved", with the reason after a colon when one is given.
 void STATUS_NOTHING_SAVED(const char* reason);
 // That no Cardfile viewer could be started: added to the report of the save

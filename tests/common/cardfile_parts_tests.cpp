@@ -185,7 +185,7 @@ TEST_F(all_parts, a_path_that_cannot_be_written_says_so_and_writes_nothing)
     EXPECT_EQ(report.reason, "names a folder, not a file");
     EXPECT_FALSE(WRITE_ALL_PARTS(at("missing/OUT.crd"), existing_files::replace, &report));
     EXPECT_EQ(report.stopped_at, "OUT.crd");
-    EXPECT_EQ(report.reason, "could not be written");
+    EXPECT_EQ(report.reason, "could not be written: No such file or directory");
     EXPECT_FALSE(report.refused);
     EXPECT_TRUE(files().empty());
 }

@@ -66,7 +66,7 @@ expect cards closed/out.crd "New" "card"
 expect status "1 card saved in out.crd"
 )",
                                                      true},
-                                         answer_case{"no", R"(error "Error writing Cardfile"
+                                         answer_case{"no", R"(error "Error writing Cardfile\nout.crd: Permission denied"
 expect viewer none
 )",
                                                      false}),

@@ -120,7 +120,7 @@ dialog 5010
     press 2
 save "Output Cardfile (Continued)" second.crd
 confirm "second.crd already exists.\nDo you want to replace it?" yes
-error "Error writing Cardfile"
+error "Error writing Cardfile\nsecond.crd: the file stopped short of its end"
 expect cardfile first.crd fill 1 1260
 expect file second.crd bytes 616E206F6C6465722066696C65
 expect viewer none
@@ -138,7 +138,7 @@ TEST_F(save_faults, a_write_failing_in_the_first_file_ends_the_save_at_once)
 cards fill 1300
 cards save
 save "Output Cardfile" first.crd
-error "Error writing Cardfile"
+error "Error writing Cardfile\nfirst.crd: the file stopped short of its end"
 expect file first.crd missing
 expect viewer none
 expect cwd-restored
@@ -163,12 +163,12 @@ save "Output Cardfile" o.crd
 dialog 5010
     click 11
     press 2
-error "Error writing Cardfile"
+error "Error writing Cardfile\no4.crd: the file stopped short of its end"
 expect cardfile o.crd fill 1 1260
 expect cardfile o2.crd fill 1261 2520
 expect file o3.crd bytes 616E206F6C6465722066696C65
 expect file o4.crd missing
-expect status "2,520 cards saved in o.crd and o2.crd; o4.crd could not be written"
+expect status "2,520 cards saved in o.crd and o2.crd; o4.crd could not be written: the file stopped short of its end"
 expect viewer none
 expect cwd-restored
 )play"),
@@ -245,7 +245,7 @@ TEST(save_file_calls, each_failing_in_turn_tells_the_user_and_keeps_the_older_fi
         bool played = false;
         {
             file_faults faults(sub, n);
-            played = run.play(steps + "error \"Error writing Cardfile\"\n"
+            played = run.play(steps + "error \"Error writing Cardfile\\nout.crd: Input/output error\"\n"
                                       "expect file sub/out.crd bytes 616E206F6C6465722066696C65\n"
                                       "expect viewer none\n");
             call = faults.failed_call();
