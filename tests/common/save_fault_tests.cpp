@@ -269,6 +269,78 @@ TEST(save_file_calls, each_failing_in_turn_tells_the_user_and_keeps_the_older_fi
     CLEAR_CARDS();
 }
 
+// A disk that fills up in the third part: the system's reason reaches the
+// error box and the status line, whether the part was named in the dialog or
+// by the series, and the two files before it stay whole with nothing left
+// beside them.
+TEST(save_file_calls, a_full_disk_in_the_third_part_is_told_with_its_reason)
+{
+    // The writes that the first two parts take, counted on a save of just
+    // their cards: the next write is the third part's first.
+    int two_parts = 0;
+    {
+        CLEAR_CARDS();
+        scripted_run run;
+        file_faults counting(run.folder, 0, EIO, "write");
+        ASSERT_TRUE(run.play("cards fill 2520\n"
+                             "cards save\n"
+                             "save \"Output Cardfile\" big.crd\n"
+                             "dialog 5010\n"
+                             "    press 2\n"
+                             "save \"Output Cardfile (Continued)\" proposed big2.crd\n"
+                             "dialog 5001\n"
+                             "    press 3\n"))
+            << run.failure();
+        two_parts = counting.calls_made();
+    }
+    ASSERT_GT(two_parts, 0);
+    const std::string start = "cards fill 3000\n"
+                              "cards save\n"
+                              "save \"Output Cardfile\" big.crd\n";
+    const std::string told = "error \"Error writing Cardfile\\nbig3.crd: No space left on device\"\n"
+                             "expect cardfile big.crd fill 1 1260\n"
+                             "expect cardfile big2.crd fill 1261 2520\n"
+                             "expect file big3.crd missing\n"
+                             "expect viewer none\n"
+                             "expect status \"2,520 cards saved in big.crd and big2.crd; big3.crd could not be "
+                             "written: No space left on device\"\n";
+    const struct {
+        const char* name;
+        std::string steps;
+    } cases[] = {
+        {"named in the dialog", "dialog 5010\n"
+                                "    press 2\n"
+                                "save \"Output Cardfile (Continued)\" proposed big2.crd\n"
+                                "dialog 5010\n"
+                                "    press 2\n"
+                                "save \"Output Cardfile (Continued)\" proposed big3.crd\n"},
+        {"named the same way", "dialog 5010\n"
+                               "    click 11\n"
+                               "    press 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLEAR_CARDS();
+        scripted_run run;
+        std::string failed;
+        {
+            file_faults faults(run.folder, two_parts + 1, ENOSPC, "write");
+            EXPECT_TRUE(run.play(start + c.steps + told)) << run.failure();
+            failed = faults.failed_call();
+        }
+        EXPECT_EQ(failed, "write");
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(run.folder))
+            if (entry.is_regular_file())
+                left.insert(entry.path().filename().string());
+        EXPECT_EQ(left.count("big.crd") + left.count("big2.crd"), 2u);
+        for (const auto& name : left)
+            EXPECT_TRUE(name == "big.crd" || name == "big2.crd" || name.find(".crd") == std::string::npos)
+                << "left beside the parts: " << name;
+    }
+    CLEAR_CARDS();
+}
+
 }  // namespace
 
 // The tests' own application, which every run of the program uses: it ends

@@ -21,19 +21,24 @@
 class file_faults {
 public:
     // Every call on files under folder (an absolute path) counts; the
-    // failing_call-th fails (0: none fails, the calls are only counted).
-    file_faults(std::string folder, int failing_call) {
+    // failing_call-th fails (0: none fails, the calls are only counted),
+    // leaving error. Given only ("write", "sync" ...), only calls of that
+    // kind count.
+    file_faults(std::string folder, int failing_call, int error = EIO, const char* only = nullptr) {
         state() = {};
         state().folder = std::move(folder);
         if (!state().folder.empty() && state().folder.back() != '/') state().folder += '/';
         state().fail_at = failing_call;
+        state().error = error;
+        state().only = only != nullptr ? only : "";
         previous_ = set_file_calls(&calls);
     }
     ~file_faults() { set_file_calls(previous_); }
     file_faults(const file_faults&) = delete;
     file_faults& operator=(const file_faults&) = delete;
 
-    // How many calls were made on the folder's files, and which one failed
+    // How many calls (of the one kind, where given) were made on the
+    // folder's files, and which one failed
     // ("" when none did).
     int calls_made() const { return state().count; }
     const std::string& failed_call() const { return state().failed; }
@@ -42,6 +47,8 @@ private:
     struct watch {
         std::string folder;
         int fail_at = 0;
+        int error = EIO;
+        std::string only;
         int count = 0;
         std::string failed;
         std::set<int> fds;
@@ -63,9 +70,10 @@ private:
     }
     // Counts a call; true when it is the one to fail.
     static bool fails(const char* what) {
+        if (!state().only.empty() && state().only != what) return false;
         if (++state().count != state().fail_at) return false;
         state().failed = what;
-        errno = EIO;
+        errno = state().error;
         return true;
     }
 
@@ -108,7 +116,7 @@ private:
         const bool failing = fails("close");
         const int result = real().close(fd);
         if (!failing) return result;
-        errno = EIO;
+        errno = state().error;
         return -1;
     }
     static int rename(const char* from, const char* to) {
