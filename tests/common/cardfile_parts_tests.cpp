@@ -117,6 +117,36 @@ TEST_F(all_parts, only_the_selected_cards_are_written_and_counted)
     EXPECT_EQ(cards_in(at("sel2.crd")), 740);
 }
 
+// The progress hears of each file before it is written, with the cards saved
+// so far; asked to stop, the save ends between two files with every file it
+// wrote whole and the rest counted as not saved.
+TEST_F(all_parts, the_progress_hears_of_each_file_and_can_stop_between_two)
+{
+    fill(4000);
+    std::vector<std::pair<std::string, long>> heard;
+    const auto stop_at_third = [&heard](const std::string& name, long saved) {
+        heard.emplace_back(name, saved);
+        return heard.size() == 3;
+    };
+    EXPECT_FALSE(WRITE_ALL_PARTS(at("OUT"), existing_files::refuse, &report, stop_at_third));
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, long>>{{"OUT.crd", 0}, {"OUT2.crd", 1260}, {"OUT3.crd", 2520}}));
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(report.stopped_at, "");
+    EXPECT_EQ(report.names, (std::vector<std::string>{"OUT.crd", "OUT2.crd"}));
+    EXPECT_EQ(report.saved, 2520);
+    EXPECT_EQ(report.not_saved, 1480);
+    EXPECT_EQ(files(), (std::vector<std::string>{"OUT.crd", "OUT2.crd"}));
+    EXPECT_EQ(cards_in(at("OUT2.crd")), 1260);
+
+    // Stopped before the first file, nothing is written.
+    EXPECT_FALSE(WRITE_ALL_PARTS(at("NEW"), existing_files::refuse, &report,
+                                 [](const std::string&, long) { return true; }));
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_TRUE(report.names.empty());
+    EXPECT_EQ(report.not_saved, 4000);
+    EXPECT_EQ(files(), (std::vector<std::string>{"OUT.crd", "OUT2.crd"}));
+}
+
 TEST_F(all_parts, a_taken_name_is_refused_replaced_or_passed_over_as_asked)
 {
     struct policy_case {
