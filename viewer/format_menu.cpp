@@ -73,7 +73,8 @@ void export_file(main_window* window, export_format format) {
         if (folder.isEmpty()) return;
         picture_files_result written;
         std::string reason;
-        if (!export_picture_files(document, QFile::encodeName(folder).toStdString(), DEFAULT_CODE_PAGE, &written, &reason))
+        if (!export_picture_files(document, QFile::encodeName(folder).toStdString(), window->model()->code_page(), &written,
+                                  &reason))
             return fail(window, tr("Cannot Export"), reason);
         window->statusBar()->showMessage(tr("%1 pictures written to %2").arg(written.written.size()).arg(folder), 8000);
         return;
@@ -83,6 +84,8 @@ void export_file(main_window* window, export_format format) {
                                                       tr("%1 files (*%2)").arg(export_format_name(format), extension));
     if (path.isEmpty()) return;
     export_options options;
+    // The cards as the window shows them, in the page chosen for the file.
+    options.code_page = window->model()->code_page();
     options.page_title = QFileInfo(window->file_path()).fileName().toStdString();
     std::string reason;
     if (!write_format_file(QFile::encodeName(path).toStdString(), export_bytes(format, document, options), &reason))

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bytes/cardfile_code_page.h"
 #include "platform/gnu_options.h"
 #include "tavrin_version.h"
+#include "viewer/encoding_menu.h"
 #include "viewer/main_window.h"
 
 namespace {
@@ -48,6 +50,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(TAVRIN_VERSION);
     QApplication::setDesktopFileName("org.tavrin.TavrinCards");
     QApplication::setWindowIcon(QIcon::fromTheme("org.tavrin.TavrinCards", QIcon::fromTheme("x-office-address-book")));
+
+    // New cards from imports are made in the page of Tavrin's options, as
+    // an opened file is shown in it when nothing better is known.
+    SET_CARDFILE_CODE_PAGE(setting_code_page());
 
     QStringList files;
     bool options_over = false;

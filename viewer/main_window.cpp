@@ -33,6 +33,7 @@
 #include <QTextDocument>
 #include <QUndoStack>
 
+#include "bytes/cardfile_code_page.h"
 #include "cards/byte_stream.h"
 #include "tavrin_version.h"
 #include "viewer/card_commands.h"
@@ -570,8 +571,8 @@ bool main_window::may_replace(const QString& path) {
 
 void main_window::take_document(cardfile_document document) {
     model_->reset(std::move(document));
-    // The format imports make their cards in Windows-1252.
-    show_code_page(CODE_PAGE_WINDOWS_1252);
+    // The format imports make their cards in the program's code page.
+    show_code_page(CARDFILE_CODE_PAGE());
     picture_key_ = {};
     undo_->clear();
     path_.clear();
