@@ -41,8 +41,8 @@ std::string cut_note()
     }
     if (characters_replaced_in_command > 0)
         note += "; " + with_thousands(characters_replaced_in_command) +
-                (characters_replaced_in_command == 1 ? " character that a Cardfile cannot hold became ?"
-                                                     : " characters that a Cardfile cannot hold became ?");
+                (characters_replaced_in_command == 1 ? " character that the code page cannot hold became ?"
+                                                     : " characters that the code page cannot hold became ?");
     return note;
 }
 

@@ -10,7 +10,6 @@
 #include "common/settings.h"
 #include "common/status_line.h"
 #include "convert/conversion_progress.h"
-#include "convert/format_text.h"
 #include "convert/convert.h"
 #include "convert/text_stream.h"
 #include "platform/file_failure.h"
@@ -102,14 +101,13 @@ int16_t TEXT_IMPORT(const char* name)
     // it had ended there.
     const bool failed = stream->failed();
     const int error = stream->error();
-    import_tally tally;
-    tally.replaced = stream->replaced();
+    const size_t replaced = stream->replaced();
     stream.reset();
     if (failed) {
         XVT_ERROR(("Error reading text file\n" + std::string(name) + ": " + read_error_reason(error)).c_str());
         STATUS_NOTHING_SAVED((std::string(name) + " could not be read to its end").c_str());
         return -1;
     }
-    STATUS_IMPORT_NOTE(tally_text(tally));
+    STATUS_CHARACTERS_REPLACED(long(replaced));
     return 0;
 }

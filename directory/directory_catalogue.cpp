@@ -14,6 +14,7 @@
 #include "cards/card_list.h"
 #include "common/open_save_loop.h"
 #include "common/settings.h"
+#include "common/status_line.h"
 #include "directory/directory.h"
 #include "platform/file_name_text.h"
 #include "platform/home_directory.h"
@@ -153,6 +154,8 @@ struct scan_state {
     std::chrono::steady_clock::time_point last_shown{};
     std::chrono::steady_clock::time_point last_events{};
     bool shown_once = false;
+    // Characters of catalogued names that the code page cannot hold.
+    size_t unshown = 0;
 };
 
 int32_t search_path_eh(WINDOW dialog, S_EVENT* ep)
@@ -295,6 +298,14 @@ void insert_own_card(scan_state* scan, CARD* card)
     scan->new_cards.add(card);
 }
 
+bool has_byte_beyond_ascii(const std::string& bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
 void FILE_TO_CARD(scan_state* scan, const dos_entry& entry)
 {
     // Included at the first pattern that matches.
@@ -314,6 +325,8 @@ void FILE_TO_CARD(scan_state* scan, const dos_entry& entry)
     std::string& title = scan->title;
     std::string& text = scan->text;
     format_card(entry, scan->shown_drive, scan->shown_directory, &title, &text);
+    if (has_byte_beyond_ascii(entry.name))
+        file_name_to_card_text(entry.name, CARDFILE_CODE_PAGE(), &scan->unshown);
     CARD* card = NEW_CARD();
     if (card == nullptr)
         return;
@@ -482,6 +495,7 @@ int16_t DIRECTORY_SCAN(bool update)
     }
     if (scan.cancelled)
         return -1;
+    STATUS_CHARACTERS_REPLACED(long(scan.unshown));
     match_scanned(&scan);
     scan.new_cards.insert_all(DIRECTORY_CARD_FLAGS);
     return 0;

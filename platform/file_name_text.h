@@ -12,4 +12,5 @@
 // character, becomes '?'. The bytes that the code page leaves undefined
 // come from the characters the toolkit reads them as (in Windows-1252 from
 // U+0081, U+008D, U+008F, U+0090 and U+009D).
-std::string file_name_to_card_text(const std::string& bytes, uint16_t code_page);
+// The count of such '?' is added to *replaced when given.
+std::string file_name_to_card_text(const std::string& bytes, uint16_t code_page, size_t* replaced = nullptr);

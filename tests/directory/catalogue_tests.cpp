@@ -90,6 +90,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "d\xE9j\xE0/", size_date_time("3", "09/09/99", "09:09:08")}),
     [](const testing::TestParamInfo<card_case>& info) { return std::string(info.param.name); });
 
+// A name's characters meet the Cardfile code page: under Windows-1252 the
+// Polish letters show as '?' and the status line counts them; chosen as
+// Central European (1250) in the text options, they keep their letters.
+TEST_F(catalogue, names_meet_the_cardfile_code_page)
+{
+    const char* when = "2003-03-03 03:03:02";
+    ASSERT_TRUE(file_tree::make_file(at("\xC5\x81\xC3\xB3" "d\xC5\xBA.txt"), "ab", when));
+    const std::string line1 = root() + "/\r\n" + size_date_time("2", "03/03/03", "03:03:02");
+    play(new_catalogue(root() + "/", {{"?\xF3" "d?.txt", line1}}) +
+         "expect status \"1 card saved in out.crd; 2 characters that the code page cannot hold became ?\"\n"
+         "command 21120\ndialog 1430\n  select 30 1\n  press 2\n" +
+         new_catalogue(root() + "/", {{"\xA3\xF3" "d\x9F.txt", line1}}, "", "central.crd") +
+         "expect status \"1 card saved in central.crd\"\n");
+}
+
 TEST_F(catalogue, new_appends_a_slash_that_stays_in_the_settings)
 {
     ASSERT_TRUE(file_tree::make_file(at("a.txt"), "abc", "2001-01-01 01:01:01"));
