@@ -457,7 +457,7 @@ bool main_window::open_file(const QString& path) {
     update_title();
     show_row(0);
     remember_recent(path_);
-    if (guessed) say(tr("The cards look like %1; another page is under Encoding.").arg(code_page_label(page)));
+    if (guessed) say(tr("Code page guessed from the cards: %1").arg(code_page_label(page)));
     return true;
 }
 
