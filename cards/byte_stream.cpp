@@ -284,6 +284,9 @@ public:
         if (fd < 0) return false;
         std::string old;
         bool ok = read_all(fd, &old);
+        // The error number of the call that failed is kept for the caller
+        // over the calls that put the old bytes back and close the file.
+        int error = ok ? 0 : errno;
         if (ok) {
             const size_t kept = std::min(old.size(), bytes_.size());
             ok = write_at(fd, kept, bytes_.data() + kept, bytes_.size() - kept) &&
@@ -291,6 +294,7 @@ public:
                  (bytes_.size() >= old.size() || ftruncate(fd, static_cast<off_t>(bytes_.size())) == 0) &&
                  calls.sync(fd) == 0;
             if (!ok) {
+                error = errno;
                 // Whatever of the new bytes reached the file goes again.
                 [[maybe_unused]] const bool restored =
                     write_at(fd, 0, old.data(), old.size()) && ftruncate(fd, static_cast<off_t>(old.size())) == 0 &&
@@ -301,6 +305,7 @@ public:
         // close that fails afterwards changes nothing.
         calls.close(fd);
         bytes_.clear();
+        if (!ok) errno = error;
         return ok;
     }
     void discard() override {

@@ -259,7 +259,11 @@ int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
 int16_t WRITE_CARDFILE(CARDFILE* file) {
     // A writer on the file's bytes.
     if (!file) return -1;
-    if (!file->stream) return fail_write(file, "the file did not open");
+    // A file that did not open keeps the reason its open left.
+    if (!file->stream) {
+        if (file->error == 0) file->fault = "the file did not open";
+        return -1;
+    }
     // A failure is told by the error number of its call: one left over from
     // before would name the wrong reason.
     errno = 0;

@@ -93,9 +93,13 @@ int16_t read_bytes(const fs::path& path, const std::string& bytes, int16_t flags
     return read_file(path, flags);
 }
 
-int16_t write_file(const fs::path& path) {
+// error, given, gets the error number that the card store kept, and fault
+// its own reason ("" when it kept none).
+int16_t write_file(const fs::path& path, int* error = nullptr, std::string* fault = nullptr) {
     CARDFILE* file = OPEN_CARDFILE(path.c_str(), 1);
     const int16_t result = WRITE_CARDFILE(file);
+    if (error != nullptr) *error = file->error;
+    if (fault != nullptr) *fault = file->fault != nullptr ? file->fault : "";
     CLOSE_CARDFILE(file);
     return result;
 }
@@ -680,7 +684,11 @@ TEST_F(FailedWrite, FileThatCannotBeCreatedLeavesTheOldFile) {
 
 TEST_F(FailedWrite, TextTooLongForItsLengthFieldFailsTheWrite) {
     ADD_CARD("Huge", std::string(65536, 'h').c_str());
-    EXPECT_EQ(write_file(at("out.crd")), -1);
+    int error = -1;
+    std::string fault;
+    EXPECT_EQ(write_file(at("out.crd"), &error, &fault), -1);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(fault, "a card's text is longer than a Cardfile holds");
     expect_nothing_lost();
     CLEAR_CARDS();
     ADD_CARD("Largest", std::string(65535, 'h').c_str());
@@ -798,8 +806,9 @@ TEST_F(FailedWrite, EveryFileCallFailingInTurnLosesNothing) {
         std::set<std::string> failed;
         for (int n = 1;; ++n) {
             put_file(at("out.crd"), precious);
-            file_faults faults(dir_.string(), n);
-            const int16_t result = write_file(at("out.crd"));
+            file_faults faults(dir_.string(), n, ENOSPC);
+            int error = 0;
+            const int16_t result = write_file(at("out.crd"), &error);
             if (faults.failed_call().empty()) {
                 EXPECT_EQ(result, 0);
                 EXPECT_EQ(file_bytes(at("out.crd")), expected);
@@ -808,6 +817,9 @@ TEST_F(FailedWrite, EveryFileCallFailingInTurnLosesNothing) {
             SCOPED_TRACE("call " + std::to_string(n) + ": " + faults.failed_call());
             failed.insert(faults.failed_call());
             EXPECT_EQ(result, -1);
+            // The reason of the failing call reaches the caller, past the
+            // close and the removal of the temporary file.
+            EXPECT_EQ(error, ENOSPC);
             expect_nothing_lost();
             EXPECT_EQ(open_descriptors(), descriptors);
         }
@@ -844,9 +856,10 @@ TEST_F(FailedWrite, InPlaceWriteInAClosedFolderLosesNothingWhateverCallFails) {
             const in_place_consent previous = set_in_place_consent(consent_yes);
             for (int n = 1;; ++n) {
                 put_file(at("out.crd"), old);
-                file_faults faults(dir_.string(), n);
+                file_faults faults(dir_.string(), n, ENOSPC);
                 closed_folder closed;
-                const int16_t result = write_file(at("out.crd"));
+                int error = 0;
+                const int16_t result = write_file(at("out.crd"), &error);
                 if (faults.failed_call().empty()) {
                     EXPECT_EQ(result, 0);
                     EXPECT_EQ(file_bytes(at("out.crd")), expected);
@@ -856,6 +869,7 @@ TEST_F(FailedWrite, InPlaceWriteInAClosedFolderLosesNothingWhateverCallFails) {
                 failed.insert(faults.failed_call());
                 const bool synced = faults.failed_call() == "close";
                 EXPECT_EQ(result, synced ? 0 : -1);
+                EXPECT_EQ(error, synced ? 0 : ENOSPC);
                 EXPECT_EQ(file_bytes(at("out.crd")), synced ? expected : old);
             }
             set_in_place_consent(previous);
