@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bytes/ascii_fold.h"
+#include "common/options_dialog.h"
 #include "common/settings.h"
 #include "convert/dbf_import.h"
 #include "convert/dbf_reader.h"
@@ -14,9 +15,6 @@ namespace {
 constexpr uint32_t dbf_help_context = 13616;
 
 enum : int16_t {
-    ctl_ok = 2,
-    ctl_cancel = 3,
-    ctl_help = 9,
     ctl_title_preview = 21,
     ctl_text_preview = 22,
     ctl_fields = 101,
@@ -87,57 +85,52 @@ void delete_field(WINDOW dialog) {
     DBF_PREVIEW(dialog);
 }
 
-int32_t dbf_options_eh(WINDOW dialog, S_EVENT* ep) {
-    auto* options = reinterpret_cast<SETTINGS*>(GET_APP_DATA(dialog));
-    switch (ep->type) {
-    case E_CREATE: {
-        WINDOW list = GET_CTL_WINDOW(dialog, ctl_fields);
-        WIN_LIST_CLEAR(list);
-        // The names kept, without the empty one that an empty DBFFields
-        // key gives: the list starts empty then.
-        for (SLIST_ELT e = SLIST_FIRST(options->dbf_fields); e != nullptr; e = SLIST_NEXT(options->dbf_fields, e)) {
-            const char* name = SLIST_GET(options->dbf_fields, e, nullptr);
-            if (name != nullptr && *name != '\0') WIN_LIST_ADD(list, -1, name);
-        }
-        DBF_PREVIEW(dialog);
-        break;
+SETTINGS* options_of(WINDOW dialog) { return reinterpret_cast<SETTINGS*>(GET_APP_DATA(dialog)); }
+
+void show_dbf_options(WINDOW dialog) {
+    const SETTINGS* options = options_of(dialog);
+    WINDOW list = GET_CTL_WINDOW(dialog, ctl_fields);
+    WIN_LIST_CLEAR(list);
+    // The names kept, without the empty one that an empty DBFFields
+    // key gives: the list starts empty then.
+    for (SLIST_ELT e = SLIST_FIRST(options->dbf_fields); e != nullptr; e = SLIST_NEXT(options->dbf_fields, e)) {
+        const char* name = SLIST_GET(options->dbf_fields, e, nullptr);
+        if (name != nullptr && *name != '\0') WIN_LIST_ADD(list, -1, name);
     }
-    case E_CLOSE:
-        CLOSE_WINDOW(dialog);
-        break;
-    case E_CONTROL:
-        switch (ep->word) {
-        case ctl_add:
-            add_field(dialog);
-            break;
-        case ctl_del:
-            delete_field(dialog);
-            break;
-        case ctl_read_fields:
-            read_file_fields(dialog);
-            break;
-        case ctl_add_picked:
-            add_picked_field(dialog);
-            break;
-        case ctl_ok:
-            // The old list goes only once the new one is there.
-            if (SLIST fields = WIN_LIST_GET_ALL(GET_CTL_WINDOW(dialog, ctl_fields))) {
-                SLIST_DISPOSE(options->dbf_fields);
-                options->dbf_fields = fields;
-            }
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_cancel:
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_help:
-            app_help->SHOW(dialog, dbf_help_context);
-            break;
-        }
-        break;
-    }
-    return 0;
+    DBF_PREVIEW(dialog);
 }
+
+bool take_dbf_options(WINDOW dialog) {
+    SETTINGS* options = options_of(dialog);
+    // The old list goes only once the new one is there.
+    if (SLIST fields = WIN_LIST_GET_ALL(GET_CTL_WINDOW(dialog, ctl_fields))) {
+        SLIST_DISPOSE(options->dbf_fields);
+        options->dbf_fields = fields;
+    }
+    return true;
+}
+
+void dbf_options_control(WINDOW dialog, int16_t id) {
+    switch (id) {
+    case ctl_add:
+        add_field(dialog);
+        break;
+    case ctl_del:
+        delete_field(dialog);
+        break;
+    case ctl_read_fields:
+        read_file_fields(dialog);
+        break;
+    case ctl_add_picked:
+        add_picked_field(dialog);
+        break;
+    }
+}
+
+constexpr OPTIONS_DIALOG dbf_options = {dbf_help_context, show_dbf_options, take_dbf_options, nullptr,
+                                        dbf_options_control};
+
+int32_t dbf_options_eh(WINDOW dialog, S_EVENT* ep) { return OPTIONS_DIALOG_EVENT(dbf_options, dialog, ep); }
 
 }  // namespace
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "bytes/code_pages.h"
+#include "common/options_dialog.h"
 #include "common/settings.h"
 #include "convert/charset.h"
 #include "convert/convert.h"
-#include "quarn/quarn.h"
 #include "toolkit/xvt.h"
 
 namespace {
@@ -16,9 +16,6 @@ namespace {
 constexpr uint32_t text_options_help = 13584;
 
 enum : int16_t {
-    ctl_ok = 2,
-    ctl_cancel = 3,
-    ctl_help = 9,
     ctl_delimiter = 10,
     ctl_first_charset = 20,  // 20 the code page, 21 UTF-8, 22 Automatic
     ctl_code_page = 30,
@@ -59,54 +56,51 @@ int16_t delimiter_code(const char* text)
     return static_cast<int16_t>(value);
 }
 
+SETTINGS* options_of(WINDOW dialog)
+{
+    return reinterpret_cast<SETTINGS*>(GET_APP_DATA(dialog));
+}
+
+void show_text_options(WINDOW dialog)
+{
+    const SETTINGS* options = options_of(dialog);
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", options->text_delimiter);
+    SET_TITLE(GET_CTL_WINDOW(dialog, ctl_delimiter), number);
+    show_code_page_choice(dialog, options->code_page);
+    UPDATE_RADIO_BUTTONS(dialog, ctl_first_charset, charset_count, int16_t(ctl_first_charset + options->text_charset));
+}
+
+bool take_text_options(WINDOW dialog)
+{
+    SETTINGS* options = options_of(dialog);
+    char text[64] = {};
+    GET_TITLE(GET_CTL_WINDOW(dialog, ctl_delimiter), text, sizeof text);
+    options->text_delimiter = delimiter_code(text);
+    const int charset = GET_RADIO_BUTTON(dialog, ctl_first_charset, charset_count);
+    options->text_charset = charset == 1 ? TEXT_CHARSET_UTF8
+                            : charset == 2 ? TEXT_CHARSET_AUTOMATIC
+                                           : TEXT_CHARSET_ANSI;
+    const int chosen = WIN_LIST_GET_SEL_INDEX(GET_CTL_WINDOW(dialog, ctl_code_page));
+    if (chosen >= 0 && size_t(chosen) < CARDFILE_CODE_PAGE_COUNT) {
+        options->code_page = CARDFILE_CODE_PAGES[chosen].id;
+        settings_use_code_page(options->code_page);
+    }
+    return true;
+}
+
+void text_options_control(WINDOW dialog, int16_t id)
+{
+    if (id >= ctl_first_charset && id < ctl_first_charset + charset_count)
+        UPDATE_RADIO_BUTTONS(dialog, ctl_first_charset, charset_count, id);
+}
+
+constexpr OPTIONS_DIALOG text_options = {text_options_help, show_text_options, take_text_options, nullptr,
+                                         text_options_control};
+
 int32_t text_options_eh(WINDOW dialog, S_EVENT* ep)
 {
-    auto* options = reinterpret_cast<SETTINGS*>(GET_APP_DATA(dialog));
-    switch (ep->type) {
-    case E_CREATE: {
-        char number[16];
-        std::snprintf(number, sizeof number, "%d", options->text_delimiter);
-        SET_TITLE(GET_CTL_WINDOW(dialog, ctl_delimiter), number);
-        show_code_page_choice(dialog, options->code_page);
-        UPDATE_RADIO_BUTTONS(dialog, ctl_first_charset, charset_count, int16_t(ctl_first_charset + options->text_charset));
-        break;
-    }
-    case E_CLOSE:
-        CLOSE_WINDOW(dialog);
-        break;
-    case E_CONTROL:
-        switch (ep->word) {
-        case ctl_first_charset:
-        case ctl_first_charset + 1:
-        case ctl_first_charset + 2:
-            UPDATE_RADIO_BUTTONS(dialog, ctl_first_charset, charset_count, ep->word);
-            break;
-        case ctl_ok: {
-            char text[64] = {};
-            GET_TITLE(GET_CTL_WINDOW(dialog, ctl_delimiter), text, sizeof text);
-            options->text_delimiter = delimiter_code(text);
-            const int charset = GET_RADIO_BUTTON(dialog, ctl_first_charset, charset_count);
-            options->text_charset = charset == 1 ? TEXT_CHARSET_UTF8
-                                    : charset == 2 ? TEXT_CHARSET_AUTOMATIC
-                                                   : TEXT_CHARSET_ANSI;
-            const int chosen = WIN_LIST_GET_SEL_INDEX(GET_CTL_WINDOW(dialog, ctl_code_page));
-            if (chosen >= 0 && size_t(chosen) < CARDFILE_CODE_PAGE_COUNT) {
-                options->code_page = CARDFILE_CODE_PAGES[chosen].id;
-                settings_use_code_page(options->code_page);
-            }
-            CLOSE_WINDOW(dialog);
-            break;
-        }
-        case ctl_cancel:
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_help:
-            app_help->SHOW(dialog, text_options_help);
-            break;
-        }
-        break;
-    }
-    return 0;
+    return OPTIONS_DIALOG_EVENT(text_options, dialog, ep);
 }
 
 }  // namespace

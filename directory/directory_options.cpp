@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/options_dialog.h"
 #include "common/settings.h"
 #include "directory/directory.h"
 #include "quarn/quarn.h"
@@ -81,71 +82,64 @@ void take_patterns(WINDOW dialog, int16_t list_id, SLIST* patterns)
     *patterns = items;
 }
 
+void show_layout_options(WINDOW dialog)
+{
+    // Fill both pattern lists and the working copy of the layout, then preview it.
+    fill_patterns(dialog, ctl_include, settings->dir_include);
+    fill_patterns(dialog, ctl_exclude, settings->dir_exclude);
+    for (int flag = 0; flag < CARD_FORMAT_FLAGS; ++flag) {
+        working_copy[flag] = settings->dir_card_format[flag];
+        WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, int16_t(ctl_first_flag + flag)), working_copy[flag]);
+    }
+    PREVIEW_CARD_FORMAT(dialog, working_copy);
+}
+
+// OK stores the layout and both pattern lists in the settings; Cancel and a
+// close from the window frame keep them as they were.
+bool take_layout_options(WINDOW dialog)
+{
+    for (int flag = 0; flag < CARD_FORMAT_FLAGS; ++flag)
+        settings->dir_card_format[flag] = working_copy[flag];
+    take_patterns(dialog, ctl_include, &settings->dir_include);
+    take_patterns(dialog, ctl_exclude, &settings->dir_exclude);
+    return true;
+}
+
+// Everything not named here, clicks on the previews among it, is ignored.
+void layout_options_control(WINDOW dialog, int16_t id)
+{
+    if (id >= ctl_first_flag && id < ctl_first_flag + CARD_FORMAT_FLAGS) {
+        // A check box reverses its mark, and the preview follows the working copy.
+        WINDOW box = GET_CTL_WINDOW(dialog, id);
+        WIN_CHECK_BOX(box, !GET_CHECKED_STATE(box));
+        working_copy[id - ctl_first_flag] = GET_CHECKED_STATE(box) ? 1 : 0;
+        PREVIEW_CARD_FORMAT(dialog, working_copy);
+        return;
+    }
+    switch (id) {
+    case ctl_include_add:
+        add_pattern(dialog, ctl_include, "File to include");
+        break;
+    case ctl_exclude_add:
+        // Its own prompt: this pattern keeps files out.
+        add_pattern(dialog, ctl_exclude, "File to exclude");
+        break;
+    case ctl_include_del:
+        // Delete the selected pattern, from either list.
+        delete_pattern(dialog, ctl_include);
+        break;
+    case ctl_exclude_del:
+        delete_pattern(dialog, ctl_exclude);
+        break;
+    }
+}
+
+constexpr OPTIONS_DIALOG layout_options = {layout_help_context, show_layout_options, take_layout_options, nullptr,
+                                           layout_options_control};
+
 int32_t layout_options_eh(WINDOW dialog, S_EVENT* ep)
 {
-    switch (ep->type) {
-    case E_CREATE:
-        // Fill both pattern lists and the working copy of the layout, then preview it.
-        fill_patterns(dialog, ctl_include, settings->dir_include);
-        fill_patterns(dialog, ctl_exclude, settings->dir_exclude);
-        for (int flag = 0; flag < CARD_FORMAT_FLAGS; ++flag) {
-            working_copy[flag] = settings->dir_card_format[flag];
-            WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, int16_t(ctl_first_flag + flag)), working_copy[flag]);
-        }
-        PREVIEW_CARD_FORMAT(dialog, working_copy);
-        break;
-    case E_CLOSE:
-        // A close from the window frame keeps the settings as they were.
-        CLOSE_WINDOW(dialog);
-        break;
-    case E_CONTROL: {
-        int16_t id = ep->word;
-        if (id >= ctl_first_flag && id < ctl_first_flag + CARD_FORMAT_FLAGS) {
-            // A check box reverses its mark, and the preview follows the working copy.
-            WINDOW box = GET_CTL_WINDOW(dialog, id);
-            WIN_CHECK_BOX(box, !GET_CHECKED_STATE(box));
-            working_copy[id - ctl_first_flag] = GET_CHECKED_STATE(box) ? 1 : 0;
-            PREVIEW_CARD_FORMAT(dialog, working_copy);
-            break;
-        }
-        switch (id) {
-        case ctl_include_add:
-            // Ask for a pattern of files to include.
-            add_pattern(dialog, ctl_include, "File to include");
-            break;
-        case ctl_exclude_add:
-            // Its own prompt: this pattern keeps files out.
-            add_pattern(dialog, ctl_exclude, "File to exclude");
-            break;
-        case ctl_include_del:
-            // Delete the selected pattern, from either list.
-            delete_pattern(dialog, ctl_include);
-            break;
-        case ctl_exclude_del:
-            delete_pattern(dialog, ctl_exclude);
-            break;
-        case ctl_ok:
-            // OK stores the layout and both pattern lists in the settings.
-            for (int flag = 0; flag < CARD_FORMAT_FLAGS; ++flag)
-                settings->dir_card_format[flag] = working_copy[flag];
-            take_patterns(dialog, ctl_include, &settings->dir_include);
-            take_patterns(dialog, ctl_exclude, &settings->dir_exclude);
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_cancel:
-            // Cancel keeps the settings as they were.
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_help:
-            // Help leaves the dialog open.
-            app_help->SHOW(dialog, layout_help_context);
-            break;
-        }
-        break;
-    }
-    }
-    // Everything else, clicks on the previews among it, is ignored.
-    return 0;
+    return OPTIONS_DIALOG_EVENT(layout_options, dialog, ep);
 }
 
 int32_t requirements_eh(WINDOW dialog, S_EVENT* ep)

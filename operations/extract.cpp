@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "common/open_save_loop.h"
+#include "common/options_dialog.h"
 #include "common/settings.h"
 #include "cards/card_list.h"
 #include "operations/merge_extract.h"
@@ -12,9 +13,6 @@ namespace {
 constexpr uint32_t extract_help_context = 12544;
 
 enum : int16_t {
-    ctl_ok = 2,
-    ctl_cancel = 3,
-    ctl_help = 9,
     ctl_title_not = 10,    // 10 Do, 11 Do Not
     ctl_title_mode = 15,   // 15 Match, 16 Start with, 17 Contain
     ctl_text_not = 20,     // 20 Does, 21 Does Not
@@ -71,59 +69,49 @@ const radio_group* group_of(int16_t id)
     return nullptr;
 }
 
+void show_extract_options(WINDOW dialog)
+{
+    WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_no_case), settings->extract_no_case);
+    SET_TITLE(GET_CTL_WINDOW(dialog, ctl_title_string), settings->extract_title);
+    SET_TITLE(GET_CTL_WINDOW(dialog, ctl_text_string), settings->extract_text);
+    UPDATE_RADIO_BUTTONS(dialog, ctl_title_mode, mode_count,
+                         int16_t(ctl_title_mode + valid_mode(settings->extract_title_mode)));
+    UPDATE_RADIO_BUTTONS(dialog, ctl_title_not, not_count,
+                         int16_t(ctl_title_not + (settings->extract_title_not ? 1 : 0)));
+    UPDATE_RADIO_BUTTONS(dialog, ctl_text_mode, mode_count,
+                         int16_t(ctl_text_mode + valid_mode(settings->extract_text_mode)));
+    UPDATE_RADIO_BUTTONS(dialog, ctl_text_not, not_count,
+                         int16_t(ctl_text_not + (settings->extract_text_not ? 1 : 0)));
+}
+
+bool take_extract_options(WINDOW dialog)
+{
+    GET_TITLE(GET_CTL_WINDOW(dialog, ctl_title_string), settings->extract_title, extract_string_size);
+    GET_TITLE(GET_CTL_WINDOW(dialog, ctl_text_string), settings->extract_text, extract_string_size);
+    settings->extract_title_not = GET_RADIO_BUTTON(dialog, ctl_title_not, not_count);
+    settings->extract_title_mode = GET_RADIO_BUTTON(dialog, ctl_title_mode, mode_count);
+    settings->extract_text_not = GET_RADIO_BUTTON(dialog, ctl_text_not, not_count);
+    settings->extract_text_mode = GET_RADIO_BUTTON(dialog, ctl_text_mode, mode_count);
+    settings->extract_no_case = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_no_case)) ? 1 : 0;
+    return true;
+}
+
+void extract_options_control(WINDOW dialog, int16_t id)
+{
+    if (const radio_group* group = group_of(id)) {
+        UPDATE_RADIO_BUTTONS(dialog, group->first, group->count, id);
+    } else if (id == ctl_no_case) {
+        WINDOW box = GET_CTL_WINDOW(dialog, ctl_no_case);
+        WIN_CHECK_BOX(box, !GET_CHECKED_STATE(box));
+    }
+}
+
+constexpr OPTIONS_DIALOG extract_options = {extract_help_context, show_extract_options, take_extract_options,
+                                            nullptr, extract_options_control};
+
 int32_t extract_options_eh(WINDOW dialog, S_EVENT* ep)
 {
-    switch (ep->type) {
-    case E_CREATE: {
-        WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_no_case), settings->extract_no_case);
-        SET_TITLE(GET_CTL_WINDOW(dialog, ctl_title_string), settings->extract_title);
-        SET_TITLE(GET_CTL_WINDOW(dialog, ctl_text_string), settings->extract_text);
-        UPDATE_RADIO_BUTTONS(dialog, ctl_title_mode, mode_count,
-                             int16_t(ctl_title_mode + valid_mode(settings->extract_title_mode)));
-        UPDATE_RADIO_BUTTONS(dialog, ctl_title_not, not_count,
-                             int16_t(ctl_title_not + (settings->extract_title_not ? 1 : 0)));
-        UPDATE_RADIO_BUTTONS(dialog, ctl_text_mode, mode_count,
-                             int16_t(ctl_text_mode + valid_mode(settings->extract_text_mode)));
-        UPDATE_RADIO_BUTTONS(dialog, ctl_text_not, not_count,
-                             int16_t(ctl_text_not + (settings->extract_text_not ? 1 : 0)));
-        break;
-    }
-    case E_CLOSE:
-        CLOSE_WINDOW(dialog);
-        break;
-    case E_CONTROL:
-        if (const radio_group* group = group_of(ep->word)) {
-            UPDATE_RADIO_BUTTONS(dialog, group->first, group->count, ep->word);
-            break;
-        }
-        switch (ep->word) {
-        case ctl_no_case: {
-            WINDOW box = GET_CTL_WINDOW(dialog, ctl_no_case);
-            WIN_CHECK_BOX(box, !GET_CHECKED_STATE(box));
-            break;
-        }
-        case ctl_ok:
-            GET_TITLE(GET_CTL_WINDOW(dialog, ctl_title_string), settings->extract_title,
-                      extract_string_size);
-            GET_TITLE(GET_CTL_WINDOW(dialog, ctl_text_string), settings->extract_text,
-                      extract_string_size);
-            settings->extract_title_not = GET_RADIO_BUTTON(dialog, ctl_title_not, not_count);
-            settings->extract_title_mode = GET_RADIO_BUTTON(dialog, ctl_title_mode, mode_count);
-            settings->extract_text_not = GET_RADIO_BUTTON(dialog, ctl_text_not, not_count);
-            settings->extract_text_mode = GET_RADIO_BUTTON(dialog, ctl_text_mode, mode_count);
-            settings->extract_no_case = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_no_case)) ? 1 : 0;
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_cancel:
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_help:
-            app_help->SHOW(dialog, extract_help_context);
-            break;
-        }
-        break;
-    }
-    return 0;
+    return OPTIONS_DIALOG_EVENT(extract_options, dialog, ep);
 }
 
 }  // namespace

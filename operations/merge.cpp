@@ -1,5 +1,6 @@
 #include "cards/card_list.h"
 #include "common/open_save_loop.h"
+#include "common/options_dialog.h"
 #include "common/settings.h"
 #include "operations/merge_extract.h"
 #include "quarn/quarn.h"
@@ -10,9 +11,6 @@ namespace {
 constexpr uint32_t merge_help_context = 12304;
 
 enum : int16_t {
-    ctl_ok = 2,
-    ctl_cancel = 3,
-    ctl_help = 9,
     ctl_no_dup = 11,
     ctl_first_criterion = 20,  // 20 title, 21 title and first line, 22 title and text
     ctl_no_case = 31,
@@ -48,50 +46,54 @@ void toggle_check_box(WINDOW dialog, int16_t id)
     WIN_CHECK_BOX(box, !GET_CHECKED_STATE(box));
 }
 
-int32_t merge_options_eh(WINDOW dialog, S_EVENT* ep)
+SETTINGS* options_of(WINDOW dialog)
 {
-    auto* options = reinterpret_cast<SETTINGS*>(GET_APP_DATA(dialog));
-    switch (ep->type) {
-    case E_CREATE:
-        WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_no_dup), options->merge_no_dup);
-        WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_no_case), options->merge_no_case);
-        UPDATE_RADIO_BUTTONS(dialog, ctl_first_criterion, criterion_count,
-                             int16_t(ctl_first_criterion + valid_criterion(options->merge_criteria)));
-        enable_criteria(dialog, options->merge_no_dup);
+    return reinterpret_cast<SETTINGS*>(GET_APP_DATA(dialog));
+}
+
+void show_merge_options(WINDOW dialog)
+{
+    const SETTINGS* options = options_of(dialog);
+    WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_no_dup), options->merge_no_dup);
+    WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_no_case), options->merge_no_case);
+    UPDATE_RADIO_BUTTONS(dialog, ctl_first_criterion, criterion_count,
+                         int16_t(ctl_first_criterion + valid_criterion(options->merge_criteria)));
+    enable_criteria(dialog, options->merge_no_dup);
+}
+
+bool take_merge_options(WINDOW dialog)
+{
+    SETTINGS* options = options_of(dialog);
+    options->merge_no_dup = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_no_dup)) ? 1 : 0;
+    options->merge_no_case = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_no_case)) ? 1 : 0;
+    options->merge_criteria = GET_RADIO_BUTTON(dialog, ctl_first_criterion, criterion_count);
+    return true;
+}
+
+void merge_options_control(WINDOW dialog, int16_t id)
+{
+    switch (id) {
+    case ctl_no_dup:
+        toggle_check_box(dialog, ctl_no_dup);
+        enable_criteria(dialog, GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_no_dup)));
         break;
-    case E_CLOSE:
-        CLOSE_WINDOW(dialog);
+    case ctl_first_criterion:
+    case ctl_first_criterion + 1:
+    case ctl_first_criterion + 2:
+        UPDATE_RADIO_BUTTONS(dialog, ctl_first_criterion, criterion_count, id);
         break;
-    case E_CONTROL:
-        switch (ep->word) {
-        case ctl_no_dup:
-            toggle_check_box(dialog, ctl_no_dup);
-            enable_criteria(dialog, GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_no_dup)));
-            break;
-        case ctl_first_criterion:
-        case ctl_first_criterion + 1:
-        case ctl_first_criterion + 2:
-            UPDATE_RADIO_BUTTONS(dialog, ctl_first_criterion, criterion_count, ep->word);
-            break;
-        case ctl_no_case:
-            toggle_check_box(dialog, ctl_no_case);
-            break;
-        case ctl_ok:
-            options->merge_no_dup = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_no_dup)) ? 1 : 0;
-            options->merge_no_case = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_no_case)) ? 1 : 0;
-            options->merge_criteria = GET_RADIO_BUTTON(dialog, ctl_first_criterion, criterion_count);
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_cancel:
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_help:
-            app_help->SHOW(dialog, merge_help_context);
-            break;
-        }
+    case ctl_no_case:
+        toggle_check_box(dialog, ctl_no_case);
         break;
     }
-    return 0;
+}
+
+constexpr OPTIONS_DIALOG merge_options = {merge_help_context, show_merge_options, take_merge_options, nullptr,
+                                          merge_options_control};
+
+int32_t merge_options_eh(WINDOW dialog, S_EVENT* ep)
+{
+    return OPTIONS_DIALOG_EVENT(merge_options, dialog, ep);
 }
 
 }  // namespace
