@@ -315,21 +315,35 @@ size_t cardfile_document::add_card(const std::string& title, const std::string& 
     return position;
 }
 
+void cardfile_document::give_new_object_id(document_card& card) const {
+    // An object is known to the file by its ID, so a new card's object gets a
+    // new one, above every ID the file holds.
+    if (kind_ != cardfile_kind::rrg || card.object.size() < OBJECT_ID_FIELD + 4) return;
+    uint32_t last_id = get_u32(header_, LAST_ID_FIELD);
+    for (const document_card& c : cards_)
+        if (c.object.size() >= OBJECT_ID_FIELD + 4) last_id = std::max(last_id, get_u32(c.object, OBJECT_ID_FIELD));
+    put_u32(card.object, OBJECT_ID_FIELD, last_id + 1);
+    card.object_added = true;
+}
+
 size_t cardfile_document::duplicate_card(size_t index) {
     document_card copy = cards_[index];
     copy.id = next_id_++;
-    // An object is known to the file by its ID, so the copy's object gets a
-    // new one, above every ID the file holds.
-    if (kind_ == cardfile_kind::rrg && copy.object.size() >= OBJECT_ID_FIELD + 4) {
-        uint32_t last_id = get_u32(header_, LAST_ID_FIELD);
-        for (const document_card& c : cards_)
-            if (c.object.size() >= OBJECT_ID_FIELD + 4)
-                last_id = std::max(last_id, get_u32(c.object, OBJECT_ID_FIELD));
-        put_u32(copy.object, OBJECT_ID_FIELD, last_id + 1);
-        copy.object_added = true;
-    }
+    give_new_object_id(copy);
     cards_.insert(cards_.begin() + static_cast<std::ptrdiff_t>(index + 1), std::move(copy));
     return index + 1;
+}
+
+size_t cardfile_document::merge_card(document_card card) {
+    card.id = next_id_++;
+    card.object_added = false;
+    give_new_object_id(card);
+    // Index entries of MGC and RRG have one size; the guard keeps a title
+    // field whole should that ever differ.
+    card.entry.resize(cardfile_index_entry_size(kind_), '\0');
+    const size_t position = title_position(title_of(card));
+    cards_.insert(cards_.begin() + static_cast<std::ptrdiff_t>(position), std::move(card));
+    return position;
 }
 
 size_t cardfile_document::set_title(size_t index, const std::string& title) {

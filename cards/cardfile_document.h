@@ -98,6 +98,13 @@ public:
     // A copy of the card at index, with an object of its own, placed after
     // it; its position is returned.
     size_t duplicate_card(size_t index);
+    // A card of another document (File > Merge) at its place in title order,
+    // with its index entry, picture or object and text as that file holds
+    // them, and with an id of this document; an object gets an ID of this
+    // file, as a duplicate's does, since two objects of one file never share
+    // one. The caller has made sure that this kind holds its object. Its
+    // position is returned.
+    size_t merge_card(document_card card);
     // Sets the title and moves the card to its place in title order; the new
     // position is returned.
     size_t set_title(size_t index, const std::string& title);
@@ -121,6 +128,7 @@ public:
 
 private:
     document_card make_card(const std::string& title, const std::string& text);
+    void give_new_object_id(document_card& card) const;
     bool as_read() const;
 
     cardfile_kind kind_;

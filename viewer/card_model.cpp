@@ -92,6 +92,14 @@ int card_model::add_card(const QString& title, const QString& text) {
     return row;
 }
 
+int card_model::merge_card(document_card card) {
+    const int row = int(document_.title_position(document_.title_of(card)));
+    beginInsertRows(QModelIndex(), row, row);
+    const int at = int(document_.merge_card(std::move(card)));
+    endInsertRows();
+    return at;
+}
+
 int card_model::duplicate_card(int row) {
     beginInsertRows(QModelIndex(), row + 1, row + 1);
     const int at = int(document_.duplicate_card(size_t(row)));

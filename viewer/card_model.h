@@ -40,6 +40,8 @@ public:
     // Edits, each reporting where the card is afterwards.
     int add_card(const QString& title, const QString& text);
     int duplicate_card(int row);
+    // A card of another document, at its place in title order (File > Merge).
+    int merge_card(document_card card);
     // The title is encoded in code_page, which is the model's own unless a
     // redo brings back one typed under another.
     int set_title(int row, const QString& title, uint16_t code_page);

@@ -44,6 +44,7 @@
 #include "viewer/format_menu.h"
 #include "viewer/encoding_menu.h"
 #include "viewer/index_dialog.h"
+#include "viewer/merge_command.h"
 
 namespace {
 
@@ -219,6 +220,7 @@ void main_window::make_actions() {
     recent_menu_->setObjectName("recent_files");
     connect(recent_menu_, &QMenu::aboutToShow, this, &main_window::fill_recent_menu);
     fill_recent_menu();
+    file->addAction(tr("&Merge..."), this, &main_window::merge_dialog);
     save_action_ = file->addAction(themed("document-save", QStyle::SP_DialogSaveButton), tr("&Save"), this, &main_window::save);
     save_action_->setShortcuts(QKeySequence::Save);
     QAction* save_as_action = file->addAction(themed("document-save-as", QStyle::SP_DialogSaveButton), tr("Save &As..."), this, &main_window::save_as);
@@ -600,6 +602,30 @@ void main_window::open_dialog() {
     const QString path = QFileDialog::getOpenFileName(this, tr("Open Cardfile"), start,
                                                       tr("Cardfiles (*.crd *.CRD);;All files (*)"));
     if (!path.isEmpty()) open_file(path);
+}
+
+void main_window::merge_dialog() {
+    const QString start = path_.isEmpty() ? QDir::homePath() : QFileInfo(path_).absolutePath();
+    const QString path = QFileDialog::getOpenFileName(this, tr("Merge Cardfile"), start,
+                                                      tr("Cardfiles (*.crd *.CRD);;All files (*)"));
+    if (!path.isEmpty()) merge_file(path);
+}
+
+bool main_window::merge_file(const QString& path) {
+    cardfile_document other;
+    const document_load status = other.load(QFile::encodeName(path).constData());
+    if (status != document_load::loaded) {
+        QMessageBox box(QMessageBox::Warning, tr("Cannot Merge"),
+                        tr("\u201C%1\u201D cannot be merged.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, this);
+        box.setObjectName("merge_failure");
+        box.setInformativeText(load_failure(status, other.kind_seen()));
+        box.exec();
+        return false;
+    }
+    const QString said = merge_document(this, model_, undo_, other, QFileInfo(path).fileName());
+    if (said.isEmpty()) return false;
+    say(said);
+    return true;
 }
 
 bool main_window::save_to(const QString& path) {

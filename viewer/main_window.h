@@ -31,6 +31,10 @@ public:
     // Saves the document to path; false after a failure that the window has
     // reported, with the file at path as it was.
     bool save_to(const QString& path);
+    // File > Merge: the cards of the Cardfile at path join this document as
+    // one undoable edit; false when nothing was merged, which the window has
+    // said.
+    bool merge_file(const QString& path);
 
     card_model* model() const { return model_; }
     QUndoStack* undo_stack() const { return undo_; }
@@ -75,6 +79,7 @@ private:
     bool save_as();
     void new_file();
     void open_dialog();
+    void merge_dialog();
     void edit_index_line();
     void add_dialog();
     void print();

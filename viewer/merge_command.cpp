@@ -1,0 +1,108 @@
+#include "viewer/merge_command.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUndoStack>
+
+#include "viewer/card_model.h"
+
+namespace {
+QString tr(const char* text, int n = -1) { return QCoreApplication::translate("merge_command", text, nullptr, n); }
+
+// The bytes before the text of a card without a picture or object: a zero
+// picture size (MGC) or object flag (RRG).
+constexpr size_t EMPTY_OBJECT_SIZE = 2;
+
+bool holds_object(const document_card& card) { return card.object.size() > EMPTY_OBJECT_SIZE; }
+}  // namespace
+
+size_t merge_objects_not_held(cardfile_kind into, const cardfile_document& from) {
+    if (from.kind() == into) return 0;
+    size_t count = 0;
+    for (size_t k = 0; k < from.size(); ++k)
+        if (holds_object(from.card(k))) ++count;
+    return count;
+}
+
+std::vector<document_card> cards_to_merge(cardfile_kind into, const cardfile_document& from) {
+    std::vector<document_card> cards;
+    cards.reserve(from.size());
+    for (size_t k = 0; k < from.size(); ++k) {
+        document_card card = from.card(k);
+        if (from.kind() != into && holds_object(card)) card.object.assign(EMPTY_OBJECT_SIZE, '\0');
+        cards.push_back(std::move(card));
+    }
+    return cards;
+}
+
+merge_cards_command::merge_cards_command(card_model* model, std::vector<document_card> cards, const QString& file_name)
+    : model_(model), cards_(std::move(cards)) {
+    setText(QCoreApplication::translate("card_commands", "Merge %1").arg(file_name));
+}
+
+void merge_cards_command::redo() {
+    int first = -1;
+    if (ids_.empty() && taken_.empty()) {
+        for (document_card& card : cards_) {
+            const int row = model_->merge_card(std::move(card));
+            ids_.push_back(model_->id_of(row));
+        }
+        cards_.clear();
+    } else {
+        for (auto it = taken_.rbegin(); it != taken_.rend(); ++it) model_->insert_card(it->first, std::move(it->second));
+        taken_.clear();
+    }
+    for (uint64_t id : ids_) {
+        const int row = model_->row_of(id);
+        if (first < 0 || row < first) first = row;
+    }
+    if (first >= 0) model_->show(first);
+}
+
+void merge_cards_command::undo() {
+    for (auto it = ids_.rbegin(); it != ids_.rend(); ++it) {
+        const int row = model_->row_of(*it);
+        taken_.emplace_back(row, model_->remove_card(row));
+    }
+    // taken_ is last put in first; the first card was taken last.
+    int first = taken_.empty() ? 0 : taken_.back().first;
+    for (const auto& [row, card] : taken_) first = std::min(first, row);
+    model_->show(std::min(first, model_->rowCount() - 1));
+}
+
+QString merge_document(QWidget* parent, card_model* model, QUndoStack* undo, const cardfile_document& from,
+                       const QString& file_name) {
+    const size_t count = from.size();
+    if (count == 0) return tr("\u201C%1\u201D holds no cards; nothing was merged.").arg(file_name);
+    if (size_t(model->rowCount()) + count > DOCUMENT_MAX_CARDS) {
+        QMessageBox box(QMessageBox::Warning, tr("Cannot Merge"),
+                        tr("The cards of \u201C%1\u201D do not fit in this Cardfile.").arg(file_name), QMessageBox::Ok, parent);
+        box.setObjectName("merge_refused");
+        box.setInformativeText(tr("It holds %1 cards and this one %2; a Cardfile holds at most %3. Nothing was merged.")
+                                   .arg(QLocale().toString(qulonglong(count)),
+                                        QLocale().toString(model->rowCount()),
+                                        QLocale().toString(qulonglong(DOCUMENT_MAX_CARDS))));
+        box.exec();
+        return QString();
+    }
+    const size_t not_held = merge_objects_not_held(model->kind(), from);
+    if (not_held > 0) {
+        QMessageBox box(QMessageBox::Question, QCoreApplication::translate("merge_command", "Merge"),
+                        tr("%n card(s) of \u201C%1\u201D hold a picture or object that a %2 cannot hold.", int(not_held))
+                            .arg(file_name, QString::fromUtf8(cardfile_kind_name(model->kind()))),
+                        QMessageBox::Cancel, parent);
+        box.setObjectName("merge_question");
+        box.setInformativeText(tr("Their index lines and texts can be merged without the pictures and objects, which "
+                                  "stay in \u201C%1\u201D.").arg(file_name));
+        QPushButton* without = box.addButton(tr("Merge &Without Them"), QMessageBox::AcceptRole);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        if (box.clickedButton() != without) return QString();
+    }
+    undo->push(new merge_cards_command(model, cards_to_merge(model->kind(), from), file_name));
+    QString said = tr("Merged %n card(s) from \u201C%1\u201D", int(count)).arg(file_name);
+    if (not_held > 0) said += tr("; %n picture(s) or object(s) left out", int(not_held));
+    return said + QLatin1Char('.');
+}

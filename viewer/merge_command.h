@@ -1,0 +1,49 @@
+// File > Merge: the cards of another Cardfile join the open one, each at its
+// place in title order, as one edit that one Undo takes back whole.
+#pragma once
+
+#include <QString>
+#include <QUndoCommand>
+#include <vector>
+
+#include "cards/cardfile_document.h"
+
+class card_model;
+
+// How many cards of from hold a picture or object that a file of kind into
+// cannot hold: an MGC file holds only MGC pictures, an RRG file only OLE
+// objects, so across kinds every picture and object counts.
+size_t merge_objects_not_held(cardfile_kind into, const cardfile_document& from);
+
+// The cards of from as they join a file of kind into, in from's order: each
+// with its index entry, picture or object and text byte for byte, except
+// that a picture or object that kind cannot hold is left off (the caller
+// has asked the user, with merge_objects_not_held).
+std::vector<document_card> cards_to_merge(cardfile_kind into, const cardfile_document& from);
+
+class merge_cards_command : public QUndoCommand {
+public:
+    merge_cards_command(card_model* model, std::vector<document_card> cards, const QString& file_name);
+    void redo() override;
+    void undo() override;
+
+private:
+    card_model* model_;
+    std::vector<document_card> cards_;  // before the first redo
+    std::vector<uint64_t> ids_;         // in the order they were put in
+    // While undone: each card with the row it was taken from, last put in
+    // first, so that putting them back in the other order restores every row.
+    std::vector<std::pair<int, document_card>> taken_;
+};
+
+class QUndoStack;
+class QWidget;
+
+// Merges the cards of from, read from the file named file_name, into the
+// model's document as one command on undo, after asking parent's user about
+// pictures or objects that the document's kind cannot hold, and refusing
+// what would take the document past the cards a Cardfile holds. Gives what
+// the status bar says of it, or an empty string when the user cancelled or
+// the merge was refused (which a message box has said).
+QString merge_document(QWidget* parent, card_model* model, QUndoStack* undo, const cardfile_document& from,
+                       const QString& file_name);
