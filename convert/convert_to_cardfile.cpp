@@ -3,6 +3,7 @@
 // cards.
 #include "cards/card_list.h"
 #include "common/open_save_loop.h"
+#include "common/options_dialog.h"
 #include "common/settings.h"
 #include "convert/convert.h"
 #include "quarn/quarn.h"
@@ -42,47 +43,40 @@ bool valid_kind(int16_t kind)
     return kind >= 0 && kind < kind_count;
 }
 
+void show_conversion_type(WINDOW dialog)
+{
+    // Only a hand-edited profile holds another kind; the dialog then
+    // proposes the first rather than none.
+    UPDATE_RADIO_BUTTONS(dialog, ctl_first_kind, kind_count,
+                         int16_t(ctl_first_kind + (valid_kind(settings->convert_type) ? settings->convert_type : 0)));
+}
+
+bool take_conversion_type(WINDOW dialog)
+{
+    settings->convert_type = GET_RADIO_BUTTON(dialog, ctl_first_kind, kind_count);
+    // Kept at once: the import that follows may take long.
+    settings->SAVE();
+    *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = ctl_ok;
+    return true;
+}
+
+void cancel_conversion_type(WINDOW dialog)
+{
+    *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = ctl_cancel;
+}
+
+void conversion_type_control(WINDOW dialog, int16_t id)
+{
+    if (id >= ctl_first_kind && id < ctl_first_kind + kind_count)
+        UPDATE_RADIO_BUTTONS(dialog, ctl_first_kind, kind_count, id);
+}
+
+constexpr OPTIONS_DIALOG conversion_type = {conversion_type_help, show_conversion_type, take_conversion_type,
+                                            cancel_conversion_type, conversion_type_control};
+
 int32_t conversion_type_eh(WINDOW dialog, S_EVENT* ep)
 {
-    auto* answer = reinterpret_cast<int16_t*>(GET_APP_DATA(dialog));
-    switch (ep->type) {
-    case E_CREATE:
-        // Only a hand-edited profile holds another kind; the dialog then
-        // proposes the first rather than none.
-        UPDATE_RADIO_BUTTONS(dialog, ctl_first_kind, kind_count,
-                             int16_t(ctl_first_kind + (valid_kind(settings->convert_type) ? settings->convert_type : 0)));
-        break;
-    case E_CLOSE:
-        CLOSE_WINDOW(dialog);
-        break;
-    case E_CONTROL:
-        switch (ep->word) {
-        case ctl_first_kind:
-        case ctl_first_kind + 1:
-        case ctl_first_kind + 2:
-        case ctl_first_kind + 3:
-        case ctl_first_kind + 4:
-        case ctl_first_kind + 5:
-            UPDATE_RADIO_BUTTONS(dialog, ctl_first_kind, kind_count, ep->word);
-            break;
-        case ctl_ok:
-            settings->convert_type = GET_RADIO_BUTTON(dialog, ctl_first_kind, kind_count);
-            // Kept at once: the import that follows may take long.
-            settings->SAVE();
-            *answer = ctl_ok;
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_cancel:
-            *answer = ctl_cancel;
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_help:
-            app_help->SHOW(dialog, conversion_type_help);
-            break;
-        }
-        break;
-    }
-    return 0;
+    return OPTIONS_DIALOG_EVENT(conversion_type, dialog, ep);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "cards/card_list.h"
 #include "common/open_save_loop.h"
+#include "common/options_dialog.h"
 #include "common/settings.h"
 #include "common/status_line.h"
 #include "bytes/cardfile_code_page.h"
@@ -118,64 +119,46 @@ void show_preview(WINDOW dialog, const csv_choice& choice) {
     if (cards.empty()) WIN_LIST_ADD(list, -1, "(no card)");
 }
 
-int32_t csv_import_eh(WINDOW dialog, S_EVENT* ep) {
-    auto* choice = reinterpret_cast<csv_choice*>(GET_APP_DATA(dialog));
-    switch (ep->type) {
-    case E_CREATE: {
-        const char separator = choice->options.separator;
-        UPDATE_RADIO_BUTTONS(dialog, ctl_comma, 3, int16_t(ctl_comma + (separator == ';' ? 1 : separator == '\t' ? 2 : 0)));
-        UPDATE_RADIO_BUTTONS(dialog, ctl_automatic, 3, ctl_automatic);
-        WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_header), choice->options.header ? 1 : 0);
-        SET_TITLE(GET_CTL_WINDOW(dialog, ctl_title_column), "1");
-        SET_TITLE(GET_CTL_WINDOW(dialog, ctl_text_columns), "");
-        show_preview(dialog, *choice);
-        break;
-    }
-    case E_CLOSE:
-        CLOSE_WINDOW(dialog);
-        break;
-    case E_CONTROL:
-        switch (ep->word) {
-        case ctl_comma:
-        case ctl_comma + 1:
-        case ctl_comma + 2:
-            UPDATE_RADIO_BUTTONS(dialog, ctl_comma, 3, ep->word);
-            show_preview(dialog, *choice);
-            break;
-        case ctl_automatic:
-        case ctl_automatic + 1:
-        case ctl_automatic + 2:
-            UPDATE_RADIO_BUTTONS(dialog, ctl_automatic, 3, ep->word);
-            show_preview(dialog, *choice);
-            break;
-        case ctl_header: {
-            WINDOW box = GET_CTL_WINDOW(dialog, ctl_header);
-            WIN_CHECK_BOX(box, GET_CHECKED_STATE(box) ? 0 : 1);
-            show_preview(dialog, *choice);
-            break;
-        }
-        case ctl_preview:
-            show_preview(dialog, *choice);
-            break;
-        case ctl_ok:
-            if (!read_choice(dialog, &choice->options)) {
-                XVT_ERROR("Columns are numbers from 1, separated by commas");
-                break;
-            }
-            choice->answer = ctl_ok;
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_cancel:
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_help:
-            app_help->SHOW(dialog, csv_import_help);
-            break;
-        }
-        break;
-    }
-    return 0;
+csv_choice* csv_choice_of(WINDOW dialog) { return reinterpret_cast<csv_choice*>(GET_APP_DATA(dialog)); }
+
+void show_csv_import(WINDOW dialog) {
+    csv_choice* choice = csv_choice_of(dialog);
+    const char separator = choice->options.separator;
+    UPDATE_RADIO_BUTTONS(dialog, ctl_comma, 3, int16_t(ctl_comma + (separator == ';' ? 1 : separator == '\t' ? 2 : 0)));
+    UPDATE_RADIO_BUTTONS(dialog, ctl_automatic, 3, ctl_automatic);
+    WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_header), choice->options.header ? 1 : 0);
+    SET_TITLE(GET_CTL_WINDOW(dialog, ctl_title_column), "1");
+    SET_TITLE(GET_CTL_WINDOW(dialog, ctl_text_columns), "");
+    show_preview(dialog, *choice);
 }
+
+bool take_csv_import(WINDOW dialog) {
+    csv_choice* choice = csv_choice_of(dialog);
+    if (!read_choice(dialog, &choice->options)) {
+        XVT_ERROR("Columns are numbers from 1, separated by commas");
+        return false;
+    }
+    choice->answer = ctl_ok;
+    return true;
+}
+
+void csv_import_control(WINDOW dialog, int16_t id) {
+    if (id >= ctl_comma && id < ctl_comma + 3) {
+        UPDATE_RADIO_BUTTONS(dialog, ctl_comma, 3, id);
+    } else if (id >= ctl_automatic && id < ctl_automatic + 3) {
+        UPDATE_RADIO_BUTTONS(dialog, ctl_automatic, 3, id);
+    } else if (id == ctl_header) {
+        WINDOW box = GET_CTL_WINDOW(dialog, ctl_header);
+        WIN_CHECK_BOX(box, GET_CHECKED_STATE(box) ? 0 : 1);
+    } else if (id != ctl_preview) {
+        return;
+    }
+    show_preview(dialog, *csv_choice_of(dialog));
+}
+
+constexpr OPTIONS_DIALOG csv_import = {csv_import_help, show_csv_import, take_csv_import, nullptr, csv_import_control};
+
+int32_t csv_import_eh(WINDOW dialog, S_EVENT* ep) { return OPTIONS_DIALOG_EVENT(csv_import, dialog, ep); }
 
 // ---- Dialog 1020: which kind Convert From Cardfile writes ----
 
@@ -199,46 +182,44 @@ struct target_choice {
 };
 target_choice last_target;
 
-int32_t conversion_target_eh(WINDOW dialog, S_EVENT* ep) {
-    auto* choice = reinterpret_cast<target_choice*>(GET_APP_DATA(dialog));
-    auto toggle = [&](int16_t id) {
+target_choice* target_choice_of(WINDOW dialog) { return reinterpret_cast<target_choice*>(GET_APP_DATA(dialog)); }
+
+void show_conversion_target(WINDOW dialog) {
+    const target_choice* choice = target_choice_of(dialog);
+    UPDATE_RADIO_BUTTONS(dialog, ctl_first_target, target_count, int16_t(ctl_first_target + choice->target));
+    UPDATE_RADIO_BUTTONS(dialog, ctl_first_separator, 3, int16_t(ctl_first_separator + choice->separator));
+    WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_bom), choice->bom);
+    WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_columns), choice->columns);
+    WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_vcard3), choice->vcard3);
+}
+
+bool take_conversion_target(WINDOW dialog) {
+    target_choice* choice = target_choice_of(dialog);
+    choice->target = GET_RADIO_BUTTON(dialog, ctl_first_target, target_count);
+    choice->separator = GET_RADIO_BUTTON(dialog, ctl_first_separator, 3);
+    choice->bom = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_bom)) != 0;
+    choice->columns = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_columns)) != 0;
+    choice->vcard3 = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_vcard3)) != 0;
+    choice->answer = ctl_ok;
+    return true;
+}
+
+void conversion_target_control(WINDOW dialog, int16_t id) {
+    if (id >= ctl_first_target && id < ctl_first_target + target_count) {
+        UPDATE_RADIO_BUTTONS(dialog, ctl_first_target, target_count, id);
+    } else if (id >= ctl_first_separator && id < ctl_first_separator + 3) {
+        UPDATE_RADIO_BUTTONS(dialog, ctl_first_separator, 3, id);
+    } else if (id == ctl_bom || id == ctl_columns || id == ctl_vcard3) {
         WINDOW box = GET_CTL_WINDOW(dialog, id);
         WIN_CHECK_BOX(box, GET_CHECKED_STATE(box) ? 0 : 1);
-    };
-    switch (ep->type) {
-    case E_CREATE:
-        UPDATE_RADIO_BUTTONS(dialog, ctl_first_target, target_count, int16_t(ctl_first_target + choice->target));
-        UPDATE_RADIO_BUTTONS(dialog, ctl_first_separator, 3, int16_t(ctl_first_separator + choice->separator));
-        WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_bom), choice->bom);
-        WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_columns), choice->columns);
-        WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_vcard3), choice->vcard3);
-        break;
-    case E_CLOSE:
-        CLOSE_WINDOW(dialog);
-        break;
-    case E_CONTROL:
-        if (ep->word >= ctl_first_target && ep->word < ctl_first_target + target_count) {
-            UPDATE_RADIO_BUTTONS(dialog, ctl_first_target, target_count, ep->word);
-        } else if (ep->word >= ctl_first_separator && ep->word < ctl_first_separator + 3) {
-            UPDATE_RADIO_BUTTONS(dialog, ctl_first_separator, 3, ep->word);
-        } else if (ep->word == ctl_bom || ep->word == ctl_columns || ep->word == ctl_vcard3) {
-            toggle(ep->word);
-        } else if (ep->word == ctl_ok) {
-            choice->target = GET_RADIO_BUTTON(dialog, ctl_first_target, target_count);
-            choice->separator = GET_RADIO_BUTTON(dialog, ctl_first_separator, 3);
-            choice->bom = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_bom)) != 0;
-            choice->columns = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_columns)) != 0;
-            choice->vcard3 = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_vcard3)) != 0;
-            choice->answer = ctl_ok;
-            CLOSE_WINDOW(dialog);
-        } else if (ep->word == ctl_cancel) {
-            CLOSE_WINDOW(dialog);
-        } else if (ep->word == ctl_help) {
-            app_help->SHOW(dialog, conversion_target_help);
-        }
-        break;
     }
-    return 0;
+}
+
+constexpr OPTIONS_DIALOG conversion_target = {conversion_target_help, show_conversion_target, take_conversion_target,
+                                              nullptr, conversion_target_control};
+
+int32_t conversion_target_eh(WINDOW dialog, S_EVENT* ep) {
+    return OPTIONS_DIALOG_EVENT(conversion_target, dialog, ep);
 }
 
 struct target_kind {

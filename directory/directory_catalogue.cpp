@@ -13,6 +13,7 @@
 #include "bytes/cardfile_code_page.h"
 #include "cards/card_list.h"
 #include "common/open_save_loop.h"
+#include "common/options_dialog.h"
 #include "common/settings.h"
 #include "common/status_line.h"
 #include "directory/directory.h"
@@ -158,74 +159,74 @@ struct scan_state {
     size_t unshown = 0;
 };
 
+void show_search_path(WINDOW dialog)
+{
+    SET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), settings->dir_path);
+    WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_subdirectories), settings->dir_subdir != 0);
+}
+
+// A close from the window frame leaves the flag as the command set it: cancelled.
+bool take_search_path(WINDOW dialog)
+{
+    char typed[sizeof settings->dir_path];
+    GET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), typed, int(sizeof typed));
+    // An empty path would scan the whole machine from '/'.
+    if (std::string(typed).find_first_not_of(' ') == std::string::npos) {
+        XVT_ERROR("Type the folder to catalogue, or choose it with Browse.");
+        return false;
+    }
+    settings->dir_subdir = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_subdirectories)) ? 1 : 0;
+    std::memcpy(settings->dir_path, typed, sizeof typed);
+    *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = 0;
+    // Kept at once: the scan that follows may take long.
+    settings->SAVE();
+    return true;
+}
+
+void cancel_search_path(WINDOW dialog)
+{
+    *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = 1;
+}
+
+void browse_search_path(WINDOW dialog)
+{
+    // The desktop's folder dialog starts at the folder typed so far.
+    char typed[sizeof settings->dir_path];
+    GET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), typed, int(sizeof typed));
+    std::string start = typed;
+    start.erase(0, start.find_first_not_of(' '));
+    FILE_DIR folder;
+    folder.path = start.empty() ? std::string() : path_from_home(start);
+    if (OPEN_DIR_DLG(&folder, "Directory to Catalogue") != 2)
+        return;
+    std::string chosen = folder.path;
+    if (chosen.empty() || chosen.back() != '/')
+        chosen += '/';
+    if (chosen.size() >= sizeof settings->dir_path) {
+        XVT_ERROR(("The path of this folder is longer than the " + std::to_string(sizeof settings->dir_path - 1) +
+                   " characters that the search path holds.")
+                      .c_str());
+        return;
+    }
+    SET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), chosen.c_str());
+}
+
+void search_path_control(WINDOW dialog, int16_t id)
+{
+    if (id == ctl_subdirectories) {
+        WINDOW box = GET_CTL_WINDOW(dialog, ctl_subdirectories);
+        WIN_CHECK_BOX(box, !GET_CHECKED_STATE(box));
+    } else if (id == ctl_browse) {
+        browse_search_path(dialog);
+    }
+}
+
+constexpr OPTIONS_DIALOG search_path = {search_path_help_context, show_search_path, take_search_path,
+                                        cancel_search_path, search_path_control};
+
 int32_t search_path_eh(WINDOW dialog, S_EVENT* ep)
 {
-    auto* cancelled = reinterpret_cast<int16_t*>(GET_APP_DATA(dialog));
-    switch (ep->type) {
-    case E_CREATE:
-        SET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), settings->dir_path);
-        WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_subdirectories), settings->dir_subdir != 0);
-        break;
-    case E_CLOSE:
-        // The flag stays as the command set it: cancelled.
-        CLOSE_WINDOW(dialog);
-        break;
-    case E_CONTROL:
-        switch (ep->word) {
-        case ctl_subdirectories: {
-            WINDOW box = GET_CTL_WINDOW(dialog, ctl_subdirectories);
-            WIN_CHECK_BOX(box, !GET_CHECKED_STATE(box));
-            break;
-        }
-        case ctl_browse: {
-            // The desktop's folder dialog starts at the folder typed so far.
-            char typed[sizeof settings->dir_path];
-            GET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), typed, int(sizeof typed));
-            std::string start = typed;
-            start.erase(0, start.find_first_not_of(' '));
-            FILE_DIR folder;
-            folder.path = start.empty() ? std::string() : path_from_home(start);
-            if (OPEN_DIR_DLG(&folder, "Directory to Catalogue") != 2)
-                break;
-            std::string chosen = folder.path;
-            if (chosen.empty() || chosen.back() != '/')
-                chosen += '/';
-            if (chosen.size() >= sizeof settings->dir_path) {
-                XVT_ERROR(("The path of this folder is longer than the " +
-                           std::to_string(sizeof settings->dir_path - 1) + " characters that the search path holds.")
-                              .c_str());
-                break;
-            }
-            SET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), chosen.c_str());
-            break;
-        }
-        case ctl_ok: {
-            char typed[sizeof settings->dir_path];
-            GET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), typed, int(sizeof typed));
-            // An empty path would scan the whole machine from '/'.
-            if (std::string(typed).find_first_not_of(' ') == std::string::npos) {
-                XVT_ERROR("Type the folder to catalogue, or choose it with Browse.");
-                break;
-            }
-            settings->dir_subdir = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_subdirectories)) ? 1 : 0;
-            std::memcpy(settings->dir_path, typed, sizeof typed);
-            *cancelled = 0;
-            // Kept at once: the scan that follows may take long.
-            settings->SAVE();
-            CLOSE_WINDOW(dialog);
-            break;
-        }
-        case ctl_cancel:
-            *cancelled = 1;
-            CLOSE_WINDOW(dialog);
-            break;
-        case ctl_help:
-            app_help->SHOW(dialog, search_path_help_context);
-            break;
-        }
-        break;
-    }
-    return 0;
+    return OPTIONS_DIALOG_EVENT(search_path, dialog, ep);
 }
 
 // 0 when the user chose OK; a close from the window frame counts as Cancel.
