@@ -13,6 +13,8 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plug
           # a real X server for the viewer's screenshots and the desktop
           # clipboard test, and the X clients that those tests drive
           xvfb xdotool imagemagick xclip
+          # the viewer's printed pages read back as text (pdftotext, pdfinfo)
+          poppler-utils
           # the peers that read and write the CSV, vCard and JSON formats in
           # tests/formats/peers.py
           python3-vobject khard python3-jsonschema jq

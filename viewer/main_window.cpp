@@ -226,8 +226,12 @@ void main_window::make_actions() {
     QAction* save_as_action = file->addAction(themed("document-save-as", QStyle::SP_DialogSaveButton), tr("Save &As..."), this, &main_window::save_as);
     save_as_action->setShortcuts(QKeySequence::SaveAs);
     file->addSeparator();
-    print_action_ = file->addAction(themed("document-print", QStyle::SP_FileIcon), tr("&Print..."), this, &main_window::print);
+    file->addAction(tr("Page Set&up..."), this, &main_window::page_setup_dialog_open);
+    print_action_ = file->addAction(themed("document-print", QStyle::SP_FileIcon), tr("&Print..."), this,
+                                    [this] { print(print_range::current_card); });
     print_action_->setShortcuts(QKeySequence::Print);
+    print_all_action_ = file->addAction(tr("Print A&ll..."), this, [this] { print(print_range::all_cards); });
+    print_list_action_ = file->addAction(tr("Print &List..."), this, [this] { print(print_range::index_lines); });
     export_action_ = file->addAction(themed("document-export", QStyle::SP_FileIcon), tr("&Export as PDF..."), this, &main_window::export_dialog);
     file->addSeparator();
     add_format_menus(this, file);
@@ -398,7 +402,9 @@ void main_window::update_actions() {
     index_action_->setEnabled(has_card);
     restore_action_->setEnabled(has_card);
     copy_text_action_->setEnabled(has_card);
-    print_action_->setEnabled(model_->rowCount() > 0);
+    print_action_->setEnabled(has_card);
+    print_all_action_->setEnabled(model_->rowCount() > 0);
+    print_list_action_->setEnabled(model_->rowCount() > 0);
     export_action_->setEnabled(model_->rowCount() > 0);
     count_->setText(model_->rowCount() == 1 ? tr("1 card") : tr("%L1 cards").arg(model_->rowCount()));
 }
@@ -853,22 +859,48 @@ void main_window::find_previous() { find(current_row(), -1, false); }
 
 // ---- Printing -------------------------------------------------------------
 
-void main_window::print() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(tr("Print Cards"));
-    if (dialog.exec() != QDialog::Accepted) return;
-    print_cards(printer, *model_);
+void main_window::page_setup_dialog_open() {
+    page_setup_dialog dialog(load_page_setup(), this);
+    if (dialog.exec() == QDialog::Accepted) save_page_setup(dialog.value());
 }
 
-bool main_window::export_pdf(const QString& path) {
+print_job main_window::job_for(print_range range) const {
+    print_job job;
+    job.range = range;
+    job.current_row = current_row();
+    job.file_name = path_.isEmpty() ? tr("Untitled") : QFileInfo(path_).fileName();
+    job.date = QDate::currentDate();
+    return job;
+}
+
+void main_window::print(print_range range) {
+    const page_setup setup = load_page_setup();
+    QPrinter printer(QPrinter::HighResolution);
+    apply_page_setup(printer, setup);
+    printer.setDocName(job_for(range).file_name);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(range == print_range::index_lines ? tr("Print List")
+                          : range == print_range::all_cards ? tr("Print All Cards")
+                                                            : tr("Print Card"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!print_cards(printer, *model_, setup, job_for(range)))
+        QMessageBox::critical(this, tr("Cannot Print"),
+                              tr("The cards could not be printed: the printer did not start, or the margins of "
+                                 "Page Setup leave no room on the paper."));
+}
+
+bool main_window::export_pdf(const QString& path, print_range range) {
+    const page_setup setup = load_page_setup();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
+    apply_page_setup(printer, setup);
     printer.setOutputFileName(path);
-    printer.setDocName(QFileInfo(path_).fileName());
-    if (!print_cards(printer, *model_)) {
+    printer.setDocName(job_for(range).file_name);
+    if (!print_cards(printer, *model_, setup, job_for(range))) {
         QMessageBox::critical(this, tr("Cannot Export"),
-                              tr("\u201C%1\u201D could not be written.").arg(QDir::toNativeSeparators(path)));
+                              tr("\u201C%1\u201D could not be written: the file cannot be made there, or the "
+                                 "margins of Page Setup leave no room on the paper.")
+                                  .arg(QDir::toNativeSeparators(path)));
         return false;
     }
     say(tr("Exported %1").arg(QFileInfo(path).fileName()));

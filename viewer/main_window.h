@@ -7,6 +7,7 @@
 
 #include "cards/cardfile_document.h"
 #include "viewer/card_picture.h"
+#include "viewer/card_printer.h"
 
 class QAction;
 class QFileSystemWatcher;
@@ -58,7 +59,10 @@ public:
     bool go_to_title(const QString& start);
     // Restore: the current card as the file held it when read or last saved.
     void restore_card();
-    bool export_pdf(const QString& path);
+    // Prints into a PDF file at path with the page setup; false after a
+    // failure that the window has reported.
+    bool export_pdf(const QString& path, print_range range = print_range::all_cards);
+    void page_setup_dialog_open();
     // Encoding: shows and edits the document's bytes in another Windows code
     // page, remembered for the file; no byte of the document changes.
     void choose_code_page(uint16_t code_page);
@@ -82,7 +86,8 @@ private:
     void merge_dialog();
     void edit_index_line();
     void add_dialog();
-    void print();
+    void print(print_range range);
+    print_job job_for(print_range range) const;
     void export_dialog();
     void about();
     void show_row(int row);
@@ -139,5 +144,7 @@ private:
     QAction* match_case_action_ = nullptr;
     QAction* copy_text_action_ = nullptr;
     QAction* print_action_ = nullptr;
+    QAction* print_all_action_ = nullptr;
+    QAction* print_list_action_ = nullptr;
     QAction* export_action_ = nullptr;
 };

@@ -14,6 +14,10 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
+#include <QPageSize>
+#include <QStandardPaths>
+#include <QDoubleSpinBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -31,10 +35,12 @@
 #include "viewer/card_model.h"
 #include "viewer/card_metafile.h"
 #include "viewer/card_picture.h"
+#include "viewer/card_printer.h"
 #include "viewer/card_text.h"
 #include "viewer/card_view.h"
 #include "viewer/index_dialog.h"
 #include "viewer/main_window.h"
+#include "viewer/page_setup.h"
 
 namespace {
 
@@ -251,6 +257,7 @@ private:
 private slots:
     void init() {
         qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
+        QSettings().remove("Page Setup");
     }
     void cleanup() {
         if (window_) {
@@ -1083,6 +1090,192 @@ private slots:
         const qsizetype pages = bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
                                 bytes.count("/Type /Page ") + bytes.count("/Type /Page/");
         QCOMPARE(pages, qsizetype(2));
+    }
+
+    void lays_cards_out_on_the_page_data() {
+        QTest::addColumn<QSizeF>("paper");
+        QTest::addColumn<QMarginsF>("margins");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QRectF>("first");
+        const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Inch);
+        const QSizeF letter(8.5, 11);
+        const QSizeF a4_wide = a4.transposed(), letter_wide = letter.transposed();
+        const QMarginsF usual = page_setup().margins;
+        QTest::newRow("A4 portrait") << a4 << usual << 1 << 3 << QRectF((a4.width() - 5) / 2, (a4.height() - 9.4) / 2, 5, 3);
+        QTest::newRow("A4 landscape") << a4_wide << usual << 2 << 2 << QRectF((a4_wide.width() - 10.2) / 2, (a4_wide.height() - 6.2) / 2, 5, 3);
+        QTest::newRow("Letter portrait") << letter << usual << 1 << 3 << QRectF(1.75, 0.8, 5, 3);
+        QTest::newRow("Letter landscape") << letter_wide << usual << 2 << 2 << QRectF(0.4, 1.15, 5, 3);
+        QTest::newRow("uneven margins centre between them") << letter << QMarginsF(2, 1, 0.5, 1) << 1 << 2 << QRectF(2.5, 2.4, 5, 3);
+        QTest::newRow("wide margins leave one column") << letter_wide << QMarginsF(0.75, 0.75, 0.75, 0.75) << 1 << 2 << QRectF(3, 1.15, 5, 3);
+        QTest::newRow("a card that fits exactly") << QSizeF(5, 3) << QMarginsF() << 1 << 1 << QRectF(0, 0, 5, 3);
+        QTest::newRow("no room for a card shrinks it") << QSizeF(4, 3) << QMarginsF(0.5, 0.5, 0.5, 0.5) << 1 << 1 << QRectF(0.5, 0.6, 3, 1.8);
+        QTest::newRow("margins over the paper") << letter << QMarginsF(5, 1, 4, 1) << 0 << 0 << QRectF();
+    }
+    void lays_cards_out_on_the_page() {
+        QFETCH(QSizeF, paper);
+        QFETCH(QMarginsF, margins);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QRectF, first);
+        const QList<QRectF> places = card_places(paper, margins);
+        QCOMPARE(places.size(), columns * rows);
+        if (places.isEmpty()) return;
+        auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+        auto same = [&](const QRectF& a, const QRectF& b) {
+            return near(a.x(), b.x()) && near(a.y(), b.y()) && near(a.width(), b.width()) && near(a.height(), b.height());
+        };
+        QVERIFY2(same(places[0], first), qPrintable(QString("%1, %2 %3 x %4").arg(places[0].x()).arg(places[0].y()).arg(places[0].width()).arg(places[0].height())));
+        const QRectF room = QRectF(QPointF(), paper).marginsRemoved(margins);
+        for (qsizetype k = 0; k < places.size(); ++k) {
+            // Across, then down, a fifth of an inch apart, all between the margins.
+            const QRectF expected = first.translated((k % columns) * 5.2, (k / columns) * 3.2);
+            QVERIFY2(same(places[k], expected), qPrintable(QString("card %1").arg(k)));
+            QVERIFY(room.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(places[k]));
+        }
+    }
+
+    void expands_header_and_footer_codes_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("expected");
+        const QString date = QLocale().toString(QDate(2026, 12, 21), QLocale::ShortFormat);
+        QTest::newRow("file name") << "&f" << 1 << "fruit.crd";
+        QTest::newRow("page number") << "Page &p" << 12 << "Page 12";
+        QTest::newRow("date") << "printed &d" << 1 << "printed " + date;
+        QTest::newRow("all three, capitals too") << "&F - &D - &P" << 3 << "fruit.crd - " + date + " - 3";
+        QTest::newRow("a doubled & is one") << "Salt && Pepper" << 1 << "Salt & Pepper";
+        QTest::newRow("&& before a code letter") << "&&p" << 1 << "&p";
+        QTest::newRow("&& then a code") << "&&&f" << 1 << "&fruit.crd";
+        QTest::newRow("unknown code kept") << "50% &x off" << 1 << "50% &x off";
+        QTest::newRow("lone & at the end kept") << "Tom &" << 1 << "Tom &";
+        QTest::newRow("empty") << "" << 1 << "";
+        QTest::newRow("other scripts untouched") << "Ελλάδα &p" << 2 << "Ελλάδα 2";
+    }
+    void expands_header_and_footer_codes() {
+        QFETCH(QString, line);
+        QFETCH(int, page);
+        QFETCH(QString, expected);
+        QCOMPARE(expand_page_line(line, "fruit.crd", QDate(2026, 12, 21), page), expected);
+    }
+
+    void keeps_the_page_setup() {
+        main_window* w = open(fruit());
+        QVERIFY(w);
+        when_modal([](QWidget* box) {
+            const QList<QLineEdit*> lines = box->findChildren<QLineEdit*>();
+            QVERIFY(lines.size() >= 2);
+            lines[0]->setText("Cards of &f");
+            lines[1]->setText("- &p -");
+            for (QDoubleSpinBox* spin : box->findChildren<QDoubleSpinBox*>()) spin->setValue(0.75);
+            // Beyond the range the dialog allows, which keeps it.
+            box->findChildren<QDoubleSpinBox*>().first()->setValue(99);
+            for (QComboBox* combo : box->findChildren<QComboBox*>()) {
+                const int letter = combo->findData(int(QPageSize::Letter));
+                if (letter >= 0) combo->setCurrentIndex(letter);
+                const int wide = combo->findText("Landscape");
+                if (wide >= 0) combo->setCurrentIndex(wide);
+            }
+            static_cast<QDialog*>(box)->accept();
+        });
+        w->page_setup_dialog_open();
+        const page_setup kept = load_page_setup();
+        QCOMPARE(kept.header, QString("Cards of &f"));
+        QCOMPARE(kept.footer, QString("- &p -"));
+        QCOMPARE(kept.margins.right(), 0.75);
+        QCOMPARE(kept.margins.left(), 4.0);
+        QCOMPARE(kept.paper, QPageSize::Letter);
+        QCOMPARE(kept.orientation, QPageLayout::Landscape);
+    }
+
+    void prints_cards_and_the_list_into_a_pdf() {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+        if (pdftotext.isEmpty() || pdfinfo.isEmpty()) QFAIL("pdftotext and pdfinfo (poppler-utils) are needed");
+        auto run = [](const QString& program, const QStringList& arguments) {
+            QProcess p;
+            p.start(program, arguments);
+            p.waitForFinished(30000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        auto page_count = [&](const QString& pdf) {
+            const QString info = run(pdfinfo, {pdf});
+            const qsizetype at = info.indexOf("Pages:");
+            return at < 0 ? -1 : info.mid(at + 6, info.indexOf('\n', at) - at - 6).trimmed().toInt();
+        };
+        auto page_text = [&](const QString& pdf, int page) {
+            return run(pdftotext, {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+        };
+
+        std::vector<std::tuple<std::string, std::string, std::string>> cards;
+        for (int k = 0; k < 7; ++k) cards.emplace_back("Card " + std::to_string(k + 1), "text of card " + std::to_string(k + 1), "");
+        main_window* w = open(write("seven.crd", mgc_file(cards)));
+        QVERIFY(w);
+        const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+
+        struct sheet {
+            QPageSize::PageSizeId paper;
+            QPageLayout::Orientation orientation;
+            int pages;
+            QString size;
+        };
+        for (const sheet& s : {sheet{QPageSize::Letter, QPageLayout::Landscape, 2, "792 x 612"},
+                               sheet{QPageSize::A4, QPageLayout::Portrait, 3, "595 x 842"}}) {
+            page_setup setup;
+            setup.header = "&f && co, &d";
+            setup.footer = "Page &p";
+            setup.paper = s.paper;
+            setup.orientation = s.orientation;
+            save_page_setup(setup);
+            const QString pdf = dir_.filePath("all.pdf");
+            QVERIFY(w->export_pdf(pdf, print_range::all_cards));
+            QCOMPARE(page_count(pdf), s.pages);
+            QVERIFY2(run(pdfinfo, {pdf}).contains(s.size), qPrintable(run(pdfinfo, {pdf})));
+            const int per_page = (7 + s.pages - 1) / s.pages;
+            for (int page = 1; page <= s.pages; ++page) {
+                const QString text = page_text(pdf, page);
+                QVERIFY2(text.contains("seven.crd & co, " + date), qPrintable(text));
+                QVERIFY2(text.contains(QString("Page %1").arg(page)), qPrintable(text));
+                for (int k = 1; k <= 7; ++k) {
+                    const bool here = (k - 1) / per_page == page - 1;
+                    QVERIFY2(text.contains(QString("Card %1\n").arg(k)) == here || text.contains(QString("Card %1 ").arg(k)) == here,
+                             qPrintable(QString("card %1 on page %2:\n%3").arg(k).arg(page).arg(text)));
+                    QCOMPARE(text.contains(QString("text of card %1").arg(k)), here);
+                }
+            }
+        }
+
+        // The current card alone, and the list of index lines in order.
+        w->go_to(4);
+        const QString one = dir_.filePath("one.pdf");
+        QVERIFY(w->export_pdf(one, print_range::current_card));
+        QCOMPARE(page_count(one), 1);
+        QVERIFY(page_text(one, 1).contains("text of card 5"));
+        QVERIFY(!page_text(one, 1).contains("text of card 4"));
+        const QString list = dir_.filePath("list.pdf");
+        QVERIFY(w->export_pdf(list, print_range::index_lines));
+        QCOMPARE(page_count(list), 1);
+        const QString lines = page_text(list, 1);
+        QVERIFY(!lines.contains("text of card"));
+        qsizetype at = 0;
+        for (int k = 1; k <= 7; ++k) {
+            const qsizetype next = lines.indexOf(QString("Card %1").arg(k), at);
+            QVERIFY2(next > at || (k == 1 && next >= 0), qPrintable(lines));
+            at = next;
+        }
+
+        // Margins that leave no room are told, and no file claims success.
+        page_setup cramped;
+        cramped.margins = QMarginsF(3, 3, 3, 3);
+        cramped.paper = QPageSize::A5;
+        save_page_setup(cramped);
+        QString said;
+        when_modal([&](QWidget* box) {
+            said = static_cast<QMessageBox*>(box)->text();
+            press(box, QMessageBox::Ok);
+        });
+        QVERIFY(!w->export_pdf(dir_.filePath("none.pdf")));
+        QVERIFY2(said.contains("no room"), qPrintable(said));
     }
 };
 
