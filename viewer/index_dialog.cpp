@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "viewer/card_text.h"
+#include "viewer/viewer_help.h"
 
 index_dialog::index_dialog(cardfile_kind kind, uint16_t code_page, const QString& title, const QString& caption, QWidget* parent)
     : QDialog(parent), last_good_(title) {
@@ -49,6 +50,7 @@ index_dialog::index_dialog(cardfile_kind kind, uint16_t code_page, const QString
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    add_help_button(buttons, viewer_topic::editing);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(prompt);

@@ -45,6 +45,7 @@
 #include "viewer/encoding_menu.h"
 #include "viewer/index_dialog.h"
 #include "viewer/merge_command.h"
+#include "viewer/viewer_help.h"
 
 namespace {
 
@@ -317,6 +318,9 @@ void main_window::make_actions() {
                       [this](uint16_t page) { choose_code_page(page); });
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QAction* help_topics = help->addAction(themed("help-contents", QStyle::SP_DialogHelpButton), tr("&Help Topics"), this,
+                                           [] { show_viewer_help(viewer_topic::contents); });
+    help_topics->setShortcuts(QKeySequence::HelpContents);
     QAction* about_action = help->addAction(themed("help-about", QStyle::SP_MessageBoxInformation), tr("&About Tavrin Cards"), this, &main_window::about);
     about_action->setMenuRole(QAction::AboutRole);
     help->addAction(tr("About &Qt"), qApp, &QApplication::aboutQt);
@@ -527,6 +531,7 @@ void main_window::check_disk() {
     QPushButton* reload_button = box.addButton(tr("&Reload"), QMessageBox::AcceptRole);
     box.addButton(undo_->isClean() ? tr("&Keep Showing This Version") : tr("&Keep My Changes"), QMessageBox::RejectRole);
     box.setDefaultButton(reload_button);
+    add_help_button(&box, viewer_topic::saving);
     box.exec();
     asking_about_disk_ = false;
     if (box.clickedButton() == reload_button) {
@@ -573,6 +578,7 @@ bool main_window::may_replace(const QString& path) {
     QPushButton* replace = box.addButton(tr("&Replace"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
+    add_help_button(&box, viewer_topic::saving);
     box.exec();
     return box.clickedButton() == replace;
 }

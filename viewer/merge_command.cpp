@@ -7,6 +7,7 @@
 #include <QUndoStack>
 
 #include "viewer/card_model.h"
+#include "viewer/viewer_help.h"
 
 namespace {
 QString tr(const char* text, int n = -1) { return QCoreApplication::translate("merge_command", text, nullptr, n); }
@@ -98,6 +99,7 @@ QString merge_document(QWidget* parent, card_model* model, QUndoStack* undo, con
                                   "stay in \u201C%1\u201D.").arg(file_name));
         QPushButton* without = box.addButton(tr("Merge &Without Them"), QMessageBox::AcceptRole);
         box.setDefaultButton(QMessageBox::Cancel);
+        add_help_button(&box, viewer_topic::merge);
         box.exec();
         if (box.clickedButton() != without) return QString();
     }
