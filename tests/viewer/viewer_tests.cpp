@@ -1264,6 +1264,29 @@ private slots:
             at = next;
         }
 
+        // A long list runs on over pages, each index line once, in order.
+        std::vector<std::tuple<std::string, std::string, std::string>> many;
+        for (int k = 0; k < 150; ++k) many.emplace_back("Entry " + std::to_string(1000 + k), "", "");
+        w->undo_stack()->setClean();
+        QVERIFY(w->open_file(write("many.crd", mgc_file(many))));
+        const QString long_list = dir_.filePath("long.pdf");
+        QVERIFY(w->export_pdf(long_list, print_range::index_lines));
+        const int pages = page_count(long_list);
+        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+        QString all;
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = page_text(long_list, page);
+            QVERIFY2(text.contains(QString("Page %1").arg(page)), qPrintable(text));
+            all += text;
+        }
+        qsizetype from = 0;
+        for (int k = 0; k < 150; ++k) {
+            const QString entry = QString("Entry %1").arg(1000 + k);
+            QCOMPARE(all.count(entry), qsizetype(1));
+            QVERIFY2(all.indexOf(entry) >= from, qPrintable(entry));
+            from = all.indexOf(entry);
+        }
+
         // Margins that leave no room are told, and no file claims success.
         page_setup cramped;
         cramped.margins = QMarginsF(3, 3, 3, 3);
