@@ -9,6 +9,7 @@
 #include "operations/merge_extract.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -30,12 +31,12 @@ void exit_program(WINDOW)
 
 void help_index(WINDOW win)
 {
-    app_help->SHOW(win, 0);
+    app_help->SHOW(win, TOPIC_INDEX);
 }
 
 void about(WINDOW)
 {
-    RES_MESSAGE_BOX(7900, app_help, 4096);
+    RES_MESSAGE_BOX(DLG_ABOUT, app_help, TOPIC_ABOUT);
 }
 
 void text_options(WINDOW)
@@ -103,26 +104,26 @@ struct command {
     command_entry run;
 };
 
-// 32513, 32514 and 32517, which accelerators send, are in no row: ignored.
+// What Alt+Backspace, Shift+Del and Ctrl+Backspace send is in no row: ignored.
 const command command_table[] = {
-    {4001, run_cardfile},
-    {32265, exit_program},
-    {32515, copy_to_clipboard},
-    {32516, paste_from_clipboard},
-    {21001, CONVERT_TO_CARDFILE},
-    {21002, CONVERT_FROM_CARDFILE},
-    {21120, text_options},
-    {21130, pbk_options},
-    {21140, dbf_options},
-    {21501, merge_cardfiles},
-    {21502, extract_cards},
-    {21503, merge_options},
-    {21504, extract_options},
-    {22001, directory_new},
-    {22002, directory_update},
-    {22003, directory_options},
-    {23001, help_index},
-    {23010, about},
+    {CMD_RUN_CARDFILE, run_cardfile},
+    {CMD_EXIT, exit_program},
+    {CMD_COPY_TO_CLIPBOARD, copy_to_clipboard},
+    {CMD_PASTE_FROM_CLIPBOARD, paste_from_clipboard},
+    {CMD_CONVERT_TO_CARDFILE, CONVERT_TO_CARDFILE},
+    {CMD_CONVERT_FROM_CARDFILE, CONVERT_FROM_CARDFILE},
+    {CMD_TEXT_OPTIONS, text_options},
+    {CMD_PBK_OPTIONS, pbk_options},
+    {CMD_DBF_OPTIONS, dbf_options},
+    {CMD_MERGE, merge_cardfiles},
+    {CMD_EXTRACT, extract_cards},
+    {CMD_MERGE_OPTIONS, merge_options},
+    {CMD_EXTRACT_OPTIONS, extract_options},
+    {CMD_DIRECTORY_NEW, directory_new},
+    {CMD_DIRECTORY_UPDATE, directory_update},
+    {CMD_DIRECTORY_OPTIONS, directory_options},
+    {CMD_HELP_INDEX, help_index},
+    {CMD_ABOUT, about},
 };
 
 const command* find_command(int16_t id)

@@ -12,7 +12,7 @@ class byte_stream;
 
 // Menu 21001: asks for the kind and the file, imports it and saves the cards.
 void CONVERT_TO_CARDFILE(WINDOW task);
-// Dialog 1010: the kind 0, 1 or 2 chosen with OK, or -1.
+// DLG_CONVERSION_TYPE: the kind 0, 1 or 2 chosen with OK, or -1.
 int16_t CONVERSION_TYPE_DLG();
 // Runs the importer of the kind on the chosen file, inside its directory.
 int16_t IMPORT_FILE(const S_FILESPEC* spec, int16_t kind);
@@ -34,7 +34,7 @@ int16_t JSON_IMPORT(const char* name);
 // Menu 21002: writes the cards of a Cardfile as a delimited text file.
 void CONVERT_FROM_CARDFILE(WINDOW task);
 int16_t TEXT_EXPORT();
-// Dialog 1020: the kind to write, 0 delimited text, 1 CSV, 2 vCard, 3 JSON,
+// DLG_CONVERSION_TARGET: the kind to write, 0 delimited text, 1 CSV, 2 vCard, 3 JSON,
 // 4 HTML, 5 pictures, chosen with OK; or -1.
 int16_t CONVERSION_TARGET_DLG();
 // Asks for a Cardfile and the file to create, and writes it in that kind (1 to 5).
@@ -43,7 +43,7 @@ int16_t WRITE_TEXT_FILE(const char* name, unsigned char delimiter);
 // The same lines into any byte stream (standard output, for one), committed
 // at the end: 0, or -1 when a write or the commit failed.
 int16_t WRITE_TEXT_STREAM(std::unique_ptr<byte_stream> stream, unsigned char delimiter);
-// Menu 21120: dialog 1430 on the settings.
+// CMD_TEXT_OPTIONS: DLG_TEXT_OPTIONS on the settings.
 void TEXT_OPTIONS_DLG();
 
 // Menus 32515 and 32516.

@@ -8,10 +8,10 @@
 #include "convert/convert.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
+#include "resources/ids.h"
 
 namespace {
 
-constexpr uint32_t conversion_type_help = 13312;
 constexpr int16_t file_chosen = 2;
 
 enum : int16_t {
@@ -71,7 +71,7 @@ void conversion_type_control(WINDOW dialog, int16_t id)
         UPDATE_RADIO_BUTTONS(dialog, ctl_first_kind, kind_count, id);
 }
 
-constexpr OPTIONS_DIALOG conversion_type = {conversion_type_help, show_conversion_type, take_conversion_type,
+constexpr OPTIONS_DIALOG conversion_type = {TOPIC_CONVERSION_TYPE, show_conversion_type, take_conversion_type,
                                             cancel_conversion_type, conversion_type_control};
 
 int32_t conversion_type_eh(WINDOW dialog, S_EVENT* ep)
@@ -84,7 +84,7 @@ int32_t conversion_type_eh(WINDOW dialog, S_EVENT* ep)
 int16_t CONVERSION_TYPE_DLG()
 {
     int16_t answer = ctl_cancel;  // a close from the frame counts as Cancel
-    CREATE_RES_DIALOG(WD_MODAL, 1010, -1, conversion_type_eh, reinterpret_cast<APPL_DATA>(&answer));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_CONVERSION_TYPE, -1, conversion_type_eh, reinterpret_cast<APPL_DATA>(&answer));
     return answer == ctl_ok ? settings->convert_type : int16_t(-1);
 }
 

@@ -1,5 +1,5 @@
 // dBASE files into the card list, one card per record from the fields that
-// dialog 1450 chose, and that dialog.
+// the dBASE options dialog (DLG_DBF_OPTIONS) chose, and that dialog.
 #pragma once
 
 #include <cstdint>

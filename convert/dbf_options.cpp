@@ -1,4 +1,4 @@
-// Dialog 1450: the dBASE fields that make a card, the first the title, the
+// The dBASE options dialog (DLG_DBF_OPTIONS): the dBASE fields that make a card, the first the title, the
 // others the lines of the text.
 #include <cstring>
 
@@ -9,10 +9,10 @@
 #include "convert/dbf_reader.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
+#include "resources/ids.h"
 
 namespace {
 
-constexpr uint32_t dbf_help_context = 13616;
 
 enum : int16_t {
     ctl_title_preview = 21,
@@ -127,7 +127,7 @@ void dbf_options_control(WINDOW dialog, int16_t id) {
     }
 }
 
-constexpr OPTIONS_DIALOG dbf_options = {dbf_help_context, show_dbf_options, take_dbf_options, nullptr,
+constexpr OPTIONS_DIALOG dbf_options = {TOPIC_DBF_OPTIONS, show_dbf_options, take_dbf_options, nullptr,
                                         dbf_options_control};
 
 int32_t dbf_options_eh(WINDOW dialog, S_EVENT* ep) { return OPTIONS_DIALOG_EVENT(dbf_options, dialog, ep); }
@@ -148,5 +148,5 @@ void DBF_PREVIEW(WINDOW dialog) {
 }
 
 void DBF_OPTIONS_DLG() {
-    CREATE_RES_DIALOG(WD_MODAL, 1450, -1, dbf_options_eh, reinterpret_cast<APPL_DATA>(settings));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_DBF_OPTIONS, -1, dbf_options_eh, reinterpret_cast<APPL_DATA>(settings));
 }

@@ -15,11 +15,10 @@
 #include "convert/format_files.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
+#include "resources/ids.h"
 
 namespace {
 
-constexpr uint32_t conversion_target_help = 13320;
-constexpr uint32_t csv_import_help = 13632;
 constexpr int16_t file_chosen = 2;
 
 enum : int16_t {
@@ -39,7 +38,7 @@ void add_cards(const std::vector<imported_card>& cards, const import_tally& tall
     STATUS_IMPORT_NOTE(tally_text(tally));
 }
 
-// ---- Dialog 1460: how the rows of a CSV file become cards ----
+// ---- The CSV import dialog (DLG_CSV_IMPORT): how the rows of a CSV file become cards ----
 
 enum : int16_t {
     ctl_comma = 10,    // 10 comma, 11 semicolon, 12 tab
@@ -156,11 +155,11 @@ void csv_import_control(WINDOW dialog, int16_t id) {
     show_preview(dialog, *csv_choice_of(dialog));
 }
 
-constexpr OPTIONS_DIALOG csv_import = {csv_import_help, show_csv_import, take_csv_import, nullptr, csv_import_control};
+constexpr OPTIONS_DIALOG csv_import = {TOPIC_CSV_IMPORT, show_csv_import, take_csv_import, nullptr, csv_import_control};
 
 int32_t csv_import_eh(WINDOW dialog, S_EVENT* ep) { return OPTIONS_DIALOG_EVENT(csv_import, dialog, ep); }
 
-// ---- Dialog 1020: which kind Convert From Cardfile writes ----
+// ---- The conversion target dialog (DLG_CONVERSION_TARGET): which kind Convert From Cardfile writes ----
 
 enum : int16_t {
     ctl_first_target = 10,  // 10 text, 11 CSV, 12 vCard, 13 JSON, 14 HTML, 15 pictures
@@ -215,7 +214,7 @@ void conversion_target_control(WINDOW dialog, int16_t id) {
     }
 }
 
-constexpr OPTIONS_DIALOG conversion_target = {conversion_target_help, show_conversion_target, take_conversion_target,
+constexpr OPTIONS_DIALOG conversion_target = {TOPIC_CONVERSION_TARGET, show_conversion_target, take_conversion_target,
                                               nullptr, conversion_target_control};
 
 int32_t conversion_target_eh(WINDOW dialog, S_EVENT* ep) {
@@ -309,7 +308,7 @@ int16_t CSV_IMPORT(const char* name) {
     const csv_table guessed = csv_parse(bytes, choice.options);
     choice.options.separator = guessed.separator;
     choice.options.header = csv_header_guess(guessed);
-    CREATE_RES_DIALOG(WD_MODAL, 1460, -1, csv_import_eh, reinterpret_cast<APPL_DATA>(&choice));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_CSV_IMPORT, -1, csv_import_eh, reinterpret_cast<APPL_DATA>(&choice));
     if (choice.answer != ctl_ok) {
         STATUS_NOTHING_SAVED(nullptr);
         return -1;
@@ -361,7 +360,7 @@ int16_t JSON_IMPORT(const char* name) {
 int16_t CONVERSION_TARGET_DLG() {
     target_choice choice = last_target;
     choice.answer = ctl_cancel;
-    CREATE_RES_DIALOG(WD_MODAL, 1020, -1, conversion_target_eh, reinterpret_cast<APPL_DATA>(&choice));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_CONVERSION_TARGET, -1, conversion_target_eh, reinterpret_cast<APPL_DATA>(&choice));
     if (choice.answer != ctl_ok) return -1;
     last_target = choice;
     return choice.target;

@@ -1,12 +1,12 @@
-// Dialog 1440: what the title of a card made from a PhoneBook entry holds.
+// The PhoneBook options dialog (DLG_PBK_OPTIONS): what the title of a card made from a PhoneBook entry holds.
 #include "common/options_dialog.h"
 #include "common/settings.h"
 #include "convert/pbk_import.h"
 #include "toolkit/xvt.h"
+#include "resources/ids.h"
 
 namespace {
 
-constexpr uint32_t pbk_help_context = 13600;
 
 enum : int16_t {
     ctl_first_format = 11,  // 11 Name, 12 Name and Number
@@ -35,7 +35,7 @@ void pbk_options_control(WINDOW dialog, int16_t id) {
         UPDATE_RADIO_BUTTONS(dialog, ctl_first_format, format_count, id);
 }
 
-constexpr OPTIONS_DIALOG pbk_options = {pbk_help_context, show_pbk_options, take_pbk_options, nullptr,
+constexpr OPTIONS_DIALOG pbk_options = {TOPIC_PBK_OPTIONS, show_pbk_options, take_pbk_options, nullptr,
                                         pbk_options_control};
 
 int32_t pbk_options_eh(WINDOW dialog, S_EVENT* ep) { return OPTIONS_DIALOG_EVENT(pbk_options, dialog, ep); }
@@ -43,5 +43,5 @@ int32_t pbk_options_eh(WINDOW dialog, S_EVENT* ep) { return OPTIONS_DIALOG_EVENT
 }  // namespace
 
 void PBK_OPTIONS_DLG() {
-    CREATE_RES_DIALOG(WD_MODAL, 1440, -1, pbk_options_eh, reinterpret_cast<APPL_DATA>(settings));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_PBK_OPTIONS, -1, pbk_options_eh, reinterpret_cast<APPL_DATA>(settings));
 }

@@ -1,4 +1,4 @@
-// TEXT_OPTIONS_DLG: dialog 1430, the delimiter of delimited text as a
+// TEXT_OPTIONS_DLG: the delimiter of delimited text as a
 // character code, the character set of text files, and the code page in
 // which Cardfiles hold their texts.
 #include <cstdint>
@@ -10,10 +10,10 @@
 #include "convert/charset.h"
 #include "convert/convert.h"
 #include "toolkit/xvt.h"
+#include "resources/ids.h"
 
 namespace {
 
-constexpr uint32_t text_options_help = 13584;
 
 enum : int16_t {
     ctl_delimiter = 10,
@@ -95,7 +95,7 @@ void text_options_control(WINDOW dialog, int16_t id)
         UPDATE_RADIO_BUTTONS(dialog, ctl_first_charset, charset_count, id);
 }
 
-constexpr OPTIONS_DIALOG text_options = {text_options_help, show_text_options, take_text_options, nullptr,
+constexpr OPTIONS_DIALOG text_options = {TOPIC_TEXT_OPTIONS, show_text_options, take_text_options, nullptr,
                                          text_options_control};
 
 int32_t text_options_eh(WINDOW dialog, S_EVENT* ep)
@@ -107,5 +107,5 @@ int32_t text_options_eh(WINDOW dialog, S_EVENT* ep)
 
 void TEXT_OPTIONS_DLG()
 {
-    CREATE_RES_DIALOG(WD_MODAL, 1430, -1, text_options_eh, reinterpret_cast<APPL_DATA>(settings));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_TEXT_OPTIONS, -1, text_options_eh, reinterpret_cast<APPL_DATA>(settings));
 }

@@ -21,10 +21,10 @@
 #include "platform/home_directory.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
+#include "resources/ids.h"
 
 namespace {
 
-constexpr uint32_t search_path_help_context = 8192;
 constexpr int16_t progress_dialog_rid = 2010;
 constexpr int16_t progress_text_id = 10;
 
@@ -221,7 +221,7 @@ void search_path_control(WINDOW dialog, int16_t id)
     }
 }
 
-constexpr OPTIONS_DIALOG search_path = {search_path_help_context, show_search_path, take_search_path,
+constexpr OPTIONS_DIALOG search_path = {TOPIC_SEARCH_PATH, show_search_path, take_search_path,
                                         cancel_search_path, search_path_control};
 
 int32_t search_path_eh(WINDOW dialog, S_EVENT* ep)
@@ -233,7 +233,7 @@ int32_t search_path_eh(WINDOW dialog, S_EVENT* ep)
 int16_t SEARCH_PATH_DLG()
 {
     int16_t cancelled = 1;
-    CREATE_RES_DIALOG(WD_MODAL, 2000, -1, search_path_eh, reinterpret_cast<APPL_DATA>(&cancelled));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_SEARCH_PATH, -1, search_path_eh, reinterpret_cast<APPL_DATA>(&cancelled));
     return cancelled;
 }
 

@@ -8,11 +8,10 @@
 #include "directory/directory.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
+#include "resources/ids.h"
 
 namespace {
 
-constexpr uint32_t layout_help_context = 8200;
-constexpr uint32_t requirements_help_context = 8224;
 constexpr int pattern_size = 64;
 
 enum : int16_t {
@@ -134,7 +133,7 @@ void layout_options_control(WINDOW dialog, int16_t id)
     }
 }
 
-constexpr OPTIONS_DIALOG layout_options = {layout_help_context, show_layout_options, take_layout_options, nullptr,
+constexpr OPTIONS_DIALOG layout_options = {TOPIC_LAYOUT_OPTIONS, show_layout_options, take_layout_options, nullptr,
                                            layout_options_control};
 
 int32_t layout_options_eh(WINDOW dialog, S_EVENT* ep)
@@ -158,7 +157,7 @@ int32_t requirements_eh(WINDOW dialog, S_EVENT* ep)
             CLOSE_WINDOW(dialog);
             break;
         case ctl_help:
-            app_help->SHOW(dialog, requirements_help_context);
+            app_help->SHOW(dialog, TOPIC_LAYOUT_REQUIREMENTS);
             break;
         }
         break;
@@ -170,7 +169,7 @@ int32_t requirements_eh(WINDOW dialog, S_EVENT* ep)
 
 void DIRECTORY_OPTIONS_DLG()
 {
-    CREATE_RES_DIALOG(WD_MODAL, 2100, -1, layout_options_eh, reinterpret_cast<APPL_DATA>(settings));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_LAYOUT_OPTIONS, -1, layout_options_eh, reinterpret_cast<APPL_DATA>(settings));
 }
 
 void PREVIEW_CARD_FORMAT(WINDOW dialog, const int16_t* flags)
@@ -194,7 +193,7 @@ int16_t CHECK_CARD_FORMAT()
     // A close from the window frame answers as Cancel: the user did not
     // agree to either way of going on.
     int16_t answer = ctl_cancel;
-    CREATE_RES_DIALOG(WD_MODAL, 2110, -1, requirements_eh, reinterpret_cast<APPL_DATA>(&answer));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_LAYOUT_REQUIREMENTS, -1, requirements_eh, reinterpret_cast<APPL_DATA>(&answer));
     // Force the defaults, use the current layout, or stop.
     if (answer == ctl_force_defaults) {
         RESET_CARD_FORMAT();

@@ -7,10 +7,10 @@
 #include "operations/merge_extract.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
+#include "resources/ids.h"
 
 namespace {
 
-constexpr uint32_t extract_help_context = 12544;
 
 enum : int16_t {
     ctl_title_not = 10,    // 10 Do, 11 Do Not
@@ -106,7 +106,7 @@ void extract_options_control(WINDOW dialog, int16_t id)
     }
 }
 
-constexpr OPTIONS_DIALOG extract_options = {extract_help_context, show_extract_options, take_extract_options,
+constexpr OPTIONS_DIALOG extract_options = {TOPIC_EXTRACT_OPTIONS, show_extract_options, take_extract_options,
                                             nullptr, extract_options_control};
 
 int32_t extract_options_eh(WINDOW dialog, S_EVENT* ep)
@@ -145,5 +145,5 @@ void EXTRACT_CARDS()
 
 void EXTRACT_OPTIONS_DLG()
 {
-    CREATE_RES_DIALOG(WD_MODAL, 1500, -1, extract_options_eh, 0);
+    CREATE_RES_DIALOG(WD_MODAL, DLG_EXTRACT_OPTIONS, -1, extract_options_eh, 0);
 }

@@ -5,10 +5,10 @@
 #include "operations/merge_extract.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
+#include "resources/ids.h"
 
 namespace {
 
-constexpr uint32_t merge_help_context = 12304;
 
 enum : int16_t {
     ctl_no_dup = 11,
@@ -88,7 +88,7 @@ void merge_options_control(WINDOW dialog, int16_t id)
     }
 }
 
-constexpr OPTIONS_DIALOG merge_options = {merge_help_context, show_merge_options, take_merge_options, nullptr,
+constexpr OPTIONS_DIALOG merge_options = {TOPIC_MERGE_OPTIONS, show_merge_options, take_merge_options, nullptr,
                                           merge_options_control};
 
 int32_t merge_options_eh(WINDOW dialog, S_EVENT* ep)
@@ -130,5 +130,5 @@ void MERGE_CARDFILES()
 
 void MERGE_OPTIONS_DLG()
 {
-    CREATE_RES_DIALOG(WD_MODAL, 1410, -1, merge_options_eh, reinterpret_cast<APPL_DATA>(settings));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_MERGE_OPTIONS, -1, merge_options_eh, reinterpret_cast<APPL_DATA>(settings));
 }

@@ -1,4 +1,5 @@
 #include "resources/menu_bar.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -6,60 +7,60 @@ constexpr XVT_MENU_ITEM separator{XVT_MENU_SEPARATOR, nullptr, nullptr};
 constexpr XVT_MENU_ITEM end_of_menu{0, nullptr, nullptr};
 
 const XVT_MENU_ITEM file_menu[] = {
-    {4001, "&Run Cardfile", nullptr},
+    {CMD_RUN_CARDFILE, "&Run Cardfile", nullptr},
     separator,
-    {32265, "E&xit", nullptr},
+    {CMD_EXIT, "E&xit", nullptr},
     end_of_menu,
 };
 
-// 32515 and 32516 are also what Ctrl+Ins and Shift+Ins send.
+// Copy and Paste are also what Ctrl+Ins and Shift+Ins send.
 const XVT_MENU_ITEM edit_menu[] = {
-    {32515, "&Copy Cardfile to Clipboard...", nullptr},
-    {32516, "&Paste Clipboard to a Cardfile", nullptr},
+    {CMD_COPY_TO_CLIPBOARD, "&Copy Cardfile to Clipboard...", nullptr},
+    {CMD_PASTE_FROM_CLIPBOARD, "&Paste Clipboard to a Cardfile", nullptr},
     end_of_menu,
 };
 
 const XVT_MENU_ITEM convert_options_menu[] = {
-    {21120, "&Text...", nullptr},
-    {21130, "&PhoneBook...", nullptr},
-    {21140, "&DBF...", nullptr},
+    {CMD_TEXT_OPTIONS, "&Text...", nullptr},
+    {CMD_PBK_OPTIONS, "&PhoneBook...", nullptr},
+    {CMD_DBF_OPTIONS, "&DBF...", nullptr},
     end_of_menu,
 };
 
 const XVT_MENU_ITEM convert_menu[] = {
-    {21001, "&To Cardfile...", nullptr},
-    {21002, "&From Cardfile...", nullptr},
+    {CMD_CONVERT_TO_CARDFILE, "&To Cardfile...", nullptr},
+    {CMD_CONVERT_FROM_CARDFILE, "&From Cardfile...", nullptr},
     separator,
     {0, "&Options", convert_options_menu},
     end_of_menu,
 };
 
 const XVT_MENU_ITEM merge_extract_options_menu[] = {
-    {21503, "&Merge", nullptr},
-    {21504, "&Extract", nullptr},
+    {CMD_MERGE_OPTIONS, "&Merge", nullptr},
+    {CMD_EXTRACT_OPTIONS, "&Extract", nullptr},
     end_of_menu,
 };
 
 const XVT_MENU_ITEM merge_extract_menu[] = {
-    {21501, "&Merge...", nullptr},
-    {21502, "&Extract...", nullptr},
+    {CMD_MERGE, "&Merge...", nullptr},
+    {CMD_EXTRACT, "&Extract...", nullptr},
     separator,
     {0, "&Options", merge_extract_options_menu},
     end_of_menu,
 };
 
 const XVT_MENU_ITEM directory_menu[] = {
-    {22001, "&New...", nullptr},
-    {22002, "&Update...", nullptr},
+    {CMD_DIRECTORY_NEW, "&New...", nullptr},
+    {CMD_DIRECTORY_UPDATE, "&Update...", nullptr},
     separator,
-    {22003, "&Options...", nullptr},
+    {CMD_DIRECTORY_OPTIONS, "&Options...", nullptr},
     end_of_menu,
 };
 
 const XVT_MENU_ITEM help_menu[] = {
-    {23001, "&Index", nullptr},
+    {CMD_HELP_INDEX, "&Index", nullptr},
     separator,
-    {23010, "&About", nullptr},
+    {CMD_ABOUT, "&About", nullptr},
     end_of_menu,
 };
 
