@@ -68,6 +68,8 @@ run_installed() {
   fi
   if [ -e "$root/usr/bin/tavrin-cards" ]; then
     QT_QPA_PLATFORM=offscreen "$root/usr/bin/tavrin-cards" --version | grep -q '(Tavrin)'
+    # Its help topics lie where its help window looks, beside Tavrin's.
+    [ -e "$root/usr/share/tavrin/tavrin-cards.hlp" ] || { echo "install-check: tavrin-cards has no help file under $root"; exit 1; }
   fi
 }
 
