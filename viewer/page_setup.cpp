@@ -49,10 +49,14 @@ page_setup load_page_setup() {
     s.orientation = settings.value(ORIENTATION_KEY).toString() == QLatin1String("landscape") ? QPageLayout::Landscape
                                                                                             : QPageLayout::Portrait;
     const QString paper = settings.value(PAPER_KEY).toString();
+    for (const QPageSize::PageSizeId id : PAPERS)
+        if (QPageSize::key(id) == paper) {
+            s.paper = id;
+            return s;
+        }
+    // Asking the printing system can take a while, so only when nothing is kept.
     const QPageSize::PageSizeId system = QPrinter().pageLayout().pageSize().id();
     s.paper = system == QPageSize::Custom ? QPageSize::A4 : system;
-    for (const QPageSize::PageSizeId id : PAPERS)
-        if (QPageSize::key(id) == paper) s.paper = id;
     return s;
 }
 
