@@ -173,12 +173,9 @@ std::string viewer_record_path()
     return path != nullptr ? path : "";
 }
 
-}  // namespace
-
-void add_program_verbs(script_player* player)
+// The profile as the program left it, and a second copy of the program on the same profile.
+void add_profile_verbs(script_player* player)
 {
-    auto calls = std::make_shared<program_calls>();
-
     player->add_verb("expect profile", [](const args_t& args, std::string* failure) {
         if (args.size() != 2) {
             *failure = "needs a key and a value (or absent)";
@@ -209,6 +206,61 @@ void add_program_verbs(script_player* player)
         return false;
     });
 
+    // The profile's bytes as an editor sees them: one of its lines, exactly.
+    player->add_verb("expect profile-line", [](const args_t& args, std::string* failure) {
+        if (args.size() != 1) {
+            *failure = "needs the text of one line";
+            return false;
+        }
+        std::string bytes;
+        read_file(profile_directory() + "/win.ini", &bytes);
+        size_t start = 0;
+        while (start < bytes.size()) {
+            size_t lf = bytes.find('\n', start);
+            std::string line = bytes.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line == args[0])
+                return true;
+            if (lf == std::string::npos)
+                break;
+            start = lf + 1;
+        }
+        *failure = "the profile has no line " + shown(args[0]);
+        return false;
+    });
+
+    // A second copy of the program, a process of its own on the same
+    // profile, plays SCRIPT to its end while this one waits in its menus.
+    player->add_verb("another-copy", [player](const args_t& args, std::string* failure) {
+        if (args.size() != 1) {
+            *failure = "needs the script of the other copy";
+            return false;
+        }
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::string script = player->resolve(args[0]);
+        std::string profile = config != nullptr ? config : "";
+        std::vector<char*> argv = {const_cast<char*>("tavrin-play"), const_cast<char*>("--profile"),
+                                   profile.data(), script.data(), nullptr};
+        pid_t child = 0;
+        if (profile.empty() || posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+            *failure = "cannot start another copy";
+            return false;
+        }
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return true;
+        *failure = "the other copy did not play " + args[0] + " as scripted";
+        return false;
+    });
+}
+
+// What the status line, the help window and the next file dialog show.
+void add_status_and_help_verbs(script_player* player)
+{
     // What the task window's status line says.
     player->add_verb("expect status", [](const args_t& args, std::string* failure) {
         if (args.size() != 1) {
@@ -258,47 +310,6 @@ void add_program_verbs(script_player* player)
         return true;
     });
 
-    // The folder that the next file dialog starts in.
-    player->add_verb("expect dialog-folder", [player](const args_t& args, std::string* failure) {
-        if (args.size() != 1) {
-            *failure = "needs a folder";
-            return false;
-        }
-        FILE_DIR dir;
-        GET_DEFAULT_DIR(&dir);
-        std::error_code ignored;
-        std::string found = std::filesystem::weakly_canonical(dir.path, ignored).string();
-        std::string expected = std::filesystem::weakly_canonical(player->resolve(with_home(args[0])), ignored).string();
-        if (found == expected)
-            return true;
-        *failure = "the file dialogs start in " + shown(found) + ", not " + shown(expected);
-        return false;
-    });
-
-    // The profile's bytes as an editor sees them: one of its lines, exactly.
-    player->add_verb("expect profile-line", [](const args_t& args, std::string* failure) {
-        if (args.size() != 1) {
-            *failure = "needs the text of one line";
-            return false;
-        }
-        std::string bytes;
-        read_file(profile_directory() + "/win.ini", &bytes);
-        size_t start = 0;
-        while (start < bytes.size()) {
-            size_t lf = bytes.find('\n', start);
-            std::string line = bytes.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (line == args[0])
-                return true;
-            if (lf == std::string::npos)
-                break;
-            start = lf + 1;
-        }
-        *failure = "the profile has no line " + shown(args[0]);
-        return false;
-    });
-
     player->add_verb("expect help", [](const args_t& args, std::string* failure) {
         uint32_t topic = 0;
         bool open = help_window_topic(&topic);
@@ -319,23 +330,27 @@ void add_program_verbs(script_player* player)
         return false;
     });
 
-    // The task window loses the focus to another window and gets it back.
-    player->add_verb("activate", [](const args_t&, std::string* failure) {
-        QMainWindow* task = xvt_task_widget();
-        if (task == nullptr) {
-            *failure = "there is no task window";
+    // The folder that the next file dialog starts in.
+    player->add_verb("expect dialog-folder", [player](const args_t& args, std::string* failure) {
+        if (args.size() != 1) {
+            *failure = "needs a folder";
             return false;
         }
-        auto other = std::make_unique<QWidget>();
-        other->show();
-        other->activateWindow();
-        QApplication::processEvents();
-        other.reset();
-        task->activateWindow();
-        QApplication::processEvents();
-        return true;
+        FILE_DIR dir;
+        GET_DEFAULT_DIR(&dir);
+        std::error_code ignored;
+        std::string found = std::filesystem::weakly_canonical(dir.path, ignored).string();
+        std::string expected = std::filesystem::weakly_canonical(player->resolve(with_home(args[0])), ignored).string();
+        if (found == expected)
+            return true;
+        *failure = "the file dialogs start in " + shown(found) + ", not " + shown(expected);
+        return false;
     });
+}
 
+// The card list and the common open and save steps on it.
+void add_card_list_verbs(script_player* player, const std::shared_ptr<program_calls>& calls)
+{
     player->add_verb("cards add", [](const args_t& args, std::string* failure) {
         play_cards cards;
         if (!card_pairs(args, 0, &cards, failure))
@@ -419,6 +434,27 @@ void add_program_verbs(script_player* player)
 
     player->add_verb("cards unselect", [](const args_t&, std::string*) {
         MARK_CARDS(select_none);
+        return true;
+    });
+}
+
+// The task window: its focus, events, theme, colours, hint, title and attributes.
+void add_task_window_verbs(script_player* player)
+{
+    // The task window loses the focus to another window and gets it back.
+    player->add_verb("activate", [](const args_t&, std::string* failure) {
+        QMainWindow* task = xvt_task_widget();
+        if (task == nullptr) {
+            *failure = "there is no task window";
+            return false;
+        }
+        auto other = std::make_unique<QWidget>();
+        other->show();
+        other->activateWindow();
+        QApplication::processEvents();
+        other.reset();
+        task->activateWindow();
+        QApplication::processEvents();
         return true;
     });
 
@@ -560,34 +596,11 @@ void add_program_verbs(script_player* player)
         *failure = "attribute " + args[0] + " is " + std::to_string(found);
         return false;
     });
+}
 
-    // A second copy of the program, a process of its own on the same
-    // profile, plays SCRIPT to its end while this one waits in its menus.
-    player->add_verb("another-copy", [player](const args_t& args, std::string* failure) {
-        if (args.size() != 1) {
-            *failure = "needs the script of the other copy";
-            return false;
-        }
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        std::string script = player->resolve(args[0]);
-        std::string profile = config != nullptr ? config : "";
-        std::vector<char*> argv = {const_cast<char*>("tavrin-play"), const_cast<char*>("--profile"),
-                                   profile.data(), script.data(), nullptr};
-        pid_t child = 0;
-        if (profile.empty() || posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-            *failure = "cannot start another copy";
-            return false;
-        }
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            return true;
-        *failure = "the other copy did not play " + args[0] + " as scripted";
-        return false;
-    });
-
+// Files prepared before a step and the bytes of the files written.
+void add_file_verbs(script_player* player)
+{
     player->add_verb("symlink", [player](const args_t& args, std::string* failure) {
         std::error_code error;
         if (args.size() == 2) {
@@ -657,7 +670,11 @@ void add_program_verbs(script_player* player)
             cards.push_back(fill_card(int(k)));
         return compare_file(player->resolve(args[0]), args[0], cardfile_bytes(cards), failure);
     });
+}
 
+// How the test viewer was started.
+void add_viewer_verbs(script_player* player)
+{
     // The test viewer runs apart from the program: give it a moment to
     // write what it was started with.
     player->add_verb("expect viewer", [player](const args_t& args, std::string* failure) {
@@ -691,4 +708,17 @@ void add_program_verbs(script_player* player)
         *failure = found.empty() ? "the viewer was not started" : "the viewer was started with " + shown(found);
         return false;
     });
+}
+
+}  // namespace
+
+void add_program_verbs(script_player* player)
+{
+    const auto calls = std::make_shared<program_calls>();
+    add_profile_verbs(player);
+    add_status_and_help_verbs(player);
+    add_card_list_verbs(player, calls);
+    add_task_window_verbs(player);
+    add_file_verbs(player);
+    add_viewer_verbs(player);
 }

@@ -169,120 +169,181 @@ bool all_quoted(const std::vector<token>& t, std::size_t from) {
     return true;
 }
 
-bool parse_top_step(const std::vector<token>& t, step* s, std::string* why) {
+// What one of the top-level parsers made of a line: not its step, its
+// step, or its step with words that are wrong (why says how).
+enum class parsed { other, step, wrong };
+
+// dialog N, command N, menu "MENU" "ITEM" ..., key "KEYS"
+parsed parse_window_step(const std::vector<token>& t, step* s, std::string*) {
     const std::string& v = t[0].text;
     int n = 0;
     if (v == "dialog" && t.size() == 2 && to_int(t[1], &n)) {
         s->kind = verb::dialog;
         s->dialog = static_cast<int16_t>(n);
-        return true;
+        return parsed::step;
     }
     if (v == "command" && t.size() == 2 && to_int(t[1], &n)) {
         s->kind = verb::command;
         s->number = n;
-        return true;
+        return parsed::step;
     }
     if (v == "menu" && t.size() >= 2 && all_quoted(t, 1)) {
         s->kind = verb::menu;
         for (std::size_t i = 1; i < t.size(); ++i) s->texts.push_back(t[i].text);
-        return true;
+        return parsed::step;
     }
     if (v == "key" && t.size() == 2 && t[1].quoted) {
         s->kind = verb::key;
         s->texts = {t[1].text};
-        return true;
+        return parsed::step;
     }
+    return parsed::other;
+}
+
+// open|save|folder "PROMPT" PATH|cancel, and save "PROMPT" proposed PATH:
+// the dialog proposes PATH, and the user takes it.
+parsed parse_file_dialog_step(const std::vector<token>& t, step* s, std::string*) {
+    const std::string& v = t[0].text;
     if ((v == "open" || v == "save" || v == "folder") && t.size() == 3 && t[1].quoted) {
         s->kind = v == "open" ? verb::open_file : v == "save" ? verb::save_file : verb::open_folder;
         s->texts = {t[1].text};
         s->cancel = !t[2].quoted && t[2].text == "cancel";
         if (!s->cancel) s->path = t[2].text;
-        return true;
+        return parsed::step;
     }
-    // save "PROMPT" proposed PATH: the dialog proposes PATH, and the user takes it.
     if (v == "save" && t.size() == 4 && t[1].quoted && !t[2].quoted && t[2].text == "proposed") {
         s->kind = verb::save_file;
         s->texts = {t[1].text};
         s->flag = true;
         s->path = t[3].text;
-        return true;
+        return parsed::step;
     }
+    return parsed::other;
+}
+
+// The answers to the program's questions and messages: confirm, prompt, error.
+parsed parse_answer_step(const std::vector<token>& t, step* s, std::string*) {
+    const std::string& v = t[0].text;
     if (v == "confirm" && t.size() == 3 && t[1].quoted && (t[2].text == "yes" || t[2].text == "no")) {
         s->kind = verb::confirm;
         s->texts = {t[1].text};
         s->flag = t[2].text == "yes";
-        return true;
+        return parsed::step;
     }
     if (v == "prompt" && t.size() >= 3 && t[1].quoted) {
-        s->kind = verb::prompt;
-        s->texts = {t[1].text};
-        if (t.size() == 3 && !t[2].quoted && t[2].text == "cancel") return true;
+        if (t.size() == 3 && !t[2].quoted && t[2].text == "cancel") {
+            s->kind = verb::prompt;
+            s->texts = {t[1].text};
+            return parsed::step;
+        }
         if (t.size() == 4 && t[2].text == "answer" && t[3].quoted) {
+            s->kind = verb::prompt;
+            s->texts = {t[1].text, t[3].text};
             s->flag = true;
-            s->texts.push_back(t[3].text);
-            return true;
+            return parsed::step;
         }
     }
     if (v == "error" && t.size() == 2 && t[1].quoted) {
         s->kind = verb::error;
         s->texts = {t[1].text};
-        return true;
+        return parsed::step;
     }
-    if (v == "clipboard" && t.size() == 3 && t[2].quoted && (t[1].text == "set" || t[1].text == "expect")) {
-        s->kind = t[1].text == "set" ? verb::clipboard_set : verb::clipboard_expect;
-        s->texts = {t[2].text};
-        return true;
+    return parsed::other;
+}
+
+// clipboard set|expect "TEXT"
+parsed parse_clipboard_step(const std::vector<token>& t, step* s, std::string*) {
+    if (t[0].text != "clipboard" || t.size() != 3 || !t[2].quoted || (t[1].text != "set" && t[1].text != "expect"))
+        return parsed::other;
+    s->kind = t[1].text == "set" ? verb::clipboard_set : verb::clipboard_expect;
+    s->texts = {t[2].text};
+    return parsed::step;
+}
+
+// The bytes of hex digits, which may stand in several words.
+parsed hex_bytes(const std::vector<token>& t, std::size_t from, std::string* bytes, std::string* why) {
+    std::string hex;
+    for (std::size_t i = from; i < t.size(); ++i) hex += t[i].text;
+    if (hex.size() % 2 != 0) {
+        *why = "odd number of hex digits";
+        return parsed::wrong;
     }
-    if (v == "expect" && t.size() >= 4 && t[1].text == "file") {
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        int hi = hex_value(hex[i]), lo = hex_value(hex[i + 1]);
+        if (hi < 0 || lo < 0) {
+            *why = "not a hex digit in the bytes";
+            return parsed::wrong;
+        }
+        bytes->push_back(static_cast<char>(hi * 16 + lo));
+    }
+    return parsed::step;
+}
+
+// expect file PATH missing|same-as PATH|bytes HEX
+parsed parse_expect_file_step(const std::vector<token>& t, step* s, std::string* why) {
+    if (t[0].text != "expect" || t.size() < 4 || t[1].text != "file") return parsed::other;
+    if (t[3].text == "missing" && t.size() == 4) {
+        s->kind = verb::expect_file_missing;
         s->path = t[2].text;
-        if (t[3].text == "missing" && t.size() == 4) {
-            s->kind = verb::expect_file_missing;
-            return true;
-        }
-        if (t[3].text == "same-as" && t.size() == 5) {
-            s->kind = verb::expect_file_same;
-            s->texts = {t[4].text};
-            return true;
-        }
-        if (t[3].text == "bytes") {
-            std::string hex;
-            for (std::size_t i = 4; i < t.size(); ++i) hex += t[i].text;
-            if (hex.size() % 2 != 0) {
-                *why = "odd number of hex digits";
-                return false;
-            }
-            std::string bytes;
-            for (std::size_t i = 0; i < hex.size(); i += 2) {
-                int hi = hex_value(hex[i]), lo = hex_value(hex[i + 1]);
-                if (hi < 0 || lo < 0) {
-                    *why = "not a hex digit in the bytes";
-                    return false;
-                }
-                bytes.push_back(static_cast<char>(hi * 16 + lo));
-            }
-            s->kind = verb::expect_file_bytes;
-            s->texts = {bytes};
-            return true;
-        }
+        return parsed::step;
     }
-    // expect menu "MENU" "ITEM" ... enabled 0|1
-    if (v == "expect" && t.size() >= 5 && t[1].text == "menu" && t[t.size() - 2].text == "enabled" &&
-        to_flag(t.back(), &n)) {
-        s->kind = verb::expect_menu_enabled;
-        s->number = n;
-        for (std::size_t i = 2; i + 2 < t.size(); ++i) {
-            if (!t[i].quoted) {
-                *why = "menu texts must be quoted";
-                return false;
-            }
-            s->texts.push_back(t[i].text);
-        }
-        return true;
+    if (t[3].text == "same-as" && t.size() == 5) {
+        s->kind = verb::expect_file_same;
+        s->path = t[2].text;
+        s->texts = {t[4].text};
+        return parsed::step;
     }
-    if (v == "snapshot" && t.size() == 2) {
-        s->kind = verb::snapshot;
-        s->path = t[1].text;
-        return true;
+    if (t[3].text == "bytes") {
+        std::string bytes;
+        const parsed got = hex_bytes(t, 4, &bytes, why);
+        if (got != parsed::step) return got;
+        s->kind = verb::expect_file_bytes;
+        s->path = t[2].text;
+        s->texts = {bytes};
+        return parsed::step;
+    }
+    return parsed::other;
+}
+
+// expect menu "MENU" "ITEM" ... enabled 0|1
+parsed parse_expect_menu_step(const std::vector<token>& t, step* s, std::string* why) {
+    int n = 0;
+    if (t[0].text != "expect" || t.size() < 5 || t[1].text != "menu" || t[t.size() - 2].text != "enabled" ||
+        !to_flag(t.back(), &n))
+        return parsed::other;
+    std::vector<std::string> texts;
+    for (std::size_t i = 2; i + 2 < t.size(); ++i) {
+        if (!t[i].quoted) {
+            *why = "menu texts must be quoted";
+            return parsed::wrong;
+        }
+        texts.push_back(t[i].text);
+    }
+    s->kind = verb::expect_menu_enabled;
+    s->number = n;
+    s->texts = std::move(texts);
+    return parsed::step;
+}
+
+// snapshot FILE.png
+parsed parse_snapshot_step(const std::vector<token>& t, step* s, std::string*) {
+    if (t[0].text != "snapshot" || t.size() != 2) return parsed::other;
+    s->kind = verb::snapshot;
+    s->path = t[1].text;
+    return parsed::step;
+}
+
+// The toolkit's own top-level steps, each kind in a parser of its own.
+using top_step_parser = parsed (*)(const std::vector<token>& t, step* s, std::string* why);
+constexpr top_step_parser top_step_parsers[] = {
+    parse_window_step,      parse_file_dialog_step, parse_answer_step,   parse_clipboard_step,
+    parse_expect_file_step, parse_expect_menu_step, parse_snapshot_step,
+};
+
+bool parse_top_step(const std::vector<token>& t, step* s, std::string* why) {
+    for (top_step_parser parse : top_step_parsers) {
+        const parsed got = parse(t, s, why);
+        if (got != parsed::other) return got == parsed::step;
     }
     *why = "unknown step";
     return false;
