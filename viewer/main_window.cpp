@@ -38,6 +38,7 @@
 #include "tavrin_version.h"
 #include "viewer/card_commands.h"
 #include "viewer/card_model.h"
+#include "viewer/picture_actions.h"
 #include "viewer/card_printer.h"
 #include "viewer/card_text.h"
 #include "viewer/card_view.h"
@@ -267,6 +268,7 @@ void main_window::make_actions() {
     edit->addSeparator();
     index_action_ = edit->addAction(tr("&Index Line..."), this, &main_window::edit_index_line);
     index_action_->setShortcut(QKeySequence(Qt::Key_F6));
+    pictures_ = new picture_actions(this, edit);
 
     QMenu* card = menuBar()->addMenu(tr("&Card"));
     QAction* add = card->addAction(themed("list-add", QStyle::SP_FileDialogNewFolder), tr("&Add..."), this, &main_window::add_dialog);
@@ -374,7 +376,7 @@ void main_window::show_current() {
         // keystroke in its text: only the text changes there.
         const document_card& card = model_->document().card(size_t(row));
         const QRgb foreground = palette().color(QPalette::Text).rgba();
-        const picture_key key{current_id_, card.object.size(), foreground};
+        const picture_key key{current_id_, std::hash<std::string>{}(card.object), foreground};
         if (!(key == picture_key_)) {
             picture_ = picture_of(model_->kind(), card, foreground);
             picture_key_ = key;

@@ -19,6 +19,7 @@ class QMenu;
 class QUndoStack;
 class card_model;
 class card_view;
+class picture_actions;
 
 class main_window : public QMainWindow {
     Q_OBJECT
@@ -40,6 +41,7 @@ public:
     card_model* model() const { return model_; }
     QUndoStack* undo_stack() const { return undo_; }
     card_view* card() const { return card_; }
+    picture_actions* pictures() const { return pictures_; }
     QListView* list() const { return list_; }
     QLineEdit* find_field() const { return find_; }
     QString file_path() const { return path_; }
@@ -114,6 +116,7 @@ private:
     QUndoStack* undo_;
     QListView* list_;
     card_view* card_;
+    picture_actions* pictures_ = nullptr;
     QLineEdit* find_;
     QMenu* recent_menu_ = nullptr;
     QLabel* count_ = nullptr;
@@ -127,10 +130,11 @@ private:
     uint64_t current_id_ = 0;
     uint64_t shown_id_ = 0;  // the card that the card view shows
     // The card whose picture picture_ holds, by its id, the size of its
-    // object (which no edit of the viewer changes) and the colour drawn in.
+    // object's bytes (which a picture's insert or delete changes) and the
+    // colour drawn in.
     struct picture_key {
         uint64_t id = 0;
-        size_t object_size = 0;
+        size_t object_hash = 0;
         QRgb foreground = 0;
         bool operator==(const picture_key&) const = default;
     } picture_key_;

@@ -3,6 +3,7 @@
 // and the bytes of the files it writes.
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -41,6 +42,8 @@
 #include "viewer/index_dialog.h"
 #include "viewer/main_window.h"
 #include "viewer/page_setup.h"
+#include "viewer/picture_actions.h"
+#include "cards/cardfile.h"
 
 namespace {
 
@@ -327,6 +330,166 @@ private slots:
         }
         QCOMPARE(picture.place, place);
         QCOMPARE(picture.line_pixels, 16);
+    }
+
+    // ---- Pictures put on cards ----------------------------------------------
+
+    // The bits of an MGC card's picture, decoded here: each row padded to 16
+    // bits, a clear bit black. Also checks that the padding is white.
+    static std::vector<std::vector<bool>> stored_black(const document_card& card, const card_picture_place& place) {
+        const size_t stride = (place.width + 15) / 16 * 2;
+        std::vector<std::vector<bool>> black(place.height, std::vector<bool>(place.width));
+        for (uint32_t y = 0; y < place.height; ++y)
+            for (uint32_t x = 0; x < stride * 8; ++x) {
+                const bool set = (uint8_t(card.object[place.data_offset + y * stride + x / 8]) >> (7 - x % 8)) & 1;
+                if (x < place.width) black[y][x] = !set;
+                else if (!set) return {};
+            }
+        return black;
+    }
+    static void accept_picture(QWidget* dialog, const char* method, QSize preview) {
+        auto* choice = dialog->findChild<QAbstractButton*>(method);
+        QVERIFY(choice);
+        choice->click();
+        auto* shown = dialog->findChild<QLabel*>("preview");
+        QVERIFY(shown);
+        QCOMPARE(shown->pixmap().size(), preview);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }
+
+    void inserts_a_picture_from_a_file() {
+        // Black, white, a dark and a light grey, and a transparent pixel,
+        // which shows the white of the card; 21 pixels wide, so that a row
+        // needs padding.
+        QImage image(21, 3, QImage::Format_ARGB32);
+        std::vector<std::vector<bool>> black(3, std::vector<bool>(21));
+        const QRgb shades[] = {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(40, 40, 40), qRgb(220, 220, 220), qRgba(0, 0, 0, 0)};
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 21; ++x) {
+                const int k = (x * 2 + y * 3 + x * y) % 5;
+                image.setPixel(x, y, shades[k]);
+                black[size_t(y)][size_t(x)] = k == 0 || k == 2;
+            }
+        const QString png = dir_.filePath("bits.png");
+        QVERIFY(image.save(png));
+        const QString path = fruit();
+        const QByteArray before = bytes_of(path);
+        main_window* w = open(path);
+        QVERIFY(w);
+        w->go_to(1);
+        when_modal([](QWidget* dialog) { accept_picture(dialog, "thresholded", QSize(21, 3)); });
+        QVERIFY(w->pictures()->insert_file(png));
+        QVERIFY(w->save_to(path));
+
+        cardfile_document read;
+        QCOMPARE(read.load(QFile::encodeName(path).constData()), document_load::loaded);
+        const document_card& card = read.card(1);
+        card_picture_place place;
+        QVERIFY(card_picture_of(read.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place));
+        QCOMPARE(place.format, card_picture_place::picture_format::mgc_bitmap);
+        QCOMPARE(QRect(place.left, place.top, int(place.width), int(place.height)), QRect(0, 0, 21, 3));
+        QCOMPARE(place.data_size, size_t(4 * 3));
+        QCOMPARE(card.object.size(), size_t(10 + 4 * 3));
+        QVERIFY(stored_black(card, place) == black);
+        QCOMPARE(read.text(1), std::string("long and yellow"));
+        QCOMPARE(read.text(2), std::string("small, with a kiwi stone"));
+        // The card store's reader of card lists steps over it to the texts.
+        CARDFILE* file = OPEN_CARDFILE(QFile::encodeName(path).constData(), 0);
+        QVERIFY(file && file->status == 0);
+        QCOMPARE(READ_CARDFILE(file, 0), int16_t(0));
+        QCOMPARE(file->card_count, int16_t(4));
+        CLOSE_CARDFILE(file);
+        // What the window shows is the same picture.
+        const QImage shown = w->pictures()->current_picture();
+        QCOMPARE(shown.size(), QSize(21, 3));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 21; ++x) QCOMPARE(shown.pixel(x, y) == qRgb(0, 0, 0), bool(black[size_t(y)][size_t(x)]));
+
+        w->undo_stack()->undo();
+        QVERIFY(w->save_to(path));
+        QCOMPARE(bytes_of(path), before);
+    }
+
+    // Copy, Save as PNG and Delete on a card's picture, and Undo of Delete.
+    void copies_saves_and_deletes_a_picture() {
+        const QString path = fruit();
+        const QByteArray before = bytes_of(path);
+        main_window* w = open(path);
+        QVERIFY(w);
+        w->go_to(0);
+        // The bar picture: a black row over a white one.
+        auto check = [](const QImage& image) {
+            QCOMPARE(image.size(), QSize(16, 2));
+            for (int x = 0; x < 16; ++x) {
+                QCOMPARE(QColor(image.pixel(x, 0)), QColor(Qt::black));
+                QCOMPARE(QColor(image.pixel(x, 1)), QColor(Qt::white));
+            }
+        };
+        QVERIFY(w->pictures()->copy());
+        check(QApplication::clipboard()->image());
+        const QString png = dir_.filePath("bar.png");
+        QVERIFY(w->pictures()->save_png(png));
+        check(QImage(png));
+        // A file that cannot be written is told and leaves nothing.
+        when_modal([](QWidget* box) { press(box, QMessageBox::Ok); });
+        QVERIFY(!w->pictures()->save_png(dir_.filePath("missing/bar.png")));
+
+        QVERIFY(w->pictures()->remove());
+        QVERIFY(w->save_to(path));
+        cardfile_document read;
+        QCOMPARE(read.load(QFile::encodeName(path).constData()), document_load::loaded);
+        QCOMPARE(read.card(0).object, le16(0));
+        QCOMPARE(read.text(0), std::string("red\r\nround"));
+        QVERIFY(w->pictures()->current_picture().isNull());
+        w->undo_stack()->undo();
+        check(w->pictures()->current_picture());
+        QVERIFY(w->save_to(path));
+        QCOMPARE(bytes_of(path), before);
+    }
+
+    // A pasted picture too large for the card is made smaller to fit, and
+    // dithered grey keeps its shade.
+    void pastes_a_picture_dithered_to_fit_the_card() {
+        QImage grey(640, 352, QImage::Format_RGB32);
+        grey.fill(qRgb(128, 128, 128));
+        QApplication::clipboard()->setImage(grey);
+        const QString path = fruit();
+        main_window* w = open(path);
+        QVERIFY(w);
+        w->go_to(0);
+        when_modal([](QWidget* dialog) { accept_picture(dialog, "dithered", QSize(320, 176)); });
+        QVERIFY(w->pictures()->paste());
+        QVERIFY(w->save_to(path));
+        cardfile_document read;
+        QCOMPARE(read.load(QFile::encodeName(path).constData()), document_load::loaded);
+        card_picture_place place;
+        const document_card& card = read.card(0);
+        QVERIFY(card_picture_of(read.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place));
+        QCOMPARE(QSize(int(place.width), int(place.height)), QSize(320, 176));
+        const auto black = stored_black(card, place);
+        QVERIFY(!black.empty());
+        long count = 0;
+        for (const auto& row : black) count += std::count(row.begin(), row.end(), true);
+        QVERIFY2(count > 320 * 176 * 4 / 10 && count < 320 * 176 * 6 / 10, qPrintable(QString::number(count)));
+        // Undo gives the old picture back.
+        w->undo_stack()->undo();
+        QCOMPARE(w->pictures()->current_picture().size(), QSize(16, 2));
+
+        // An empty clipboard, and a file of the other kind, are told.
+        QApplication::clipboard()->clear();
+        when_modal([](QWidget* box) { press(box, QMessageBox::Ok); });
+        QVERIFY(!w->pictures()->paste());
+        w->undo_stack()->setClean();
+        QVERIFY(w->open_file(QStringLiteral(TAVRIN_CARD_FIXTURES "/rrg_static.crd")));
+        QApplication::clipboard()->setImage(grey);
+        QString told;
+        when_modal([&told](QWidget* box) {
+            told = qobject_cast<QMessageBox*>(box)->text();
+            press(box, QMessageBox::Ok);
+        });
+        QVERIFY(!w->pictures()->paste());
+        QVERIFY2(told.contains("MGC"), qPrintable(told));
+        QVERIFY(w->undo_stack()->isClean());
     }
 
 

@@ -1,0 +1,168 @@
+#include "viewer/picture_actions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QUndoStack>
+
+#include "viewer/card_model.h"
+#include "viewer/card_picture.h"
+#include "viewer/main_window.h"
+#include "viewer/picture_commands.h"
+#include "viewer/picture_insert.h"
+
+picture_actions::picture_actions(main_window* window, QMenu* edit) : QObject(window), window_(window) {
+    edit->addSeparator();
+    edit->addAction(tr("Insert Pictu&re..."), this, &picture_actions::insert_dialog);
+    edit->addAction(tr("Paste Pict&ure"), this, &picture_actions::paste);
+    copy_ = edit->addAction(tr("Copy Picture"), this, &picture_actions::copy);
+    save_ = edit->addAction(tr("Save Picture As..."), this, &picture_actions::save_dialog);
+    delete_ = edit->addAction(tr("Delete Picture"), this, &picture_actions::remove);
+    connect(edit, &QMenu::aboutToShow, this, &picture_actions::update_actions);
+}
+
+void picture_actions::tell(const QString& message) const { window_->statusBar()->showMessage(message, 8000); }
+
+void picture_actions::fail(const QString& message) const {
+    QMessageBox::warning(window_, tr("Tavrin Cards"), message);
+}
+
+void picture_actions::update_actions() {
+    const int row = window_->current_row();
+    const bool has = row >= 0 && window_->model()->document().card(size_t(row)).object.find_first_not_of('\0') !=
+                                     std::string::npos;
+    copy_->setEnabled(has);
+    save_->setEnabled(has);
+    delete_->setEnabled(has);
+}
+
+QImage picture_actions::current_picture() const {
+    const int row = window_->current_row();
+    if (row < 0) return QImage();
+    const card_model* model = window_->model();
+    const card_picture picture = picture_of(model->kind(), model->document().card(size_t(row)), qRgb(0, 0, 0));
+    if (picture.image.isNull()) return QImage();
+    // A monochrome picture's white is transparent on the card; on its own it
+    // is white again.
+    QImage flat(picture.image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, picture.image);
+    return flat;
+}
+
+bool picture_actions::insert_image(const QImage& image, const QString& where) {
+    const int row = window_->current_row();
+    if (row < 0) {
+        fail(tr("There is no card to put the picture on."));
+        return false;
+    }
+    card_model* model = window_->model();
+    if (model->kind() != cardfile_kind::mgc) {
+        fail(tr("Pictures can be put on the cards of a Windows Cardfile (MGC) only; this is a %1.")
+                 .arg(QString::fromLatin1(cardfile_kind_name(model->kind()))));
+        return false;
+    }
+    const QImage mono = ask_mono_picture(window_, image, where);
+    if (mono.isNull()) return false;
+    std::string object = mgc_picture_object(mono, 0, 0);
+    if (object.empty()) {
+        fail(tr("The picture is too large for a card."));
+        return false;
+    }
+    const document_card& card = model->document().card(size_t(row));
+    const bool replaced = card.object != mgc_no_picture();
+    window_->undo_stack()->push(
+        new set_picture_command(model, card.id, std::move(object), tr("Insert Picture")));
+    tell(replaced ? tr("The picture (%1 x %2) replaces the card's old one.").arg(mono.width()).arg(mono.height())
+                  : tr("The picture (%1 x %2) is on the card.").arg(mono.width()).arg(mono.height()));
+    return true;
+}
+
+bool picture_actions::insert_file(const QString& path) {
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        fail(tr("The picture %1 cannot be read: %2").arg(path, reader.errorString()));
+        return false;
+    }
+    return insert_image(image, QFileInfo(path).fileName());
+}
+
+void picture_actions::insert_dialog() {
+    QStringList patterns;
+    for (const QByteArray& f : QImageReader::supportedImageFormats()) patterns << "*." + QString::fromLatin1(f);
+    const QString path = QFileDialog::getOpenFileName(window_, tr("Insert Picture"), QString(),
+                                                      tr("Pictures (%1);;All files (*)").arg(patterns.join(' ')));
+    if (!path.isEmpty()) insert_file(path);
+}
+
+bool picture_actions::paste() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    const QImage image = data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+    if (image.isNull()) {
+        fail(tr("The clipboard holds no picture."));
+        return false;
+    }
+    return insert_image(image, tr("Clipboard"));
+}
+
+bool picture_actions::copy() {
+    const QImage image = current_picture();
+    if (image.isNull()) {
+        fail(tr("The card has no picture to copy."));
+        return false;
+    }
+    QApplication::clipboard()->setImage(image);
+    tell(tr("The card's picture is on the clipboard."));
+    return true;
+}
+
+bool picture_actions::save_png(const QString& path) {
+    const QImage image = current_picture();
+    if (image.isNull()) {
+        fail(tr("The card has no picture to save."));
+        return false;
+    }
+    // Written beside the file and renamed over it once whole.
+    QSaveFile file(path);
+    QImageWriter writer(&file, "png");
+    if (!file.open(QIODevice::WriteOnly) || !writer.write(image) || !file.commit()) {
+        const QString reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
+        file.cancelWriting();
+        fail(tr("The picture cannot be saved as %1: %2").arg(path, reason));
+        return false;
+    }
+    tell(tr("The picture is saved as %1.").arg(path));
+    return true;
+}
+
+void picture_actions::save_dialog() {
+    QString path = QFileDialog::getSaveFileName(window_, tr("Save Picture As"), QString(), tr("PNG pictures (*.png)"));
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) path += QLatin1String(".png");
+    save_png(path);
+}
+
+bool picture_actions::remove() {
+    const int row = window_->current_row();
+    card_model* model = window_->model();
+    if (row < 0 || model->document().card(size_t(row)).object == mgc_no_picture()) {
+        fail(tr("The card has no picture to delete."));
+        return false;
+    }
+    window_->undo_stack()->push(new set_picture_command(model, model->id_of(row), mgc_no_picture(),
+                                                        model->kind() == cardfile_kind::mgc ? tr("Delete Picture")
+                                                                                            : tr("Delete Object")));
+    tell(tr("The card's picture is deleted."));
+    return true;
+}
