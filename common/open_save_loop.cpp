@@ -15,25 +15,18 @@
 #include "quarn/progress_pace.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
+#include "resources/ids.h"
 
 namespace {
 
 constexpr char cardfile_type[] = "crd";
 constexpr int16_t file_chosen = 2;
 
-constexpr int16_t empty_cardfile_dialog = 5020;
-constexpr uint32_t empty_cardfile_help = 16688;
-constexpr int16_t limits_dialog = 5010;
-constexpr uint32_t limits_help = 16672;
-constexpr int16_t execution_dialog = 5001;
-constexpr uint32_t execution_help = 16640;
 constexpr int16_t answer_yes = 2;
 constexpr int16_t answer_no = 3;
 constexpr int16_t help_button = 9;
 constexpr int16_t limits_question = 10;
 constexpr int16_t limits_same_way = 11;
-// The program's progress window, as the conversions show it.
-constexpr int16_t progress_dialog = 1101;
 constexpr int16_t progress_text = 10;
 
 void prepare_spec(S_FILESPEC* spec)
@@ -64,7 +57,7 @@ int16_t choose_output_file(S_FILESPEC* spec, const char* prompt)
 
 void offer_viewer(const S_FILESPEC& first)
 {
-    if (RES_MESSAGE_BOX(execution_dialog, app_help, execution_help) != answer_yes)
+    if (RES_MESSAGE_BOX(DLG_OFFER_VIEWER, app_help, TOPIC_OFFER_VIEWER) != answer_yes)
         return;
     // Room for any path of this platform, so that the viewer gets it whole;
     // a path that does not fit starts nothing rather than a cut name.
@@ -125,7 +118,7 @@ int32_t limits_dialog_eh(WINDOW dialog, S_EVENT* ep)
             answer->same_way = ep->word == answer_yes && GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, limits_same_way));
             CLOSE_WINDOW(dialog);
         } else if (ep->word == help_button) {
-            app_help->SHOW(dialog, limits_help);
+            app_help->SHOW(dialog, TOPIC_LIMITS);
         }
         break;
     default:
@@ -138,7 +131,7 @@ limits_answer ask_to_continue(const cardfile_parts& parts)
 {
     limits_answer answer;
     answer.question = continue_question(parts);
-    CREATE_RES_DIALOG(WD_MODAL, limits_dialog, -1, limits_dialog_eh, reinterpret_cast<APPL_DATA>(&answer));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_LIMITS, -1, limits_dialog_eh, reinterpret_cast<APPL_DATA>(&answer));
     return answer;
 }
 
@@ -195,7 +188,7 @@ void SAVE_CARDS(int16_t offer)
     cardfile_parts parts;
     // Nothing selected: say the Cardfile would be empty, and show no file dialog.
     if (parts.selected() == 0) {
-        RES_MESSAGE_BOX(empty_cardfile_dialog, app_help, empty_cardfile_help);
+        RES_MESSAGE_BOX(DLG_EMPTY_CARDFILE, app_help, TOPIC_EMPTY_CARDFILE);
         STATUS_NOTHING_SAVED("the resulting Cardfile is empty");
         return;
     }
@@ -222,7 +215,7 @@ void SAVE_CARDS(int16_t offer)
                 // Hundreds of files take seconds: the window names the file
                 // being written and what is saved, and its Cancel is heard
                 // between two files, so the one being written is finished.
-                auto progress = std::make_unique<PROGRESS_DIALOG>(progress_dialog, progress_text);
+                auto progress = std::make_unique<PROGRESS_DIALOG>(DLG_PROGRESS, progress_text);
                 progress_pace pace(progress.get());
                 result = WRITE_REMAINING_PARTS(parts, series, "", existing_files::pass_over, &report,
                                                [&pace](const std::string& name, long saved) {

@@ -2,16 +2,7 @@
 
 #include "common/settings.h"
 #include "quarn/quarn.h"
-
-namespace {
-
-enum : int16_t {
-    ctl_ok = 2,
-    ctl_cancel = 3,
-    ctl_help = 9,
-};
-
-}  // namespace
+#include "resources/ids.h"
 
 int32_t OPTIONS_DIALOG_EVENT(const OPTIONS_DIALOG& options, WINDOW dialog, S_EVENT* ep)
 {
@@ -25,16 +16,16 @@ int32_t OPTIONS_DIALOG_EVENT(const OPTIONS_DIALOG& options, WINDOW dialog, S_EVE
         break;
     case E_CONTROL:
         switch (ep->word) {
-        case ctl_ok:
+        case CTL_OK:
             if (options.take == nullptr || options.take(dialog))
                 CLOSE_WINDOW(dialog);
             break;
-        case ctl_cancel:
+        case CTL_CANCEL:
             if (options.cancel != nullptr)
                 options.cancel(dialog);
             CLOSE_WINDOW(dialog);
             break;
-        case ctl_help:
+        case CTL_HELP:
             app_help->SHOW(dialog, options.help_topic);
             break;
         default:

@@ -1,4 +1,4 @@
-// Dialog 1101, which every importer shows while it reads: the running number
+// The progress dialog, which every importer shows while it reads: the running number
 // of the card being converted, and Cancel.
 #pragma once
 
@@ -6,8 +6,9 @@
 
 #include "quarn/progress_pace.h"
 #include "quarn/quarn.h"
+#include "resources/ids.h"
 
-constexpr int16_t CONVERSION_PROGRESS_DIALOG = 1101;
+constexpr int16_t CONVERSION_PROGRESS_DIALOG = DLG_PROGRESS;
 constexpr int16_t CONVERSION_PROGRESS_TEXT = 10;
 
 // Shows count in decimal when the paced window is due for it, and lets the

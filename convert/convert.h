@@ -19,7 +19,7 @@ int16_t IMPORT_FILE(const S_FILESPEC* spec, int16_t kind);
 
 // The importers share one contract: they take the bare name of the file in
 // the current directory, add one card per line, entry or record with
-// ADD_CARD, show their progress in dialog 1101, and return 0 when the cards
+// ADD_CARD, show their progress in DLG_PROGRESS, and return 0 when the cards
 // are to be saved, -1 when not.
 int16_t TEXT_IMPORT(const char* name);
 int16_t PBK_IMPORT(const char* name);

@@ -15,9 +15,6 @@ namespace {
 constexpr int16_t file_chosen = 2;
 
 enum : int16_t {
-    ctl_ok = 2,
-    ctl_cancel = 3,
-    ctl_help = 9,
     ctl_first_kind = 10,  // 10 delimited text, 11 PhoneBook, 12 dBASE, 13 CSV, 14 vCard, 15 JSON
 };
 constexpr int16_t kind_count = 6;
@@ -56,13 +53,13 @@ bool take_conversion_type(WINDOW dialog)
     settings->convert_type = GET_RADIO_BUTTON(dialog, ctl_first_kind, kind_count);
     // Kept at once: the import that follows may take long.
     settings->SAVE();
-    *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = ctl_ok;
+    *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = CTL_OK;
     return true;
 }
 
 void cancel_conversion_type(WINDOW dialog)
 {
-    *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = ctl_cancel;
+    *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = CTL_CANCEL;
 }
 
 void conversion_type_control(WINDOW dialog, int16_t id)
@@ -83,9 +80,9 @@ int32_t conversion_type_eh(WINDOW dialog, S_EVENT* ep)
 
 int16_t CONVERSION_TYPE_DLG()
 {
-    int16_t answer = ctl_cancel;  // a close from the frame counts as Cancel
+    int16_t answer = CTL_CANCEL;  // a close from the frame counts as Cancel
     CREATE_RES_DIALOG(WD_MODAL, DLG_CONVERSION_TYPE, -1, conversion_type_eh, reinterpret_cast<APPL_DATA>(&answer));
-    return answer == ctl_ok ? settings->convert_type : int16_t(-1);
+    return answer == CTL_OK ? settings->convert_type : int16_t(-1);
 }
 
 int16_t IMPORT_FILE(const S_FILESPEC* spec, int16_t kind)

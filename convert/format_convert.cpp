@@ -21,12 +21,6 @@ namespace {
 
 constexpr int16_t file_chosen = 2;
 
-enum : int16_t {
-    ctl_ok = 2,
-    ctl_cancel = 3,
-    ctl_help = 9,
-};
-
 std::string path_of(const S_FILESPEC& spec) {
     return spec.dir.path.empty() || spec.dir.path == "/" ? spec.dir.path + spec.name : spec.dir.path + "/" + spec.name;
 }
@@ -53,7 +47,7 @@ enum : int16_t {
 struct csv_choice {
     const std::string* bytes;
     csv_read_options options;
-    int16_t answer = ctl_cancel;
+    int16_t answer = CTL_CANCEL;
 };
 
 const char separators[3] = {',', ';', '\t'};
@@ -137,7 +131,7 @@ bool take_csv_import(WINDOW dialog) {
         XVT_ERROR("Columns are numbers from 1, separated by commas");
         return false;
     }
-    choice->answer = ctl_ok;
+    choice->answer = CTL_OK;
     return true;
 }
 
@@ -177,7 +171,7 @@ struct target_choice {
     bool bom = false;
     bool columns = false;
     bool vcard3 = false;
-    int16_t answer = ctl_cancel;
+    int16_t answer = CTL_CANCEL;
 };
 target_choice last_target;
 
@@ -199,7 +193,7 @@ bool take_conversion_target(WINDOW dialog) {
     choice->bom = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_bom)) != 0;
     choice->columns = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_columns)) != 0;
     choice->vcard3 = GET_CHECKED_STATE(GET_CTL_WINDOW(dialog, ctl_vcard3)) != 0;
-    choice->answer = ctl_ok;
+    choice->answer = CTL_OK;
     return true;
 }
 
@@ -309,7 +303,7 @@ int16_t CSV_IMPORT(const char* name) {
     choice.options.separator = guessed.separator;
     choice.options.header = csv_header_guess(guessed);
     CREATE_RES_DIALOG(WD_MODAL, DLG_CSV_IMPORT, -1, csv_import_eh, reinterpret_cast<APPL_DATA>(&choice));
-    if (choice.answer != ctl_ok) {
+    if (choice.answer != CTL_OK) {
         STATUS_NOTHING_SAVED(nullptr);
         return -1;
     }
@@ -359,9 +353,9 @@ int16_t JSON_IMPORT(const char* name) {
 
 int16_t CONVERSION_TARGET_DLG() {
     target_choice choice = last_target;
-    choice.answer = ctl_cancel;
+    choice.answer = CTL_CANCEL;
     CREATE_RES_DIALOG(WD_MODAL, DLG_CONVERSION_TARGET, -1, conversion_target_eh, reinterpret_cast<APPL_DATA>(&choice));
-    if (choice.answer != ctl_ok) return -1;
+    if (choice.answer != CTL_OK) return -1;
     last_target = choice;
     return choice.target;
 }

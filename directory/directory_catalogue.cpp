@@ -29,9 +29,6 @@ constexpr int16_t progress_dialog_rid = 2010;
 constexpr int16_t progress_text_id = 10;
 
 enum : int16_t {
-    ctl_ok = 2,
-    ctl_cancel = 3,
-    ctl_help = 9,
     ctl_path = 10,
     ctl_subdirectories = 11,
     ctl_browse = 12,

@@ -15,9 +15,6 @@ namespace {
 constexpr int pattern_size = 64;
 
 enum : int16_t {
-    ctl_ok = 2,
-    ctl_cancel = 3,
-    ctl_help = 9,
     ctl_force_defaults = 10,
     ctl_use_current = 11,
     ctl_title_preview = 21,
@@ -150,13 +147,13 @@ int32_t requirements_eh(WINDOW dialog, S_EVENT* ep)
         break;
     case E_CONTROL:
         switch (ep->word) {
-        case ctl_cancel:
+        case CTL_CANCEL:
         case ctl_force_defaults:
         case ctl_use_current:
             *answer = ep->word;
             CLOSE_WINDOW(dialog);
             break;
-        case ctl_help:
+        case CTL_HELP:
             app_help->SHOW(dialog, TOPIC_LAYOUT_REQUIREMENTS);
             break;
         }
@@ -192,7 +189,7 @@ int16_t CHECK_CARD_FORMAT()
         return 0;
     // A close from the window frame answers as Cancel: the user did not
     // agree to either way of going on.
-    int16_t answer = ctl_cancel;
+    int16_t answer = CTL_CANCEL;
     CREATE_RES_DIALOG(WD_MODAL, DLG_LAYOUT_REQUIREMENTS, -1, requirements_eh, reinterpret_cast<APPL_DATA>(&answer));
     // Force the defaults, use the current layout, or stop.
     if (answer == ctl_force_defaults) {

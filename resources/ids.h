@@ -31,6 +31,10 @@ inline constexpr int16_t CMD_HELP_INDEX = 23001;
 inline constexpr int16_t CMD_ABOUT = 23010;
 
 // Dialogs.
+inline constexpr int16_t DLG_PROGRESS = 1101;
+inline constexpr int16_t DLG_OFFER_VIEWER = 5001;
+inline constexpr int16_t DLG_LIMITS = 5010;
+inline constexpr int16_t DLG_EMPTY_CARDFILE = 5020;
 inline constexpr int16_t DLG_CONVERSION_TYPE = 1010;
 inline constexpr int16_t DLG_CONVERSION_TARGET = 1020;
 inline constexpr int16_t DLG_MERGE_OPTIONS = 1410;
@@ -58,3 +62,11 @@ inline constexpr uint32_t TOPIC_TEXT_OPTIONS = 13584;
 inline constexpr uint32_t TOPIC_PBK_OPTIONS = 13600;
 inline constexpr uint32_t TOPIC_DBF_OPTIONS = 13616;
 inline constexpr uint32_t TOPIC_CSV_IMPORT = 13632;
+inline constexpr uint32_t TOPIC_OFFER_VIEWER = 16640;
+inline constexpr uint32_t TOPIC_LIMITS = 16672;
+inline constexpr uint32_t TOPIC_EMPTY_CARDFILE = 16688;
+
+// The buttons that every dialog with OK, Cancel and Help has.
+inline constexpr int16_t CTL_OK = 2;
+inline constexpr int16_t CTL_CANCEL = 3;
+inline constexpr int16_t CTL_HELP = 9;
