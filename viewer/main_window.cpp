@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QDateTime>
 #include <QFileSystemWatcher>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QIconEngine>
 #include <QPainter>
@@ -837,6 +838,9 @@ void main_window::go_to_dialog() {
     dialog.setObjectName("go_to");
     dialog.setWindowTitle(tr("Go To"));
     dialog.setLabelText(tr("&Go to the card whose index line starts with:"));
+    // The input dialog makes its buttons only when first asked about them.
+    (void)dialog.okButtonText();
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) add_help_button(buttons, viewer_topic::find);
     if (dialog.exec() == QDialog::Accepted) go_to_title(dialog.textValue());
 }
 

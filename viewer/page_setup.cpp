@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "viewer/viewer_help.h"
+
 namespace {
 
 const char* const HEADER_KEY = "Page Setup/Header";
@@ -150,6 +152,7 @@ page_setup_dialog::page_setup_dialog(const page_setup& s, QWidget* parent) : QDi
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    add_help_button(buttons, viewer_topic::printing);
     layout->addWidget(buttons);
 }
 

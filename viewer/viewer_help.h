@@ -16,6 +16,7 @@ enum class viewer_topic : uint32_t {
     pictures = 5,
     saving = 6,
     merge = 7,
+    printing = 8,
 };
 
 // The file's name, found beside the program or in its share folder.

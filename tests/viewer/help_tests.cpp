@@ -4,13 +4,16 @@
 #include <QMessageBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QInputDialog>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include "bytes/code_pages.h"
 #include "help_window/win_help.h"
 #include "viewer/index_dialog.h"
 #include "viewer/main_window.h"
+#include "viewer/page_setup.h"
 #include "viewer/viewer_help.h"
 
 class help_tests : public QObject {
@@ -24,7 +27,7 @@ private slots:
     void every_topic_is_in_the_help_file_data() {
         QTest::addColumn<uint32_t>("topic");
         for (auto t : {viewer_topic::contents, viewer_topic::window, viewer_topic::editing, viewer_topic::find,
-                       viewer_topic::encoding, viewer_topic::pictures, viewer_topic::saving, viewer_topic::merge})
+                       viewer_topic::encoding, viewer_topic::pictures, viewer_topic::saving, viewer_topic::merge, viewer_topic::printing})
             QTest::newRow(qPrintable(QString::number(uint32_t(t)))) << uint32_t(t);
     }
     void every_topic_is_in_the_help_file() {
@@ -62,6 +65,38 @@ private slots:
         QVERIFY(dialog.isVisible());
         // The dialog's modality would keep the help window from the user.
         QCOMPARE(QApplication::activeModalWidget()->objectName(), QString("tavrin_help"));
+    }
+
+    // Help in the Go To and Page Setup dialogs, each its own topic.
+    void the_other_dialogs_help_buttons_open_their_topics() {
+        main_window w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.add_card("Apple");
+        uint32_t shown = 99;
+        bool found = false;
+        QTimer::singleShot(50, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+            if (buttons && buttons->button(QDialogButtonBox::Help)) {
+                buttons->button(QDialogButtonBox::Help)->click();
+                found = help_window_topic(&shown);
+            }
+            WinHelp(0, VIEWER_HELP_FILE, HELP_QUIT, 0);
+            if (dialog) dialog->reject();
+        });
+        QTest::keyClick(&w, Qt::Key_F4);
+        QVERIFY(found);
+        QCOMPARE(shown, uint32_t(viewer_topic::find));
+
+        page_setup_dialog setup{page_setup{}};
+        setup.show();
+        auto* buttons = setup.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons && buttons->button(QDialogButtonBox::Help));
+        buttons->button(QDialogButtonBox::Help)->click();
+        QVERIFY(help_window_topic(&shown));
+        QCOMPARE(shown, uint32_t(viewer_topic::printing));
+        w.undo_stack()->setClean();
     }
 
     // A question's Help leaves the question open and unanswered.
