@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int16_t progress_dialog_rid = 2010;
 constexpr int16_t progress_text_id = 10;
 
 enum : int16_t {
@@ -481,7 +480,7 @@ int16_t DIRECTORY_SCAN(bool update)
     if (update)
         index_old_cards(&scan);
     {
-        PROGRESS_DIALOG progress(progress_dialog_rid, progress_text_id);
+        PROGRESS_DIALOG progress(DLG_DIRECTORY_PROGRESS, progress_text_id);
         scan.progress = &progress;
         if (update) {
             WAIT_CURSOR();

@@ -138,28 +138,30 @@ int32_t layout_options_eh(WINDOW dialog, S_EVENT* ep)
     return OPTIONS_DIALOG_EVENT(layout_options, dialog, ep);
 }
 
+// No OK here: each of the other buttons is an answer that closes the dialog.
+void requirements_answer(WINDOW dialog, int16_t id)
+{
+    *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = id;
+    CLOSE_WINDOW(dialog);
+}
+
+void cancel_requirements(WINDOW dialog)
+{
+    *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = CTL_CANCEL;
+}
+
+void requirements_control(WINDOW dialog, int16_t id)
+{
+    if (id == ctl_force_defaults || id == ctl_use_current)
+        requirements_answer(dialog, id);
+}
+
+constexpr OPTIONS_DIALOG requirements = {TOPIC_LAYOUT_REQUIREMENTS, nullptr, nullptr, cancel_requirements,
+                                         requirements_control};
+
 int32_t requirements_eh(WINDOW dialog, S_EVENT* ep)
 {
-    auto* answer = reinterpret_cast<int16_t*>(GET_APP_DATA(dialog));
-    switch (ep->type) {
-    case E_CLOSE:
-        CLOSE_WINDOW(dialog);
-        break;
-    case E_CONTROL:
-        switch (ep->word) {
-        case CTL_CANCEL:
-        case ctl_force_defaults:
-        case ctl_use_current:
-            *answer = ep->word;
-            CLOSE_WINDOW(dialog);
-            break;
-        case CTL_HELP:
-            app_help->SHOW(dialog, TOPIC_LAYOUT_REQUIREMENTS);
-            break;
-        }
-        break;
-    }
-    return 0;
+    return OPTIONS_DIALOG_EVENT(requirements, dialog, ep);
 }
 
 }  // namespace

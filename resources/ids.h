@@ -44,6 +44,7 @@ inline constexpr int16_t DLG_DBF_OPTIONS = 1450;
 inline constexpr int16_t DLG_CSV_IMPORT = 1460;
 inline constexpr int16_t DLG_EXTRACT_OPTIONS = 1500;
 inline constexpr int16_t DLG_SEARCH_PATH = 2000;
+inline constexpr int16_t DLG_DIRECTORY_PROGRESS = 2010;
 inline constexpr int16_t DLG_LAYOUT_OPTIONS = 2100;
 inline constexpr int16_t DLG_LAYOUT_REQUIREMENTS = 2110;
 inline constexpr int16_t DLG_ABOUT = 7900;

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "resources/dialogs/dialog_fitting.h"
+#include "resources/ids.h"
 #include "ui_dialog_1010_conversion_type.h"
 #include "ui_dialog_1020_conversion_target.h"
 #include "ui_dialog_1101_conversion_progress.h"
@@ -154,23 +155,23 @@ void setup_7900(QDialog* dialog) {
 }
 
 constexpr RESOURCE_DIALOG dialog_table[] = {
-    {1010, "conversion_type", setup_1010},
-    {1020, "conversion_target", setup_1020},
-    {1101, "conversion_progress", setup_1101},
-    {1410, "merge_options", setup_1410},
-    {1430, "text_options", setup_1430},
-    {1440, "phonebook_options", setup_1440},
-    {1450, "dbf_options", setup_1450},
-    {1460, "csv_import", setup_1460},
-    {1500, "extraction_criteria", setup_1500},
-    {2000, "search_path", setup_2000},
-    {2010, "directory_progress", setup_2010},
-    {2100, "card_layout_options", setup_2100},
-    {2110, "layout_requirements", setup_2110},
-    {5001, "cardfile_execution", setup_5001},
-    {5010, "cardfile_limit", setup_5010},
-    {5020, "empty_cardfile", setup_5020},
-    {7900, "about", setup_7900},
+    {DLG_CONVERSION_TYPE, "conversion_type", setup_1010},
+    {DLG_CONVERSION_TARGET, "conversion_target", setup_1020},
+    {DLG_PROGRESS, "conversion_progress", setup_1101},
+    {DLG_MERGE_OPTIONS, "merge_options", setup_1410},
+    {DLG_TEXT_OPTIONS, "text_options", setup_1430},
+    {DLG_PBK_OPTIONS, "phonebook_options", setup_1440},
+    {DLG_DBF_OPTIONS, "dbf_options", setup_1450},
+    {DLG_CSV_IMPORT, "csv_import", setup_1460},
+    {DLG_EXTRACT_OPTIONS, "extraction_criteria", setup_1500},
+    {DLG_SEARCH_PATH, "search_path", setup_2000},
+    {DLG_DIRECTORY_PROGRESS, "directory_progress", setup_2010},
+    {DLG_LAYOUT_OPTIONS, "card_layout_options", setup_2100},
+    {DLG_LAYOUT_REQUIREMENTS, "layout_requirements", setup_2110},
+    {DLG_OFFER_VIEWER, "cardfile_execution", setup_5001},
+    {DLG_LIMITS, "cardfile_limit", setup_5010},
+    {DLG_EMPTY_CARDFILE, "empty_cardfile", setup_5020},
+    {DLG_ABOUT, "about", setup_7900},
 };
 
 }  // namespace
