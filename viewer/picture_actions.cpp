@@ -1,13 +1,16 @@
 #include "viewer/picture_actions.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QSaveFile>
@@ -16,6 +19,7 @@
 
 #include "viewer/card_model.h"
 #include "viewer/card_picture.h"
+#include "viewer/card_view.h"
 #include "viewer/main_window.h"
 #include "viewer/picture_commands.h"
 #include "viewer/picture_insert.h"
@@ -27,6 +31,13 @@ picture_actions::picture_actions(main_window* window, QMenu* edit) : QObject(win
     copy_ = edit->addAction(tr("Copy Picture"), this, &picture_actions::copy);
     save_ = edit->addAction(tr("Save Picture As..."), this, &picture_actions::save_dialog);
     delete_ = edit->addAction(tr("Delete Picture"), this, &picture_actions::remove);
+    move_mode_ = edit->addAction(tr("&Move Picture with Arrow Keys"));
+    move_mode_->setCheckable(true);
+    connect(move_mode_, &QAction::toggled, this, [this](bool on) {
+        tell(on ? tr("The arrow keys move the card's picture (Shift: 8 pixels at a time).")
+                : tr("The arrow keys move in the text again."));
+    });
+    window_->card()->text_edit()->installEventFilter(this);
     connect(edit, &QMenu::aboutToShow, this, &picture_actions::update_actions);
 }
 
@@ -43,6 +54,7 @@ void picture_actions::update_actions() {
     copy_->setEnabled(has);
     save_->setEnabled(has);
     delete_->setEnabled(has);
+    move_mode_->setEnabled(window_->model()->kind() == cardfile_kind::mgc);
 }
 
 QImage picture_actions::current_picture() const {
@@ -165,4 +177,43 @@ bool picture_actions::remove() {
                                                                                             : tr("Delete Object")));
     tell(tr("The card's picture is deleted."));
     return true;
+}
+
+bool picture_actions::move_by(int dx, int dy) {
+    const int row = window_->current_row();
+    card_model* model = window_->model();
+    if (row < 0 || model->kind() != cardfile_kind::mgc) return false;
+    const document_card& card = model->document().card(size_t(row));
+    card_picture_place place;
+    if (!card_picture_of(model->kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place))
+        return false;
+    // A picture that another program placed past the card's edge does not
+    // jump back; it only cannot move further out.
+    const int x = std::clamp(place.left + dx, 0, std::max(MGC_CARD_WIDTH - int(place.width), place.left));
+    const int y = std::clamp(place.top + dy, 0, std::max(MGC_CARD_HEIGHT - int(place.height), place.top));
+    if (x == place.left && y == place.top) {
+        tell(tr("The picture is at the edge of the card."));
+        return false;
+    }
+    window_->undo_stack()->push(new move_picture_command(model, card.id, x, y));
+    tell(tr("The picture is at %1, %2.").arg(x).arg(y));
+    return true;
+}
+
+bool picture_actions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && move_mode_->isChecked()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int step = key->modifiers() & Qt::ShiftModifier ? 8 : 1;
+        int dx = 0, dy = 0;
+        switch (key->key()) {
+        case Qt::Key_Left: dx = -step; break;
+        case Qt::Key_Right: dx = step; break;
+        case Qt::Key_Up: dy = -step; break;
+        case Qt::Key_Down: dy = step; break;
+        default: return QObject::eventFilter(watched, event);
+        }
+        move_by(dx, dy);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }

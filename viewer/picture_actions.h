@@ -23,10 +23,18 @@ public:
     bool copy();
     bool save_png(const QString& path);
     bool remove();
+    // Moves the current MGC card's picture by dx, dy pixels, kept within the
+    // card; false when there is no picture to move or it is already at that
+    // edge. The arrow keys do it while Move Picture is on (Shift: 8 pixels).
+    bool move_by(int dx, int dy);
+    QAction* move_mode() const { return move_mode_; }
     // What the current card's picture looks like, black on white; null when
     // the card has none that is drawn.
     QImage current_picture() const;
     void update_actions();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool insert_image(const QImage& image, const QString& where);
@@ -39,4 +47,5 @@ private:
     QAction* copy_ = nullptr;
     QAction* save_ = nullptr;
     QAction* delete_ = nullptr;
+    QAction* move_mode_ = nullptr;
 };

@@ -24,3 +24,21 @@ private:
     std::string object_;
     std::string old_;
 };
+
+// An MGC card's picture moved on the card; consecutive moves of one card's
+// picture make one command, so that one Undo puts it back where it was.
+class move_picture_command : public QUndoCommand {
+public:
+    move_picture_command(card_model* model, uint64_t id, int x, int y);
+    void redo() override;
+    void undo() override;
+    int id() const override { return 2; }
+    bool mergeWith(const QUndoCommand* other) override;
+
+private:
+    void place(int x, int y);
+    card_model* model_;
+    uint64_t card_id_;
+    int x_, y_;
+    int old_x_ = 0, old_y_ = 0;
+};

@@ -447,6 +447,54 @@ private slots:
         QCOMPARE(bytes_of(path), before);
     }
 
+    // Move Picture: the arrow keys move it, within the card, as one undo.
+    void moves_a_picture_with_the_arrow_keys() {
+        const QString path = fruit();
+        const QByteArray before = bytes_of(path);
+        main_window* w = open(path);
+        QVERIFY(w);
+        w->go_to(0);
+        auto placed = [&path]() {
+            cardfile_document read;
+            if (read.load(QFile::encodeName(path).constData()) != document_load::loaded) return QPoint(-1, -1);
+            const document_card& card = read.card(0);
+            card_picture_place place;
+            if (!card_picture_of(read.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place))
+                return QPoint(-1, -1);
+            return QPoint(place.left, place.top);
+        };
+        QWidget* text = w->card()->text_edit();
+        w->pictures()->move_mode()->setChecked(true);
+        QTest::keyClick(text, Qt::Key_Right);
+        QTest::keyClick(text, Qt::Key_Right);
+        QTest::keyClick(text, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(shown_text(), QString("red\nround"));  // the keys did not reach the text
+        QCOMPARE(w->undo_stack()->count(), 1);  // one move, to be undone at once
+        QVERIFY(w->save_to(path));
+        QCOMPARE(placed(), QPoint(10, 12));
+        // Bounded by the card: 320 x 176 less the picture's 16 x 2.
+        QVERIFY(w->pictures()->move_by(1000, 1000));
+        QVERIFY(!w->pictures()->move_by(1, 1));
+        QVERIFY(w->save_to(path));
+        QCOMPARE(placed(), QPoint(304, 174));
+        for (int k = 0; k < 50; ++k) QTest::keyClick(text, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(text, Qt::Key_Up, Qt::ShiftModifier);
+        QVERIFY(w->save_to(path));
+        QCOMPARE(placed(), QPoint(0, 166));
+        QCOMPARE(w->pictures()->current_picture().size(), QSize(16, 2));
+        // A save ends a move (Qt merges no command into the saved state);
+        // undone, the file is as it was.
+        QCOMPARE(w->undo_stack()->count(), 3);
+        while (w->undo_stack()->canUndo()) w->undo_stack()->undo();
+        QVERIFY(w->save_to(path));
+        QCOMPARE(bytes_of(path), before);
+        // Off again, the arrows move in the text.
+        w->pictures()->move_mode()->setChecked(false);
+        QTest::keyClick(text, Qt::Key_Right);
+        QCOMPARE(w->undo_stack()->count(), 3);
+        QVERIFY(w->undo_stack()->canRedo());
+    }
+
     // A pasted picture too large for the card is made smaller to fit, and
     // dithered grey keeps its shade.
     void pastes_a_picture_dithered_to_fit_the_card() {
