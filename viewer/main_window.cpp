@@ -637,7 +637,8 @@ bool main_window::merge_file(const QString& path) {
         box.exec();
         return false;
     }
-    const QString said = merge_document(this, model_, undo_, other, QFileInfo(path).fileName());
+    const QString said = merge_document(this, model_, undo_, other, QFileInfo(path).fileName(),
+                                        code_page_for(QFileInfo(path).absoluteFilePath(), other));
     if (said.isEmpty()) return false;
     say(said);
     return true;

@@ -1,5 +1,7 @@
 #include "viewer/merge_command.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMessageBox>
@@ -7,6 +9,7 @@
 #include <QUndoStack>
 
 #include "viewer/card_model.h"
+#include "viewer/card_text.h"
 #include "viewer/viewer_help.h"
 
 namespace {
@@ -17,6 +20,16 @@ QString tr(const char* text, int n = -1) { return QCoreApplication::translate("m
 constexpr size_t EMPTY_OBJECT_SIZE = 2;
 
 bool holds_object(const document_card& card) { return card.object.size() > EMPTY_OBJECT_SIZE; }
+
+// Whether any title or text has a byte that code pages read differently.
+bool beyond_ascii(const cardfile_document& document) {
+    const auto high = [](const std::string& s) {
+        return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    };
+    for (size_t k = 0; k < document.size(); ++k)
+        if (high(document.title(k)) || high(document.text(k))) return true;
+    return false;
+}
 }  // namespace
 
 size_t merge_objects_not_held(cardfile_kind into, const cardfile_document& from) {
@@ -74,7 +87,7 @@ void merge_cards_command::undo() {
 }
 
 QString merge_document(QWidget* parent, card_model* model, QUndoStack* undo, const cardfile_document& from,
-                       const QString& file_name) {
+                       const QString& file_name, uint16_t from_code_page) {
     const size_t count = from.size();
     if (count == 0) return tr("\u201C%1\u201D holds no cards; nothing was merged.").arg(file_name);
     if (size_t(model->rowCount()) + count > DOCUMENT_MAX_CARDS) {
@@ -87,6 +100,20 @@ QString merge_document(QWidget* parent, card_model* model, QUndoStack* undo, con
                                         QLocale().toString(qulonglong(DOCUMENT_MAX_CARDS))));
         box.exec();
         return QString();
+    }
+    if (from_code_page != model->code_page() && beyond_ascii(from)) {
+        QMessageBox box(QMessageBox::Question, QCoreApplication::translate("merge_command", "Merge"),
+                        tr("\u201C%1\u201D is shown in %2, this Cardfile in %3.")
+                            .arg(file_name, code_page_label(from_code_page), code_page_label(model->code_page())),
+                        QMessageBox::Cancel, parent);
+        box.setObjectName("merge_code_page");
+        box.setInformativeText(tr("Its cards keep their bytes, so their letters beyond ASCII show here as letters of %1.")
+                                   .arg(code_page_label(model->code_page())));
+        QPushButton* anyway = box.addButton(tr("Merge &Anyway"), QMessageBox::AcceptRole);
+        box.setDefaultButton(QMessageBox::Cancel);
+        add_help_button(&box, viewer_topic::merge);
+        box.exec();
+        if (box.clickedButton() != anyway) return QString();
     }
     const size_t not_held = merge_objects_not_held(model->kind(), from);
     if (not_held > 0) {

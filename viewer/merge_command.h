@@ -41,9 +41,11 @@ class QWidget;
 
 // Merges the cards of from, read from the file named file_name, into the
 // model's document as one command on undo, after asking parent's user about
+// letters that from holds in another code page (from_code_page, the page it
+// is shown in) and keep their bytes, about
 // pictures or objects that the document's kind cannot hold, and refusing
 // what would take the document past the cards a Cardfile holds. Gives what
 // the status bar says of it, or an empty string when the user cancelled or
 // the merge was refused (which a message box has said).
 QString merge_document(QWidget* parent, card_model* model, QUndoStack* undo, const cardfile_document& from,
-                       const QString& file_name);
+                       const QString& file_name, uint16_t from_code_page);

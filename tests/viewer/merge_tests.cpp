@@ -13,7 +13,9 @@
 #include <functional>
 
 #include "tests/cards/card_bytes.h"
+#include "bytes/code_pages.h"
 #include "viewer/card_model.h"
+#include "viewer/encoding_menu.h"
 #include "viewer/main_window.h"
 
 namespace {
@@ -174,6 +176,36 @@ private slots:
         QVERIFY(w.statusBar()->currentMessage().contains("left out"));
         QCOMPARE(saved(w, "merged.crd"),
                  as_bytes(cardfile(false, 0, {mgc("Earth", "blue"), mgc("Kiwi", "brown"), mgc("Sun", "hot")})));
+        w.undo_stack()->setClean();
+    }
+
+    // Letters of another code page keep their bytes, but not unasked.
+    void asks_when_the_other_file_is_shown_in_another_code_page() {
+        const std::string open_bytes = cardfile(false, 0, {mgc("Kiwi", "brown")});
+        const QString other = write("cyrillic.crd", cardfile(false, 0, {mgc("\xCC\xEE\xF1\xEA\xE2\xE0", "\xE3\xEE\xF0\xEE\xE4")}));
+        remember_code_page(other, uint16_t(1251));
+        main_window w;
+        QVERIFY(w.open_file(write("open.crd", open_bytes)));
+        QCOMPARE(w.model()->code_page(), CODE_PAGE_WINDOWS_1252);
+
+        QString asked;
+        when_modal([&](QMessageBox* box) {
+            asked = box->text();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        QVERIFY(!w.merge_file(other));
+        QVERIFY(asked.contains("1251"));
+        QCOMPARE(w.undo_stack()->count(), 0);
+
+        when_modal([](QMessageBox* box) { click_labelled(box, "Merge Anyway"); });
+        QVERIFY(w.merge_file(other));
+        QCOMPARE(saved(w, "merged.crd"),
+                 as_bytes(cardfile(false, 0, {mgc("Kiwi", "brown"), mgc("\xCC\xEE\xF1\xEA\xE2\xE0", "\xE3\xEE\xF0\xEE\xE4")})));
+
+        // Nothing to ask about when every byte is ASCII.
+        const QString ascii = write("ascii.crd", cardfile(false, 0, {mgc("Plum", "purple")}));
+        remember_code_page(ascii, uint16_t(1251));
+        QVERIFY(w.merge_file(ascii));
         w.undo_stack()->setClean();
     }
 
