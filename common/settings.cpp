@@ -15,6 +15,7 @@
 #include "platform/file_name_text.h"
 #include "platform/profile.h"
 #include "platform/profile_charset.h"
+#include "resources/ids.h"
 
 SETTINGS* settings = nullptr;
 HELP* app_help = nullptr;
@@ -27,7 +28,6 @@ const int16_t default_card_format[CARD_FORMAT_FLAGS] = {
 
 namespace {
 
-constexpr int16_t out_of_memory = 18002;
 constexpr int list_max_chars = 255;
 
 // 17 characters for 18 flags: the last flag comes from the end of the text.
@@ -143,7 +143,7 @@ SETTINGS::SETTINGS(bool read_profile)
     // An accessor without a section reads every key as absent and writes nothing.
     initfile.reset(new (std::nothrow) INITFILE(read_profile ? "tavrin" : nullptr));
     if (!initfile) {
-        FATAL_ERROR(out_of_memory);
+        FATAL_ERROR(STR_OUT_OF_MEMORY);
         return;
     }
 
@@ -233,7 +233,7 @@ SLIST SETTINGS::LOAD_LIST(const char* key, const char* dflt)
     // Start an empty list.
     SLIST list = SLIST_NEW();
     if (list == nullptr) {
-        FATAL_ERROR(out_of_memory);
+        FATAL_ERROR(STR_OUT_OF_MEMORY);
         return nullptr;
     }
     // Read the key's text, or the default when it has none.
@@ -245,7 +245,7 @@ SLIST SETTINGS::LOAD_LIST(const char* key, const char* dflt)
         const char* comma = std::strchr(piece, ',');
         std::string item = comma != nullptr ? std::string(piece, comma) : std::string(piece);
         if (SLIST_ADD(list, nullptr, item.c_str(), 0) == nullptr) {
-            FATAL_ERROR(out_of_memory);
+            FATAL_ERROR(STR_OUT_OF_MEMORY);
             SLIST_DISPOSE(list);
             return nullptr;
         }

@@ -14,16 +14,9 @@
 #include "convert/dbf_reader.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
+#include "resources/ids.h"
 
 namespace {
-
-enum : int16_t {
-    too_many_fields = 18003,
-    field_not_found = 18004,
-    read_error = 18005,
-    open_error = 18006,
-    no_fields = 18007,
-};
 
 // What every way out of the import after the progress dialog shares: the
 // file closed, the dialog gone, then the message, and the status line saying
@@ -55,7 +48,7 @@ struct dbf_import_run {
         }
         // A file cut short was read in part; any other refusal read nothing
         // from it.
-        if (message == read_error)
+        if (message == STR_DBF_READ_ERROR)
             STATUS_NOTHING_SAVED((name + " could not be read to its end").c_str());
         else
             STATUS_NOTHING_READ(name);
@@ -119,11 +112,11 @@ int16_t DBF_IMPORT(const char* name) {
     // The progress dialog counts the records.
     run.progress.reset(
         new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
-    if (!run.progress) return run.fail(18002);
+    if (!run.progress) return run.fail(STR_OUT_OF_MEMORY);
     run.pace = std::make_unique<progress_pace>(run.progress.get());
     // A file that cannot be opened, or whose header is refused.
     run.file = DBF_OPEN(name);
-    if (DBF_STATUS(run.file) != 0) return run.fail(open_error);
+    if (DBF_STATUS(run.file) != 0) return run.fail(STR_DBF_OPEN_ERROR);
     // Every name is looked up before the count is judged, so a name that
     // no field has is reported even among too many.
     int16_t selected[DBF_MAX_FIELDS] = {};
@@ -136,17 +129,17 @@ int16_t DBF_IMPORT(const char* name) {
         if (field_name == nullptr || *field_name == '\0') continue;
         // A name that no field has is named in the message.
         const int16_t index = DBF_FIND_FIELD(run.file, field_name);
-        if (index == -1) return run.fail(field_not_found, field_name);
+        if (index == -1) return run.fail(STR_DBF_FIELD_NOT_FOUND, field_name);
         // At most 50 names.
         if (count < DBF_MAX_FIELDS) selected[count] = index;
         ++count;
-        if (count > DBF_MAX_FIELDS) return run.fail(too_many_fields);
+        if (count > DBF_MAX_FIELDS) return run.fail(STR_TOO_MANY_DBF_FIELDS);
     }
     // At least one name.
-    if (count == 0) return run.fail(no_fields);
+    if (count == 0) return run.fail(STR_NO_DBF_FIELDS);
     // A header that counts more records than the file holds fails now, as it
     // would at its first missing record, without building cards to drop.
-    if (!DBF_RECORDS_PRESENT(run.file)) return run.fail(read_error);
+    if (!DBF_RECORDS_PRESENT(run.file)) return run.fail(STR_DBF_READ_ERROR);
     // Record numbers run in 32 bits, so files of more than 32,767
     // records are read whole.
     char title[DBF_TITLE_CHARS + 1];
@@ -157,7 +150,7 @@ int16_t DBF_IMPORT(const char* name) {
         // The number shown counts from 0.
         if (update_conversion_progress(*run.pace, static_cast<int32_t>(j)) != 0) return run.cancelled();
         // A record cut short, or beyond the end of the file.
-        if (DBF_READ_RECORD(run.file, j) != 0) return run.fail(read_error);
+        if (DBF_READ_RECORD(run.file, j) != 0) return run.fail(STR_DBF_READ_ERROR);
         // Deleted records are imported like live ones.
         DBF_RECORD_CARD(run.file, selected, count, title, text, &replaced);
         // The card goes into the list in title order.

@@ -26,7 +26,6 @@ enum : int16_t {
 };
 
 constexpr int16_t file_chosen = 2;
-constexpr int16_t open_error = 18006;
 
 void add_field(WINDOW dialog) {
     char buffer[64] = "";
@@ -53,7 +52,7 @@ void read_file_fields(WINDOW dialog) {
     RESTORE_DIR();
     if (DBF_STATUS(file) != 0) {
         DBF_CLOSE(file);
-        ERROR(open_error);
+        ERROR(STR_DBF_OPEN_ERROR);
         return;
     }
     WINDOW list = GET_CTL_WINDOW(dialog, ctl_file_fields);

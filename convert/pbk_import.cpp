@@ -17,6 +17,7 @@
 #include "platform/file_failure.h"
 #include "quarn/quarn.h"
 #include "toolkit/xvt.h"
+#include "resources/ids.h"
 
 const char PBK_READ_ERROR[] = "Error reading PhoneBook file";
 
@@ -119,7 +120,7 @@ int16_t PBK_IMPORT(const char* name) {
     std::unique_ptr<PROGRESS_DIALOG> progress(
         new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
     if (!progress) {
-        ERROR(18002);
+        ERROR(STR_OUT_OF_MEMORY);
         STATUS_NOTHING_READ(name);
         return -1;
     }

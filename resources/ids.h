@@ -71,3 +71,11 @@ inline constexpr uint32_t TOPIC_EMPTY_CARDFILE = 16688;
 inline constexpr int16_t CTL_OK = 2;
 inline constexpr int16_t CTL_CANCEL = 3;
 inline constexpr int16_t CTL_HELP = 9;
+
+// Messages of the string table.
+inline constexpr int16_t STR_OUT_OF_MEMORY = 18002;
+inline constexpr int16_t STR_TOO_MANY_DBF_FIELDS = 18003;
+inline constexpr int16_t STR_DBF_FIELD_NOT_FOUND = 18004;
+inline constexpr int16_t STR_DBF_READ_ERROR = 18005;
+inline constexpr int16_t STR_DBF_OPEN_ERROR = 18006;
+inline constexpr int16_t STR_NO_DBF_FIELDS = 18007;

@@ -1,11 +1,13 @@
 #include "resources/string_table.h"
 
+#include "resources/ids.h"
+
 const XVT_STRING string_table[] = {
-    {18002, "Out of Memory"},
-    {18003, "Too many .dbf fields specified."},
-    {18004, "Field not found in .dbf file."},
-    {18005, "Error reading dbf file."},
-    {18006, "Error opening dbf file."},
-    {18007, "No .dbf fields selected, see 'Options'."},
+    {STR_OUT_OF_MEMORY, "Out of Memory"},
+    {STR_TOO_MANY_DBF_FIELDS, "Too many .dbf fields specified."},
+    {STR_DBF_FIELD_NOT_FOUND, "Field not found in .dbf file."},
+    {STR_DBF_READ_ERROR, "Error reading dbf file."},
+    {STR_DBF_OPEN_ERROR, "Error opening dbf file."},
+    {STR_NO_DBF_FIELDS, "No .dbf fields selected, see 'Options'."},
     {0, nullptr},
 };
