@@ -116,6 +116,9 @@ public:
     void move_card(size_t from, size_t to);
     // Writes a title into a card's title field, zero bytes after it.
     void write_title(document_card& card, const std::string& title) const;
+    // Gives a card's new OLE object (RRG) an ID above every one the file
+    // holds and marks it added, so that the header's last object ID follows.
+    void give_new_object_id(document_card& card) const;
     // Puts a card back as it was before an edit, entry and all.
     void replace_card(size_t index, document_card card) { cards_[index] = std::move(card); }
 
@@ -128,7 +131,6 @@ public:
 
 private:
     document_card make_card(const std::string& title, const std::string& text);
-    void give_new_object_id(document_card& card) const;
     bool as_read() const;
 
     cardfile_kind kind_;

@@ -79,9 +79,16 @@ bool picture_actions::insert_image(const QImage& image, const QString& where) {
         return false;
     }
     card_model* model = window_->model();
+    if (model->kind() == cardfile_kind::rrg) {
+        std::string object = rrg_dib_object(image);
+        if (object.empty()) return false;
+        window_->undo_stack()->push(new set_picture_command(model, model->id_of(row), std::move(object),
+                                                            tr("Insert Picture"), true));
+        tell(tr("The picture is on the card, in colour."));
+        return true;
+    }
     if (model->kind() != cardfile_kind::mgc) {
-        fail(tr("Pictures can be put on the cards of a Windows Cardfile (MGC) only; this is a %1.")
-                 .arg(QString::fromLatin1(cardfile_kind_name(model->kind()))));
+        fail(tr("Pictures cannot be put on the cards of a %1.").arg(QString::fromLatin1(cardfile_kind_name(model->kind()))));
         return false;
     }
     const QImage mono = ask_mono_picture(window_, image, where);

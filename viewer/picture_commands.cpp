@@ -5,8 +5,9 @@
 #include "bytes/little_endian.h"
 #include "viewer/card_model.h"
 
-set_picture_command::set_picture_command(card_model* model, uint64_t id, std::string object, const QString& name)
-    : model_(model), id_(id), object_(std::move(object)) {
+set_picture_command::set_picture_command(card_model* model, uint64_t id, std::string object, const QString& name,
+                                         bool new_object)
+    : model_(model), id_(id), object_(std::move(object)), new_object_(new_object) {
     setText(name);
 }
 
@@ -15,7 +16,10 @@ void set_picture_command::redo() {
     if (row < 0) return;
     document_card card = model_->document().card(size_t(row));
     old_ = card.object;
+    old_added_ = card.object_added;
     card.object = object_;
+    card.object_added = false;
+    if (new_object_) model_->document().give_new_object_id(card);
     model_->replace_card(row, std::move(card));
     model_->show(row);
 }
@@ -25,6 +29,7 @@ void set_picture_command::undo() {
     if (row < 0) return;
     document_card card = model_->document().card(size_t(row));
     card.object = old_;
+    card.object_added = old_added_;
     model_->replace_card(row, std::move(card));
     model_->show(row);
 }

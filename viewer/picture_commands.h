@@ -14,7 +14,9 @@ class card_model;
 class set_picture_command : public QUndoCommand {
 public:
     // object: the card's new bytes before its text (picture_insert.h).
-    set_picture_command(card_model* model, uint64_t id, std::string object, const QString& name);
+    // new_object: an RRG object, which the document gives an ID of its own.
+    set_picture_command(card_model* model, uint64_t id, std::string object, const QString& name,
+                        bool new_object = false);
     void redo() override;
     void undo() override;
 
@@ -22,7 +24,9 @@ private:
     card_model* model_;
     uint64_t id_;
     std::string object_;
+    bool new_object_;
     std::string old_;
+    bool old_added_ = false;
 };
 
 // An MGC card's picture moved on the card; consecutive moves of one card's

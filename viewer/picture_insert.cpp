@@ -36,6 +36,73 @@ QImage mgc_mono_image(const QImage& source, mono_method method) {
     return mono;
 }
 
+namespace {
+QImage fitted_on_white(const QImage& source) {
+    QImage picture = source;
+    if (picture.width() > MGC_CARD_WIDTH || picture.height() > MGC_CARD_HEIGHT)
+        picture = picture.scaled(MGC_CARD_WIDTH, MGC_CARD_HEIGHT, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, picture);
+    return flat;
+}
+
+void append_ole_string(std::string& out, const char* text) {
+    const std::string s(text);
+    append_le32(out, uint32_t(s.size() + 1));
+    out += s;
+    out.push_back('\0');
+}
+}  // namespace
+
+std::string rrg_dib_object(const QImage& source) {
+    if (source.isNull()) return {};
+    const QImage image = fitted_on_white(source);
+    const int width = image.width(), height = image.height();
+    const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+    std::string dib;
+    append_le32(dib, 40);
+    append_le32(dib, uint32_t(width));
+    append_le32(dib, uint32_t(height));  // positive: rows from the bottom
+    append_le16(dib, 1);
+    append_le16(dib, 24);
+    append_le32(dib, 0);  // not compressed
+    append_le32(dib, uint32_t(stride * size_t(height)));
+    append_le32(dib, 0);
+    append_le32(dib, 0);
+    append_le32(dib, 0);
+    append_le32(dib, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        std::string row(stride, '\0');
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = image.pixel(x, y);
+            row[size_t(x) * 3] = char(qBlue(c));
+            row[size_t(x) * 3 + 1] = char(qGreen(c));
+            row[size_t(x) * 3 + 2] = char(qRed(c));
+        }
+        dib += row;
+    }
+    std::string out;
+    append_le16(out, 1);   // an object follows
+    append_le32(out, 0);   // its ID, given by the document
+    append_le32(out, 0x0501);  // OLE version
+    append_le32(out, 3);   // static
+    append_ole_string(out, "DIB");
+    append_le32(out, uint32_t(width));
+    append_le32(out, uint32_t(height));
+    append_le32(out, uint32_t(dib.size()));
+    out += dib;
+    append_le16(out, 8);   // the system font's character, which places it
+    append_le16(out, 16);
+    append_le16(out, 0);
+    append_le16(out, 0);
+    append_le16(out, uint16_t(width));
+    append_le16(out, uint16_t(height));
+    append_le16(out, 2);   // static
+    return out;
+}
+
 std::string mgc_no_picture() { return std::string(2, '\0'); }
 
 std::string mgc_picture_object(const QImage& mono, int x, int y) {

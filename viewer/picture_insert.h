@@ -30,6 +30,12 @@ QImage mgc_mono_image(const QImage& source, mono_method method);
 // image is null or too large for the 16-bit size field.
 std::string mgc_picture_object(const QImage& mono, int x, int y);
 
+// The bytes before an RRG card's text for a static OLE object whose picture
+// is the image as a 24-bit DIB (scaled down to fit the card as above, set on
+// white where transparent), placed at the card's top-left. Its object ID is
+// left 0 for the document to give. Empty when the image is null.
+std::string rrg_dib_object(const QImage& source);
+
 // The bytes of an MGC card without a picture.
 std::string mgc_no_picture();
 

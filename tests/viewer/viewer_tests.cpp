@@ -125,6 +125,11 @@ void press(QWidget* box, QMessageBox::StandardButton which) {
 
 // ---- Pictures, encoded here from an image of the test's own ---------------
 
+uint32_t le32_at(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
+           uint32_t(uint8_t(s[at + 3])) << 24;
+}
+
 // A picture of w x h pixels whose colours come from palette, in a pattern
 // that tells rows, columns and both ends apart.
 QImage pattern(int w, int h, const std::vector<QRgb>& palette) {
@@ -528,15 +533,60 @@ private slots:
         when_modal([](QWidget* box) { press(box, QMessageBox::Ok); });
         QVERIFY(!w->pictures()->paste());
         w->undo_stack()->setClean();
-        QVERIFY(w->open_file(QStringLiteral(TAVRIN_CARD_FIXTURES "/rrg_static.crd")));
-        QApplication::clipboard()->setImage(grey);
-        QString told;
-        when_modal([&told](QWidget* box) {
-            told = qobject_cast<QMessageBox*>(box)->text();
-            press(box, QMessageBox::Ok);
-        });
-        QVERIFY(!w->pictures()->paste());
-        QVERIFY2(told.contains("MGC"), qPrintable(told));
+    }
+
+    // On an RRG file a picture becomes a static object holding a colour DIB,
+    // with an object ID above every one the file holds.
+    void puts_a_colour_picture_on_an_rrg_card() {
+        const std::vector<QRgb> colours = {qRgb(255, 0, 0), qRgb(0, 128, 255), qRgb(10, 200, 30), qRgb(255, 255, 255)};
+        const QImage image = pattern(5, 3, colours);
+        QApplication::clipboard()->setImage(image);
+        const QString path = dir_.filePath("garden.crd");
+        QVERIFY(QFile::copy(QStringLiteral(TAVRIN_CARD_FIXTURES "/rrg_static.crd"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        const QByteArray before = bytes_of(path);
+        main_window* w = open(path);
+        QVERIFY(w);
+        w->go_to(0);
+        QVERIFY(w->pictures()->paste());
+        QVERIFY(w->save_to(path));
+        cardfile_document read;
+        QCOMPARE(read.load(QFile::encodeName(path).constData()), document_load::loaded);
+        const document_card& card = read.card(0);
+        card_picture_place place;
+        QVERIFY(card_picture_of(read.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place));
+        QCOMPARE(place.format, card_picture_place::picture_format::dib);
+        QCOMPARE(QRect(place.left, place.top, place.right - place.left, place.bottom - place.top), QRect(0, 0, 5, 3));
+        // The DIB, decoded here: a 40-byte header, 24 bits, rows from the bottom.
+        const std::string dib = card.object.substr(place.data_offset, place.data_size);
+        QCOMPARE(le32_at(dib, 0), 40u);
+        QCOMPARE(le32_at(dib, 4), 5u);
+        QCOMPARE(le32_at(dib, 8), 3u);
+        QCOMPARE(uint8_t(dib[14]), uint8_t(24));
+        QCOMPARE(dib.size(), size_t(40 + 16 * 3));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const size_t at = 40 + size_t(2 - y) * 16 + size_t(x) * 3;
+                QCOMPARE(qRgb(uint8_t(dib[at + 2]), uint8_t(dib[at + 1]), uint8_t(dib[at])), image.pixel(x, y));
+            }
+        // A new ID, and the header follows it.
+        uint32_t highest = 0;
+        const QByteArray old_bytes = before;
+        cardfile_document old;
+        QCOMPARE(old.load_bytes(std::string(old_bytes.constData(), size_t(old_bytes.size()))), document_load::loaded);
+        for (size_t k = 0; k < old.size(); ++k)
+            if (old.card(k).object.size() >= 6) highest = std::max(highest, le32_at(old.card(k).object, 2));
+        const QByteArray after = bytes_of(path);
+        QCOMPARE(le32_at(card.object, 2), highest + 1);
+        QCOMPARE(le32_at(std::string(after.constData(), size_t(after.size())), 3), highest + 1);
+        // Undone, the card is as it was; the header keeps the ID once given,
+        // so that it is not given again to another object.
+        w->undo_stack()->undo();
+        QVERIFY(w->save_to(path));
+        QByteArray undone = bytes_of(path);
+        QCOMPARE(le32_at(std::string(undone.constData(), size_t(undone.size())), 3), highest + 1);
+        undone.replace(3, 4, before.mid(3, 4));
+        QCOMPARE(undone, before);
         QVERIFY(w->undo_stack()->isClean());
     }
 
