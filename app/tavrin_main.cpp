@@ -9,12 +9,11 @@
 #include "platform/file_name_text.h"
 #include "platform/profile.h"
 #include "quarn/quarn.h"
+#include "resources/menu_bar.h"
 #include "resources/resources.h"
 #include "toolkit/xvt.h"
 
 namespace {
-
-constexpr int16_t menu_bar_rid = 31000;
 
 // The toolkit keeps pointers into the record for the whole run, so the record
 // and its three names outlive the call that hands them over.
@@ -65,7 +64,7 @@ int tavrin_main(int argc, char** argv)
     set_in_place_consent(write_in_place_asked);
 
     // The configuration record.
-    config.menu_bar_rid = menu_bar_rid;
+    config.menu_bar_rid = MENU_BAR_RID;
     config.reserved = 0;
     config.appl_name = appl_name;
     config.base_appl_name = base_appl_name;
