@@ -25,3 +25,11 @@ struct OPTIONS_DIALOG {
 // The event handler's body for a dialog of options whose OK, Cancel and
 // Help buttons have the standard ids.
 int32_t OPTIONS_DIALOG_EVENT(const OPTIONS_DIALOG& options, WINDOW dialog, S_EVENT* ep);
+
+// The event handler to give CREATE_RES_DIALOG for the dialog that `options`
+// describes.
+template <const OPTIONS_DIALOG& options>
+int32_t OPTIONS_DIALOG_EH(WINDOW dialog, S_EVENT* ep)
+{
+    return OPTIONS_DIALOG_EVENT(options, dialog, ep);
+}

@@ -71,17 +71,12 @@ void conversion_type_control(WINDOW dialog, int16_t id)
 constexpr OPTIONS_DIALOG conversion_type = {TOPIC_CONVERSION_TYPE, show_conversion_type, take_conversion_type,
                                             cancel_conversion_type, conversion_type_control};
 
-int32_t conversion_type_eh(WINDOW dialog, S_EVENT* ep)
-{
-    return OPTIONS_DIALOG_EVENT(conversion_type, dialog, ep);
-}
-
 }  // namespace
 
 int16_t CONVERSION_TYPE_DLG()
 {
     int16_t answer = CTL_CANCEL;  // a close from the frame counts as Cancel
-    CREATE_RES_DIALOG(WD_MODAL, DLG_CONVERSION_TYPE, -1, conversion_type_eh, reinterpret_cast<APPL_DATA>(&answer));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_CONVERSION_TYPE, -1, OPTIONS_DIALOG_EH<conversion_type>, reinterpret_cast<APPL_DATA>(&answer));
     return answer == CTL_OK ? settings->convert_type : int16_t(-1);
 }
 

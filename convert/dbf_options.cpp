@@ -13,7 +13,6 @@
 
 namespace {
 
-
 enum : int16_t {
     ctl_title_preview = 21,
     ctl_text_preview = 22,
@@ -129,8 +128,6 @@ void dbf_options_control(WINDOW dialog, int16_t id) {
 constexpr OPTIONS_DIALOG dbf_options = {TOPIC_DBF_OPTIONS, show_dbf_options, take_dbf_options, nullptr,
                                         dbf_options_control};
 
-int32_t dbf_options_eh(WINDOW dialog, S_EVENT* ep) { return OPTIONS_DIALOG_EVENT(dbf_options, dialog, ep); }
-
 }  // namespace
 
 void DBF_PREVIEW(WINDOW dialog) {
@@ -147,5 +144,5 @@ void DBF_PREVIEW(WINDOW dialog) {
 }
 
 void DBF_OPTIONS_DLG() {
-    CREATE_RES_DIALOG(WD_MODAL, DLG_DBF_OPTIONS, -1, dbf_options_eh, reinterpret_cast<APPL_DATA>(settings));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_DBF_OPTIONS, -1, OPTIONS_DIALOG_EH<dbf_options>, reinterpret_cast<APPL_DATA>(settings));
 }

@@ -151,8 +151,6 @@ void csv_import_control(WINDOW dialog, int16_t id) {
 
 constexpr OPTIONS_DIALOG csv_import = {TOPIC_CSV_IMPORT, show_csv_import, take_csv_import, nullptr, csv_import_control};
 
-int32_t csv_import_eh(WINDOW dialog, S_EVENT* ep) { return OPTIONS_DIALOG_EVENT(csv_import, dialog, ep); }
-
 // ---- The conversion target dialog (DLG_CONVERSION_TARGET): which kind Convert From Cardfile writes ----
 
 enum : int16_t {
@@ -210,10 +208,6 @@ void conversion_target_control(WINDOW dialog, int16_t id) {
 
 constexpr OPTIONS_DIALOG conversion_target = {TOPIC_CONVERSION_TARGET, show_conversion_target, take_conversion_target,
                                               nullptr, conversion_target_control};
-
-int32_t conversion_target_eh(WINDOW dialog, S_EVENT* ep) {
-    return OPTIONS_DIALOG_EVENT(conversion_target, dialog, ep);
-}
 
 struct target_kind {
     export_format format;
@@ -302,7 +296,7 @@ int16_t CSV_IMPORT(const char* name) {
     const csv_table guessed = csv_parse(bytes, choice.options);
     choice.options.separator = guessed.separator;
     choice.options.header = csv_header_guess(guessed);
-    CREATE_RES_DIALOG(WD_MODAL, DLG_CSV_IMPORT, -1, csv_import_eh, reinterpret_cast<APPL_DATA>(&choice));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_CSV_IMPORT, -1, OPTIONS_DIALOG_EH<csv_import>, reinterpret_cast<APPL_DATA>(&choice));
     if (choice.answer != CTL_OK) {
         STATUS_NOTHING_SAVED(nullptr);
         return -1;
@@ -354,7 +348,7 @@ int16_t JSON_IMPORT(const char* name) {
 int16_t CONVERSION_TARGET_DLG() {
     target_choice choice = last_target;
     choice.answer = CTL_CANCEL;
-    CREATE_RES_DIALOG(WD_MODAL, DLG_CONVERSION_TARGET, -1, conversion_target_eh, reinterpret_cast<APPL_DATA>(&choice));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_CONVERSION_TARGET, -1, OPTIONS_DIALOG_EH<conversion_target>, reinterpret_cast<APPL_DATA>(&choice));
     if (choice.answer != CTL_OK) return -1;
     last_target = choice;
     return choice.target;

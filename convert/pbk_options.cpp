@@ -7,7 +7,6 @@
 
 namespace {
 
-
 enum : int16_t {
     ctl_first_format = 11,  // 11 Name, 12 Name and Number
 };
@@ -38,10 +37,8 @@ void pbk_options_control(WINDOW dialog, int16_t id) {
 constexpr OPTIONS_DIALOG pbk_options = {TOPIC_PBK_OPTIONS, show_pbk_options, take_pbk_options, nullptr,
                                         pbk_options_control};
 
-int32_t pbk_options_eh(WINDOW dialog, S_EVENT* ep) { return OPTIONS_DIALOG_EVENT(pbk_options, dialog, ep); }
-
 }  // namespace
 
 void PBK_OPTIONS_DLG() {
-    CREATE_RES_DIALOG(WD_MODAL, DLG_PBK_OPTIONS, -1, pbk_options_eh, reinterpret_cast<APPL_DATA>(settings));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_PBK_OPTIONS, -1, OPTIONS_DIALOG_EH<pbk_options>, reinterpret_cast<APPL_DATA>(settings));
 }

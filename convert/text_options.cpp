@@ -14,7 +14,6 @@
 
 namespace {
 
-
 enum : int16_t {
     ctl_delimiter = 10,
     ctl_first_charset = 20,  // 20 the code page, 21 UTF-8, 22 Automatic
@@ -98,14 +97,9 @@ void text_options_control(WINDOW dialog, int16_t id)
 constexpr OPTIONS_DIALOG text_options = {TOPIC_TEXT_OPTIONS, show_text_options, take_text_options, nullptr,
                                          text_options_control};
 
-int32_t text_options_eh(WINDOW dialog, S_EVENT* ep)
-{
-    return OPTIONS_DIALOG_EVENT(text_options, dialog, ep);
-}
-
 }  // namespace
 
 void TEXT_OPTIONS_DLG()
 {
-    CREATE_RES_DIALOG(WD_MODAL, DLG_TEXT_OPTIONS, -1, text_options_eh, reinterpret_cast<APPL_DATA>(settings));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_TEXT_OPTIONS, -1, OPTIONS_DIALOG_EH<text_options>, reinterpret_cast<APPL_DATA>(settings));
 }

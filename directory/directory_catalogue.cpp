@@ -220,16 +220,11 @@ void search_path_control(WINDOW dialog, int16_t id)
 constexpr OPTIONS_DIALOG search_path = {TOPIC_SEARCH_PATH, show_search_path, take_search_path,
                                         cancel_search_path, search_path_control};
 
-int32_t search_path_eh(WINDOW dialog, S_EVENT* ep)
-{
-    return OPTIONS_DIALOG_EVENT(search_path, dialog, ep);
-}
-
 // 0 when the user chose OK; a close from the window frame counts as Cancel.
 int16_t SEARCH_PATH_DLG()
 {
     int16_t cancelled = 1;
-    CREATE_RES_DIALOG(WD_MODAL, DLG_SEARCH_PATH, -1, search_path_eh, reinterpret_cast<APPL_DATA>(&cancelled));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_SEARCH_PATH, -1, OPTIONS_DIALOG_EH<search_path>, reinterpret_cast<APPL_DATA>(&cancelled));
     return cancelled;
 }
 

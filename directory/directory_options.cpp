@@ -133,11 +133,6 @@ void layout_options_control(WINDOW dialog, int16_t id)
 constexpr OPTIONS_DIALOG layout_options = {TOPIC_LAYOUT_OPTIONS, show_layout_options, take_layout_options, nullptr,
                                            layout_options_control};
 
-int32_t layout_options_eh(WINDOW dialog, S_EVENT* ep)
-{
-    return OPTIONS_DIALOG_EVENT(layout_options, dialog, ep);
-}
-
 // No OK here: each of the other buttons is an answer that closes the dialog.
 void requirements_answer(WINDOW dialog, int16_t id)
 {
@@ -159,16 +154,11 @@ void requirements_control(WINDOW dialog, int16_t id)
 constexpr OPTIONS_DIALOG requirements = {TOPIC_LAYOUT_REQUIREMENTS, nullptr, nullptr, cancel_requirements,
                                          requirements_control};
 
-int32_t requirements_eh(WINDOW dialog, S_EVENT* ep)
-{
-    return OPTIONS_DIALOG_EVENT(requirements, dialog, ep);
-}
-
 }  // namespace
 
 void DIRECTORY_OPTIONS_DLG()
 {
-    CREATE_RES_DIALOG(WD_MODAL, DLG_LAYOUT_OPTIONS, -1, layout_options_eh, reinterpret_cast<APPL_DATA>(settings));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_LAYOUT_OPTIONS, -1, OPTIONS_DIALOG_EH<layout_options>, reinterpret_cast<APPL_DATA>(settings));
 }
 
 void PREVIEW_CARD_FORMAT(WINDOW dialog, const int16_t* flags)
@@ -192,7 +182,7 @@ int16_t CHECK_CARD_FORMAT()
     // A close from the window frame answers as Cancel: the user did not
     // agree to either way of going on.
     int16_t answer = CTL_CANCEL;
-    CREATE_RES_DIALOG(WD_MODAL, DLG_LAYOUT_REQUIREMENTS, -1, requirements_eh, reinterpret_cast<APPL_DATA>(&answer));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_LAYOUT_REQUIREMENTS, -1, OPTIONS_DIALOG_EH<requirements>, reinterpret_cast<APPL_DATA>(&answer));
     // Force the defaults, use the current layout, or stop.
     if (answer == ctl_force_defaults) {
         RESET_CARD_FORMAT();

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 enum : int16_t {
     ctl_title_not = 10,    // 10 Do, 11 Do Not
     ctl_title_mode = 15,   // 15 Match, 16 Start with, 17 Contain
@@ -109,11 +108,6 @@ void extract_options_control(WINDOW dialog, int16_t id)
 constexpr OPTIONS_DIALOG extract_options = {TOPIC_EXTRACT_OPTIONS, show_extract_options, take_extract_options,
                                             nullptr, extract_options_control};
 
-int32_t extract_options_eh(WINDOW dialog, S_EVENT* ep)
-{
-    return OPTIONS_DIALOG_EVENT(extract_options, dialog, ep);
-}
-
 }  // namespace
 
 int16_t EXTRACT_FILTER(CARD* card)
@@ -145,5 +139,5 @@ void EXTRACT_CARDS()
 
 void EXTRACT_OPTIONS_DLG()
 {
-    CREATE_RES_DIALOG(WD_MODAL, DLG_EXTRACT_OPTIONS, -1, extract_options_eh, 0);
+    CREATE_RES_DIALOG(WD_MODAL, DLG_EXTRACT_OPTIONS, -1, OPTIONS_DIALOG_EH<extract_options>, 0);
 }

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 enum : int16_t {
     ctl_no_dup = 11,
     ctl_first_criterion = 20,  // 20 title, 21 title and first line, 22 title and text
@@ -91,11 +90,6 @@ void merge_options_control(WINDOW dialog, int16_t id)
 constexpr OPTIONS_DIALOG merge_options = {TOPIC_MERGE_OPTIONS, show_merge_options, take_merge_options, nullptr,
                                           merge_options_control};
 
-int32_t merge_options_eh(WINDOW dialog, S_EVENT* ep)
-{
-    return OPTIONS_DIALOG_EVENT(merge_options, dialog, ep);
-}
-
 }  // namespace
 
 int16_t merge_second_flags(int16_t no_dup, int16_t criteria, int16_t no_case)
@@ -130,5 +124,5 @@ void MERGE_CARDFILES()
 
 void MERGE_OPTIONS_DLG()
 {
-    CREATE_RES_DIALOG(WD_MODAL, DLG_MERGE_OPTIONS, -1, merge_options_eh, reinterpret_cast<APPL_DATA>(settings));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_MERGE_OPTIONS, -1, OPTIONS_DIALOG_EH<merge_options>, reinterpret_cast<APPL_DATA>(settings));
 }
