@@ -1,13 +1,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/gnu_options.h"
 #include "app/tavrin_main.h"
+#include "platform/gnu_options.h"
 
 namespace {
 
-void print_help()
-{
+void print_help() {
     std::printf(
         "Usage: tavrin [OPTION]\n"
         "Convert, merge, extract and catalogue card indexes in the Windows Cardfile\n"
@@ -22,8 +21,7 @@ void print_help()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The program takes no file and no setting from its command line; what
     // it is given besides the two standard options is refused, not ignored.
     for (int i = 1; i < argc; ++i) {

@@ -27,21 +27,14 @@ XVT_CONFIG config;
 constexpr char dialogs_section[] = "tavrin.files";
 constexpr char folder_key[] = "LastFolder";
 
-std::string load_dialog_folder()
-{
-    return profile_read_path(dialogs_section, folder_key);
-}
+std::string load_dialog_folder() { return profile_read_path(dialogs_section, folder_key); }
 
-void save_dialog_folder(const std::string& path)
-{
-    profile_write_path(dialogs_section, folder_key, path);
-}
+void save_dialog_folder(const std::string& path) { profile_write_path(dialogs_section, folder_key, path); }
 
 // A file whose folder lets no new file be made can only be saved by writing
 // into it; the user decides whether to give up the safety of a whole new
 // file for that.
-bool write_in_place_asked(const char* path)
-{
+bool write_in_place_asked(const char* path) {
     std::string question = file_name_to_card_text(path, CARDFILE_CODE_PAGE()) +
                            " is in a folder where no new file can be made, so it cannot be replaced by a "
                            "whole new file.\nWrite over it directly? If the save fails, the old contents are "
@@ -51,8 +44,7 @@ bool write_in_place_asked(const char* path)
 
 }  // namespace
 
-int tavrin_main(int argc, char** argv)
-{
+int tavrin_main(int argc, char** argv) {
     // Nothing of libquarn may be called before its ordinals are bound.
     std::string message;
     if (!quarn_bind(&message)) {

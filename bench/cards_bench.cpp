@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -178,8 +178,8 @@ void BM_FillAgainstMultiset(benchmark::State& state) {
         CLEAR_CARDS();
     }
     state.SetLabel(state.range(1) == SORTED_ORDER ? "sorted titles" : "random titles");
-    state.counters["ratio"] = std::chrono::duration<double>(list_time).count() /
-                              std::chrono::duration<double>(set_time).count();
+    state.counters["ratio"] =
+        std::chrono::duration<double>(list_time).count() / std::chrono::duration<double>(set_time).count();
 }
 BENCHMARK(BM_FillAgainstMultiset)
     ->ArgNames({"cards", "sorted"})
@@ -241,9 +241,9 @@ void BM_ReadAgainstBytesAndSort(benchmark::State& state) {
         {
             std::ifstream file(path, std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            const size_t count = bytes.size() >= 5 ? (static_cast<unsigned char>(bytes[3]) |
-                                                      static_cast<unsigned char>(bytes[4]) << 8)
-                                                   : 0;
+            const size_t count =
+                bytes.size() >= 5 ? (static_cast<unsigned char>(bytes[3]) | static_cast<unsigned char>(bytes[4]) << 8)
+                                  : 0;
             std::vector<std::string> titles;
             titles.reserve(count);
             for (size_t k = 0; k < count && 5 + 52 * k + 52 <= bytes.size(); ++k)
@@ -255,10 +255,14 @@ void BM_ReadAgainstBytesAndSort(benchmark::State& state) {
         CLEAR_CARDS();
     }
     std::remove(path.c_str());
-    state.counters["ratio"] = std::chrono::duration<double>(read_time).count() /
-                              std::chrono::duration<double>(baseline_time).count();
+    state.counters["ratio"] =
+        std::chrono::duration<double>(read_time).count() / std::chrono::duration<double>(baseline_time).count();
 }
-BENCHMARK(BM_ReadAgainstBytesAndSort)->ArgName("text")->Arg(std::strlen(CARD_TEXT))->Arg(270)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAgainstBytesAndSort)
+    ->ArgName("text")
+    ->Arg(std::strlen(CARD_TEXT))
+    ->Arg(270)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WriteCardfile(benchmark::State& state) {
     const std::string path = scratch_path("tavrin-bench-write.crd");

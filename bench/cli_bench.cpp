@@ -4,17 +4,17 @@
 // nothing.
 //   cli_bench [--deark PATH] [--crd2json PATH] [--files N]
 // A reader whose path is not given is left out.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "play/cardfile_bytes.h"
@@ -27,12 +27,10 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 // The seconds one run of the program takes, its output to /dev/null.
-double run_seconds(const std::vector<std::string>& words)
-{
+double run_seconds(const std::vector<std::string>& words) {
     std::vector<std::string> copy = words;
     std::vector<char*> argv;
-    for (std::string& w : copy)
-        argv.push_back(w.data());
+    for (std::string& w : copy) argv.push_back(w.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -41,8 +39,7 @@ double run_seconds(const std::vector<std::string>& words)
     auto start = clock_type::now();
     pid_t pid = 0;
     int status = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &status, 0);
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
     double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     return seconds;
@@ -50,31 +47,26 @@ double run_seconds(const std::vector<std::string>& words)
 
 // The median of several runs of a piece of work, each timed on its own.
 template <typename Work>
-double median_seconds(int runs, Work work)
-{
+double median_seconds(int runs, Work work) {
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(work());
+    for (int i = 0; i < runs; ++i) times.push_back(work());
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
-play_cards random_cards(std::mt19937& bits, int count)
-{
+play_cards random_cards(std::mt19937& bits, int count) {
     play_cards cards;
     for (int i = 0; i < count; ++i) {
         std::string title = "Card " + std::to_string(bits() % 1000000);
         std::string text = "First line of " + title + "\r\n";
-        while (text.size() < 300)
-            text += char('a' + bits() % 26);
+        while (text.size() < 300) text += char('a' + bits() % 26);
         text += " caf\xE9";
         cards.push_back({title, text});
     }
     return cards;
 }
 
-void write_file(const std::string& path, const std::string& bytes)
-{
+void write_file(const std::string& path, const std::string& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f != nullptr) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -82,8 +74,7 @@ void write_file(const std::string& path, const std::string& bytes)
     }
 }
 
-void row(const char* what, double seconds, double baseline)
-{
+void row(const char* what, double seconds, double baseline) {
     if (baseline > 0)
         std::printf("%-52s %10.2f ms   ratio %.2f\n", what, seconds * 1000, seconds / baseline);
     else
@@ -92,8 +83,7 @@ void row(const char* what, double seconds, double baseline)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string deark, crd2json;
     int files = 100000;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -132,13 +122,10 @@ int main(int argc, char** argv)
     double t_json = crd2json.empty() ? 0 : median_seconds(runs, [&] { return run_seconds({crd2json, big}); });
     double t_deark = deark.empty() ? 0 : median_seconds(runs, [&] { return deark_file(big); });
     double fastest = std::min(t_json > 0 ? t_json : 1e9, t_deark > 0 ? t_deark : 1e9);
-    if (fastest == 1e9)
-        fastest = 0;
+    if (fastest == 1e9) fastest = 0;
     row("tavrin-cli cat", t_cli, fastest);
-    if (t_json > 0)
-        row("crd2json", t_json, fastest);
-    if (t_deark > 0)
-        row("deark -a (each card's text to a file)", t_deark, fastest);
+    if (t_json > 0) row("crd2json", t_json, fastest);
+    if (t_deark > 0) row("deark -a (each card's text to a file)", t_deark, fastest);
 
     std::printf("\nA folder of 500 Cardfiles (median of 5 runs)\n");
     std::vector<std::string> cat_all{cli, "cat"};
@@ -153,22 +140,18 @@ int main(int argc, char** argv)
     auto each_file = [&](auto one) {
         return median_seconds(5, [&] {
             double total = 0;
-            for (const std::string& f : folder_files)
-                total += one(f);
+            for (const std::string& f : folder_files) total += one(f);
             return total;
         });
     };
     double f_json = crd2json.empty() ? 0 : each_file([&](const std::string& f) { return run_seconds({crd2json, f}); });
     double f_deark = deark.empty() ? 0 : each_file(deark_file);
     double f_fastest = std::min(f_json > 0 ? f_json : 1e9, f_deark > 0 ? f_deark : 1e9);
-    if (f_fastest == 1e9)
-        f_fastest = 0;
+    if (f_fastest == 1e9) f_fastest = 0;
     row("tavrin-cli cat FOLDER/*.crd", f_cli, f_fastest);
     row("tavrin-cli export text FOLDER/*.crd -o TEXTS/", f_export, f_fastest);
-    if (f_json > 0)
-        row("crd2json, once per file", f_json, f_fastest);
-    if (f_deark > 0)
-        row("deark -a, once per file", f_deark, f_fastest);
+    if (f_json > 0) row("crd2json, once per file", f_json, f_fastest);
+    if (f_deark > 0) row("deark -a, once per file", f_deark, f_fastest);
 
     // A tree of empty files, 100 to a directory, two levels deep.
     std::printf("\nA catalogue of %d files (median of 3 runs; ratio to find)\n", files);

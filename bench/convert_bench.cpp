@@ -25,12 +25,11 @@ namespace {
 constexpr int line_count = 100000;
 enum title_order { FALLING_ORDER = 0, RANDOM_ORDER = 1 };
 
-std::string make_file(title_order order, int16_t charset)
-{
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("tavrin-convert-bench-" + std::to_string(getpid()) + "-" + std::to_string(order) + "-" +
-                         std::to_string(charset) + ".txt"))
-                           .string();
+std::string make_file(title_order order, int16_t charset) {
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("tavrin-convert-bench-" + std::to_string(getpid()) + "-" +
+                                                   std::to_string(order) + "-" + std::to_string(charset) + ".txt"))
+            .string();
     std::ofstream out(path, std::ios::binary);
     std::mt19937 random(line_count);
     const char* accent = charset == TEXT_CHARSET_UTF8 ? "M\xc3\xbcller" : "M\xfcller";
@@ -45,8 +44,7 @@ std::string make_file(title_order order, int16_t charset)
     return path;
 }
 
-void BM_ImportTextFile(benchmark::State& state)
-{
+void BM_ImportTextFile(benchmark::State& state) {
     const auto order = static_cast<title_order>(state.range(0));
     const auto charset = static_cast<int16_t>(state.range(1));
     const std::string path = make_file(order, charset);
@@ -59,8 +57,7 @@ void BM_ImportTextFile(benchmark::State& state)
             ADD_CARD(card.title, card.text);
             ++lines;
         }
-        if (lines != line_count)
-            state.SkipWithError("the file did not give every line");
+        if (lines != line_count) state.SkipWithError("the file did not give every line");
         state.PauseTiming();
         CLEAR_CARDS();
         state.ResumeTiming();

@@ -106,7 +106,8 @@ XVT_CONFIG config{31000, 0, appl_name, appl_name, appl_name};
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // A profile and a work folder of the run's own; no screen needed.
-    const std::filesystem::path work = std::filesystem::temp_directory_path() / ("tavrin-dbf-bench-" + std::to_string(getpid()));
+    const std::filesystem::path work =
+        std::filesystem::temp_directory_path() / ("tavrin-dbf-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work / "config");
     setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

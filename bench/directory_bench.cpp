@@ -39,13 +39,11 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-double seconds_since(clock_type::time_point start)
-{
+double seconds_since(clock_type::time_point start) {
     return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
-std::string temporary_folder(const char* stem)
-{
+std::string temporary_folder(const char* stem) {
     std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
     return mkdtemp(pattern.data()) != nullptr ? pattern : "";
 }
@@ -54,18 +52,15 @@ std::string temporary_folder(const char* stem)
 // directories two levels deep; built once per size and removed at exit.
 class tree_store {
 public:
-    ~tree_store()
-    {
+    ~tree_store() {
         for (const auto& [files, root] : roots) {
             std::error_code ignored;
             std::filesystem::remove_all(root, ignored);
         }
     }
-    const std::string& of(int files)
-    {
+    const std::string& of(int files) {
         auto found = roots.find(files);
-        if (found != roots.end())
-            return found->second;
+        if (found != roots.end()) return found->second;
         std::string root = temporary_folder("tavrin-bench");
         std::mt19937 random{unsigned(files)};
         for (int k = 0; k < files; ++k) {
@@ -89,16 +84,14 @@ struct child_run {
     int status = -1;
 };
 
-child_run run_child(char* const argv[], const char* folder, bool quiet)
-{
+child_run run_child(char* const argv[], const char* folder, bool quiet) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (quiet) {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
-    if (folder != nullptr)
-        posix_spawn_file_actions_addchdir_np(&actions, folder);
+    if (folder != nullptr) posix_spawn_file_actions_addchdir_np(&actions, folder);
     child_run run;
     auto start = clock_type::now();
     pid_t pid = 0;
@@ -112,8 +105,7 @@ child_run run_child(char* const argv[], const char* folder, bool quiet)
     return run;
 }
 
-double find_seconds(const std::string& root)
-{
+double find_seconds(const std::string& root) {
     std::string format = "%s %T@ %p\\n";
     char* argv[] = {const_cast<char*>("find"), const_cast<char*>(root.c_str()), const_cast<char*>("-printf"),
                     format.data(), nullptr};
@@ -122,16 +114,14 @@ double find_seconds(const std::string& root)
 
 // tavrin-play beside this program, on a fresh profile in a folder of its
 // own, which also takes the Cardfiles that the script saves.
-std::string play_program()
-{
+std::string play_program() {
     char self[PATH_MAX + 1] = {};
     ssize_t length = readlink("/proc/self/exe", self, PATH_MAX);
     std::string path = length > 0 ? std::string(self, size_t(length)) : std::string();
     return path.substr(0, path.rfind('/') + 1) + "tavrin-play";
 }
 
-child_run play(const std::string& script)
-{
+child_run play(const std::string& script) {
     std::string folder = temporary_folder("tavrin-bench-run");
     std::filesystem::create_directories(folder + "/config");
     std::ofstream(folder + "/bench.play") << script;
@@ -149,32 +139,26 @@ child_run play(const std::string& script)
     return run;
 }
 
-void walk(const std::string& directory, long* entries)
-{
+void walk(const std::string& directory, long* entries) {
     directory_walk w(A_SUBDIR);
-    if (w.open_root(directory) != 0)
-        return;
+    if (w.open_root(directory) != 0) return;
     for (;;) {
         const dos_entry* entry = w.next();
         if (entry == nullptr) {
-            if (!w.leave())
-                break;
+            if (!w.leave()) break;
             continue;
         }
         ++*entries;
-        if (entry->attrib == A_SUBDIR)
-            w.enter(entry->name);
+        if (entry->attrib == A_SUBDIR) w.enter(entry->name);
     }
 }
 
-void report(benchmark::State& state, double total_seconds, double total_find_seconds)
-{
+void report(benchmark::State& state, double total_seconds, double total_find_seconds) {
     state.counters["ratio_to_find"] = total_seconds / total_find_seconds;
     state.counters["find_ms"] = 1000.0 * total_find_seconds / double(state.iterations());
 }
 
-void BM_SearchWalk(benchmark::State& state)
-{
+void BM_SearchWalk(benchmark::State& state) {
     const std::string& root = trees.of(int(state.range(0)));
     find_seconds(root);  // the tree in the cache for both
     double total = 0, total_find = 0;
@@ -199,8 +183,7 @@ BENCHMARK(BM_SearchWalk)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-void catalogue(benchmark::State& state, const std::string& save_steps)
-{
+void catalogue(benchmark::State& state, const std::string& save_steps) {
     const int files = int(state.range(0));
     const std::string& root = trees.of(files);
     find_seconds(root);
@@ -222,10 +205,7 @@ void catalogue(benchmark::State& state, const std::string& save_steps)
     state.counters["peak_MiB"] = double(extra_kib) / 1024.0;
 }
 
-void BM_DirectoryNew(benchmark::State& state)
-{
-    catalogue(state, "save \"Output Cardfile\" cancel\n");
-}
+void BM_DirectoryNew(benchmark::State& state) { catalogue(state, "save \"Output Cardfile\" cancel\n"); }
 BENCHMARK(BM_DirectoryNew)
     ->ArgName("files")
     ->Arg(10000)
@@ -235,8 +215,7 @@ BENCHMARK(BM_DirectoryNew)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-void BM_DirectoryNewSaved(benchmark::State& state)
-{
+void BM_DirectoryNewSaved(benchmark::State& state) {
     catalogue(state, "save \"Output Cardfile\" out.crd\ndialog 5010\n  click 11\n  press 2\ndialog 5001\n  press 3\n");
 }
 BENCHMARK(BM_DirectoryNewSaved)
@@ -250,8 +229,7 @@ BENCHMARK(BM_DirectoryNewSaved)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The program runs on Qt's offscreen platform, as in the tests.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     benchmark::Initialize(&argc, argv);

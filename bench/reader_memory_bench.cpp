@@ -210,8 +210,8 @@ int main() {
     measure("PhoneBook, 100,000 shortest entries", pbk_shortest_entries(100000), read_pbk);
     measure("dBASE, 100,000 records of one empty field", dbf_records(100000, 0), read_dbf);
     measure("dBASE, 20,000 records of a 30-byte field", dbf_records(20000, 30), read_dbf);
-    measure("dBASE claiming 4,294,967,295 records in 65 bytes",
-            dbf_records(0, 0).replace(4, 4, le32(0xFFFFFFFFu)), read_dbf);
+    measure("dBASE claiming 4,294,967,295 records in 65 bytes", dbf_records(0, 0).replace(4, 4, le32(0xFFFFFFFFu)),
+            read_dbf);
     measure("profile, 10,000 keys", profile_of(10000), read_profile);
     return 0;
 }

@@ -23,8 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;
 
-void fill(long cards)
-{
+void fill(long cards) {
     CLEAR_CARDS();
     for (long k = 1; k <= cards; ++k) {
         char title[32];
@@ -34,16 +33,14 @@ void fill(long cards)
 }
 
 // The save as it is: one count, a running total.
-long linear_save(const std::string& folder)
-{
+long linear_save(const std::string& folder) {
     parts_report report;
     WRITE_ALL_PARTS(folder + "/big.crd", existing_files::replace, &report);
     return static_cast<long>(report.names.size());
 }
 
 // The save as it was: the rest of the list counted before and after each file.
-long counted_save(const std::string& folder)
-{
+long counted_save(const std::string& folder) {
     output_series series("big.crd");
     CARD* continuation = nullptr;
     long files = 0;
@@ -61,14 +58,12 @@ long counted_save(const std::string& folder)
             saved += remaining;
         }
         CLOSE_CARDFILE(file);
-        if (result != -2)
-            break;
+        if (result != -2) break;
     }
     return saved > 0 ? files : 0;
 }
 
-double seconds_of(long (*save)(const std::string&), const std::string& folder, long* files)
-{
+double seconds_of(long (*save)(const std::string&), const std::string& folder, long* files) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     const auto start = clock_type::now();
@@ -80,12 +75,12 @@ double seconds_of(long (*save)(const std::string&), const std::string& folder, l
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::string folder = std::string(argc > 1 ? argv[1] : ".") + "/save_bench_files";
     const long sizes[] = {12600, 126000, 1260000};
     double first_per_file = 0;
-    std::printf("%10s %6s %14s %14s %10s %16s\n", "cards", "files", "ms per file", "counted: ms", "counted/", "per file vs the");
+    std::printf("%10s %6s %14s %14s %10s %16s\n", "cards", "files", "ms per file", "counted: ms", "counted/",
+                "per file vs the");
     std::printf("%10s %6s %14s %14s %10s %16s\n", "", "", "(linear)", "per file", "linear", "smallest size");
     for (long cards : sizes) {
         fill(cards);
@@ -95,8 +90,7 @@ int main(int argc, char** argv)
         const double counted = seconds_of(counted_save, folder, &counted_files);
         const double per_file = linear * 1000 / static_cast<double>(files);
         const double counted_per_file = counted * 1000 / static_cast<double>(counted_files);
-        if (first_per_file == 0)
-            first_per_file = per_file;
+        if (first_per_file == 0) first_per_file = per_file;
         std::printf("%10ld %6ld %14.3f %14.3f %10.2f %16.2f\n", cards, files, per_file, counted_per_file,
                     counted_per_file / per_file, per_file / first_per_file);
         std::fflush(stdout);

@@ -23,8 +23,7 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-double bare_window_seconds()
-{
+double bare_window_seconds() {
     auto start = clock_type::now();
     QMainWindow window;
     window.resize(640, 400);
@@ -36,8 +35,7 @@ double bare_window_seconds()
 }
 
 // The whole program, as tavrin starts it, closed as soon as its loop runs.
-double tavrin_seconds()
-{
+double tavrin_seconds() {
     xvt_hooks hooks;
     hooks.run_started = [](QMainWindow*) {
         QTimer::singleShot(0, [] { CLOSE_WINDOW(GET_VALUE(0, ATTR_TASK_WINDOW)); });
@@ -52,24 +50,19 @@ double tavrin_seconds()
     return seconds;
 }
 
-double median_of(double (*run)(), int count)
-{
+double median_of(double (*run)(), int count) {
     std::vector<double> times;
-    for (int i = 0; i < count; ++i)
-        times.push_back(run());
+    for (int i = 0; i < count; ++i) times.push_back(run());
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
-void BM_BareQtWindow(benchmark::State& state)
-{
-    for (auto _ : state)
-        state.SetIterationTime(bare_window_seconds());
+void BM_BareQtWindow(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(bare_window_seconds());
 }
 BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_TavrinStartAndExit(benchmark::State& state)
-{
+void BM_TavrinStartAndExit(benchmark::State& state) {
     tavrin_seconds();  // the first start writes the profile
     double bare = median_of(bare_window_seconds, 21);
     std::vector<double> times;
@@ -85,14 +78,12 @@ BENCHMARK(BM_TavrinStartAndExit)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // A profile folder of the run's own, so that the user's stays untouched.
     std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-startup-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        return 1;
+    if (mkdtemp(pattern.data()) == nullptr) return 1;
     setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
 
     QApplication app(argc, argv);

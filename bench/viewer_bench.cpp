@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QTimer>
 #include <QStringList>
+#include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
 #include <chrono>
@@ -155,7 +155,13 @@ void BM_FindAsYouType(benchmark::State& state) {
     state.counters["ms_per_key"] = median(per_key) * 1000;
     state.counters["ratio_to_plain_search"] = median(per_key) / median(baseline);
 }
-BENCHMARK(BM_FindAsYouType)->Arg(1260)->Arg(5040)->Arg(20160)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_FindAsYouType)
+    ->Arg(1260)
+    ->Arg(5040)
+    ->Arg(20160)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 
 }  // namespace
 

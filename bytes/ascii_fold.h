@@ -8,12 +8,8 @@ inline constexpr unsigned char ascii_fold(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-inline constexpr char ascii_fold(char c) {
-    return static_cast<char>(ascii_fold(static_cast<unsigned char>(c)));
-}
+inline constexpr char ascii_fold(char c) { return static_cast<char>(ascii_fold(static_cast<unsigned char>(c))); }
 
 // The way up, for names a file format keeps in capitals (dBASE field names):
 // a to z only, as the fold.
-inline constexpr char ascii_upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+inline constexpr char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

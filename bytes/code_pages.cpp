@@ -3,9 +3,8 @@
 #include "bytes/code_page_table.h"
 
 const cardfile_code_page CARDFILE_CODE_PAGES[] = {
-    {1252, "Western European"}, {1250, "Central European"}, {1251, "Cyrillic"}, {1253, "Greek"},
-    {1254, "Turkish"},          {1255, "Hebrew"},           {1256, "Arabic"},   {1257, "Baltic"},
-    {1258, "Vietnamese"},       {874, "Thai"},
+    {1252, "Western European"}, {1250, "Central European"}, {1251, "Cyrillic"}, {1253, "Greek"},      {1254, "Turkish"},
+    {1255, "Hebrew"},           {1256, "Arabic"},           {1257, "Baltic"},   {1258, "Vietnamese"}, {874, "Thai"},
 };
 const size_t CARDFILE_CODE_PAGE_COUNT = sizeof CARDFILE_CODE_PAGES / sizeof CARDFILE_CODE_PAGES[0];
 
@@ -52,8 +51,8 @@ const recoding& recoding_of(const code_page_table& from, const code_page_table& 
     thread_local recoding last;
     if (last.from != from.id || last.to != to.id) {
         for (int i = 0; i < 128; ++i)
-            last.to_byte[i] = to.id == CODE_PAGE_WINDOWS_1252 ? byte_in_windows_1252(from.upper[i])
-                                                              : byte_in(to, from.upper[i]);
+            last.to_byte[i] =
+                to.id == CODE_PAGE_WINDOWS_1252 ? byte_in_windows_1252(from.upper[i]) : byte_in(to, from.upper[i]);
         last.from = from.id;
         last.to = to.id;
     }
@@ -74,8 +73,7 @@ const char* cardfile_code_page_name(uint16_t code_page) {
 
 char32_t code_page_to_unicode(uint16_t code_page, unsigned char byte) {
     if (byte < 0x80) return byte;
-    const code_page_table* table =
-        code_page == CODE_PAGE_WINDOWS_1252 ? &windows_1252() : table_of(code_page);
+    const code_page_table* table = code_page == CODE_PAGE_WINDOWS_1252 ? &windows_1252() : table_of(code_page);
     return table ? table->upper[byte - 0x80] : byte;
 }
 

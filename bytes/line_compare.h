@@ -31,8 +31,14 @@ int compare_lines(const char* a, const char* b, bool cut_at_cr) {
         // b is never read past its own terminator: once a stops being equal
         // to b the walk ends, and b's terminator differs from a's non-zero byte.
         unsigned char cb = b_cut ? 0 : *pb;
-        if (cut_at_cr && ca == '\r') { ca = 0; a_cut = true; }
-        if (cut_at_cr && cb == '\r') { cb = 0; b_cut = true; }
+        if (cut_at_cr && ca == '\r') {
+            ca = 0;
+            a_cut = true;
+        }
+        if (cut_at_cr && cb == '\r') {
+            cb = 0;
+            b_cut = true;
+        }
         const int va = value(ca);
         const int vb = value(cb);
         if (ca == 0 || ca == '\r' || va != vb) return va - vb;

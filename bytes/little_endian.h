@@ -6,13 +6,11 @@
 #include <cstdint>
 #include <string>
 
-inline uint16_t le16(const unsigned char* b) {
-    return static_cast<uint16_t>(b[0] | b[1] << 8);
-}
+inline uint16_t le16(const unsigned char* b) { return static_cast<uint16_t>(b[0] | b[1] << 8); }
 
 inline uint32_t le32(const unsigned char* b) {
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+           static_cast<uint32_t>(b[3]) << 24;
 }
 
 inline uint16_t le16(const char* b) { return le16(reinterpret_cast<const unsigned char*>(b)); }

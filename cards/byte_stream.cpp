@@ -189,9 +189,7 @@ public:
     ~replacing_file_stream() override { discard(); }
 
     size_t read(void*, size_t) override { return 0; }
-    size_t write(const void* data, size_t size) override {
-        return file_ ? fwrite(data, 1, size, file_) : 0;
-    }
+    size_t write(const void* data, size_t size) override { return file_ ? fwrite(data, 1, size, file_) : 0; }
     bool seek(uint64_t offset) override { return seek_file(file_, offset); }
     uint64_t tell() override { return tell_file(file_); }
 
@@ -296,9 +294,9 @@ public:
             if (!ok) {
                 error = errno;
                 // Whatever of the new bytes reached the file goes again.
-                [[maybe_unused]] const bool restored =
-                    write_at(fd, 0, old.data(), old.size()) && ftruncate(fd, static_cast<off_t>(old.size())) == 0 &&
-                    calls.sync(fd) == 0;
+                [[maybe_unused]] const bool restored = write_at(fd, 0, old.data(), old.size()) &&
+                                                       ftruncate(fd, static_cast<off_t>(old.size())) == 0 &&
+                                                       calls.sync(fd) == 0;
             }
         }
         // Once the sync has gone through, the new bytes are in the file, so a
@@ -413,8 +411,7 @@ void remove_leftovers(const std::string& folder) {
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-            flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
             unlink(path.c_str());
         close(fd);
     }
@@ -429,8 +426,8 @@ int create_temporary(const std::string& folder, std::string& name) {
     static unsigned serial = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[48];
-        std::snprintf(suffix, sizeof suffix, "%s%ld-%u-%08x%s", TEMP_PREFIX, static_cast<long>(getpid()),
-                      ++serial, static_cast<unsigned>(random()), TEMP_SUFFIX);
+        std::snprintf(suffix, sizeof suffix, "%s%ld-%u-%08x%s", TEMP_PREFIX, static_cast<long>(getpid()), ++serial,
+                      static_cast<unsigned>(random()), TEMP_SUFFIX);
         name = folder + suffix;
         const int fd = current_file_calls().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -480,8 +477,7 @@ std::unique_ptr<byte_stream> open_replacing(const char* path) {
         // The replacement keeps the permissions of the file it replaces and,
         // where the writer may hand it over, its owner; failing either still
         // leaves a sound file.
-        [[maybe_unused]] const bool kept =
-            fchmod(fd, st.st_mode & 07777) == 0 && fchown(fd, st.st_uid, st.st_gid) == 0;
+        [[maybe_unused]] const bool kept = fchmod(fd, st.st_mode & 07777) == 0 && fchown(fd, st.st_uid, st.st_gid) == 0;
     }
     FILE* f = stream_through_calls(fd, "wb");
     if (!f) {
@@ -501,9 +497,7 @@ std::unique_ptr<byte_stream> open_file_stream(const char* path, int16_t mode) {
     return mode == BYTE_STREAM_WRITE ? open_replacing(path) : open_reading(path);
 }
 
-std::unique_ptr<byte_stream> open_byte_stream(const char* path, int16_t mode) {
-    return installed_opener(path, mode);
-}
+std::unique_ptr<byte_stream> open_byte_stream(const char* path, int16_t mode) { return installed_opener(path, mode); }
 
 byte_stream_opener set_byte_stream_opener(byte_stream_opener opener) {
     const byte_stream_opener previous = installed_opener;

@@ -465,17 +465,17 @@ private:
     size_t slot_count_ = 0;             // a power of two, or 0
     size_t count_ = 0;                  // nodes in use
     node_id root_ = NO_NODE;
-    node_id last_ = NO_NODE;            // the last card's node
-    node_id found_ = NO_NODE;           // where the last find_stop ended
-    node_id free_ = NO_NODE;            // free nodes, chained through left
+    node_id last_ = NO_NODE;   // the last card's node
+    node_id found_ = NO_NODE;  // where the last find_stop ended
+    node_id free_ = NO_NODE;   // free nodes, chained through left
     uint32_t random_ = 2463534242u;
     bool in_use_ = true;
     // Whether the list is in order under each comparer: true for an empty
     // list, kept by every insertion that its own comparer placed, and lost
     // for good (until the list is emptied) once a card stands out of order.
     bool ordered_[2] = {true, true};
-    node_id passed_ = NO_NODE;          // the card before found_, after an in-order descent
-    bool descended_in_order_ = false;   // the last find_stop was one
+    node_id passed_ = NO_NODE;         // the card before found_, after an in-order descent
+    bool descended_in_order_ = false;  // the last find_stop was one
 };
 
 // Never destroyed, so that a list emptied while the program ends still finds

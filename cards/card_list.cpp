@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "cards/card_index.h"
 #include "bytes/line_compare.h"
+#include "cards/card_index.h"
 
 CARD* first_card = nullptr;
 
@@ -69,9 +69,7 @@ struct title_change {
 
 }  // namespace
 
-int LINE_COMPARE(const char* a, const char* b) {
-    return compare_lines<signed_byte>(a ? a : "", b ? b : "", false);
-}
+int LINE_COMPARE(const char* a, const char* b) { return compare_lines<signed_byte>(a ? a : "", b ? b : "", false); }
 
 int LINE_COMPARE_NO_CASE(const char* a, const char* b) {
     return compare_lines<folded_byte>(a ? a : "", b ? b : "", false);

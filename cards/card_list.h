@@ -15,7 +15,7 @@ struct CARD {
     int16_t linked = 0;    // 1 while the card is in the card list
     int16_t selected = 0;  // non-zero: written by the next save
     CARD_STRING title;
-    CARD_STRING text;      // none counts as an empty text everywhere
+    CARD_STRING text;  // none counts as an empty text everywhere
     uint16_t picture_size = 0;
     std::unique_ptr<uint8_t[]> picture;
 };

@@ -75,7 +75,9 @@ bool skip_presentation_body(card_object_source& in, bool standard_picture, const
         if (!read_u32(in, width) || !read_u32(in, height) || !read_u32(in, size)) return false;
         if (place) {
             using format = card_picture_place::picture_format;
-            place->format = class_name == "DIB" ? format::dib : class_name == "BITMAP" ? format::bitmap : format::metafile;
+            place->format = class_name == "DIB"      ? format::dib
+                            : class_name == "BITMAP" ? format::bitmap
+                                                     : format::metafile;
             place->width = width;
             place->height = height;
             place->data_offset = static_cast<size_t>(in.position());
@@ -120,8 +122,7 @@ bool skip_ole_object(card_object_source& in, card_picture_place* place = nullptr
                skip_string(in) && skip_sized(in) && skip_presentation(in, place);
     case OLE_STATIC:
         return read_class(in, standard_picture, &name) && skip_presentation_body(in, standard_picture, name, place);
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -181,7 +182,9 @@ bool cardfile_kind_of(const uint8_t* bytes, size_t size, cardfile_kind* kind) {
     return false;
 }
 
-size_t cardfile_header_size(cardfile_kind kind) { return kind == cardfile_kind::mgc ? MGC_HEADER_SIZE : RRG_HEADER_SIZE; }
+size_t cardfile_header_size(cardfile_kind kind) {
+    return kind == cardfile_kind::mgc ? MGC_HEADER_SIZE : RRG_HEADER_SIZE;
+}
 
 size_t cardfile_index_entry_size(cardfile_kind kind) { return kind == cardfile_kind::dko ? 0 : INDEX_ENTRY_SIZE; }
 
@@ -192,30 +195,26 @@ uint16_t cardfile_text_length(uint16_t field, uint64_t text_start, uint64_t data
     return field;
 }
 
-size_t cardfile_count_offset(cardfile_kind kind) { return kind == cardfile_kind::mgc ? MGC_COUNT_FIELD : RRG_COUNT_FIELD; }
+size_t cardfile_count_offset(cardfile_kind kind) {
+    return kind == cardfile_kind::mgc ? MGC_COUNT_FIELD : RRG_COUNT_FIELD;
+}
 
 bool cardfile_kind_readable(cardfile_kind kind) { return kind != cardfile_kind::dko; }
 
 const char* cardfile_kind_name(cardfile_kind kind) {
     switch (kind) {
-    case cardfile_kind::mgc:
-        return "Windows Cardfile (MGC)";
-    case cardfile_kind::rrg:
-        return "Windows 3.1 Cardfile (RRG)";
-    case cardfile_kind::dko:
-        return "Windows NT Cardfile (DKO)";
+    case cardfile_kind::mgc: return "Windows Cardfile (MGC)";
+    case cardfile_kind::rrg: return "Windows 3.1 Cardfile (RRG)";
+    case cardfile_kind::dko: return "Windows NT Cardfile (DKO)";
     }
     return "Cardfile";
 }
 
 bool step_over_card_object(cardfile_kind kind, card_object_source& in) {
     switch (kind) {
-    case cardfile_kind::mgc:
-        return step_over_picture(in);
-    case cardfile_kind::rrg:
-        return step_over_object(in);
-    case cardfile_kind::dko:
-        return false;
+    case cardfile_kind::mgc: return step_over_picture(in);
+    case cardfile_kind::rrg: return step_over_object(in);
+    case cardfile_kind::dko: return false;
     }
     return false;
 }

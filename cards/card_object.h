@@ -148,9 +148,9 @@ struct card_picture_place {
         metafile,    // OLE "METAFILEPICT"
         other,       // an object without a picture of a standard class
     } format = picture_format::none;
-    std::string class_name;      // the OLE object's class, when short enough to keep
+    std::string class_name;          // the OLE object's class, when short enough to keep
     uint32_t width = 0, height = 0;  // as the picture gives them
-    size_t data_offset = 0;      // the picture's bytes, counted from the data block's start
+    size_t data_offset = 0;          // the picture's bytes, counted from the data block's start
     size_t data_size = 0;
     // Its place on the card, in pixels of a screen whose characters were
     // char_width x char_height pixels (MGC: the 8 x 16 of the system font).

@@ -8,9 +8,7 @@ uint32_t u16_at(const std::string& s, size_t at) {
     return static_cast<unsigned char>(s[at]) | static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8;
 }
 
-uint32_t u32_at(const std::string& s, size_t at) {
-    return u16_at(s, at) | u16_at(s, at + 2) << 16;
-}
+uint32_t u32_at(const std::string& s, size_t at) { return u16_at(s, at) | u16_at(s, at + 2) << 16; }
 
 bool start(rgba_image* image, uint64_t width, uint64_t height) {
     if (width == 0 || height == 0 || width * height > CARD_PIXELS_MAX) return false;
@@ -66,8 +64,10 @@ bool dib(const std::string& o, size_t at, size_t size, rgba_image* image) {
     if (width <= 0 || height <= 0) return false;
     // Uncompressed only, and bit fields only in their default layout.
     uint32_t masks = 0;
-    if (compression == 3 && (bit_count == 16 || bit_count == 32) && header == 40) masks = 12;
-    else if (compression != 0) return false;
+    if (compression == 3 && (bit_count == 16 || bit_count == 32) && header == 40)
+        masks = 12;
+    else if (compression != 0)
+        return false;
     if (bit_count != 1 && bit_count != 4 && bit_count != 8 && bit_count != 16 && bit_count != 24 && bit_count != 32)
         return false;
     const uint64_t colours = bit_count <= 8 ? (used != 0 && used < (1u << bit_count) ? used : 1u << bit_count) : 0;
@@ -77,7 +77,8 @@ bool dib(const std::string& o, size_t at, size_t size, rgba_image* image) {
     if (bits + stride * uint64_t(height) > at + uint64_t(size)) return false;
     uint32_t red_mask = 0x7C00, green_mask = 0x03E0, blue_mask = 0x001F;
     if (masks) {
-        red_mask = u32_at(o, at + header), green_mask = u32_at(o, at + header + 4), blue_mask = u32_at(o, at + header + 8);
+        red_mask = u32_at(o, at + header), green_mask = u32_at(o, at + header + 4),
+        blue_mask = u32_at(o, at + header + 8);
         const bool default_16 = bit_count == 16 && ((red_mask == 0x7C00 && green_mask == 0x03E0 && blue_mask == 0x1F) ||
                                                     (red_mask == 0xF800 && green_mask == 0x07E0 && blue_mask == 0x1F));
         const bool default_32 = bit_count == 32 && red_mask == 0xFF0000 && green_mask == 0xFF00 && blue_mask == 0xFF;
@@ -97,17 +98,20 @@ bool dib(const std::string& o, size_t at, size_t size, rgba_image* image) {
                     continue;
                 }
                 const size_t c = static_cast<size_t>(table + index * entry);
-                put(image, x, y, static_cast<uint8_t>(o[c + 2]), static_cast<uint8_t>(o[c + 1]), static_cast<uint8_t>(o[c]));
+                put(image, x, y, static_cast<uint8_t>(o[c + 2]), static_cast<uint8_t>(o[c + 1]),
+                    static_cast<uint8_t>(o[c]));
             } else if (bit_count == 16) {
                 const uint32_t v = u16_at(o, line + x * 2);
                 const bool wide_green = green_mask == 0x07E0;
                 const uint32_t r = wide_green ? (v >> 11) & 31 : (v >> 10) & 31;
                 const uint32_t g = wide_green ? ((v >> 5) & 63) * 255 / 63 : ((v >> 5) & 31) * 255 / 31;
                 const uint32_t b = v & 31;
-                put(image, x, y, static_cast<uint8_t>(r * 255 / 31), static_cast<uint8_t>(g), static_cast<uint8_t>(b * 255 / 31));
+                put(image, x, y, static_cast<uint8_t>(r * 255 / 31), static_cast<uint8_t>(g),
+                    static_cast<uint8_t>(b * 255 / 31));
             } else {
                 const size_t p = line + x * (bit_count / 8);
-                put(image, x, y, static_cast<uint8_t>(o[p + 2]), static_cast<uint8_t>(o[p + 1]), static_cast<uint8_t>(o[p]));
+                put(image, x, y, static_cast<uint8_t>(o[p + 2]), static_cast<uint8_t>(o[p + 1]),
+                    static_cast<uint8_t>(o[p]));
             }
         }
     }
@@ -135,12 +139,10 @@ bool card_picture_pixels(const std::string& o, const card_picture_place& place, 
         const size_t record = size >= long_record && size - long_record == bits_size ? long_record : short_record;
         return mono_bits(o, at + record, size - record, u16_at(o, at + 2), u16_at(o, at + 4), u16_at(o, at + 6), image);
     }
-    case format::dib:
-        return dib(o, at, size, image);
+    case format::dib: return dib(o, at, size, image);
     case format::metafile:
     case format::other:
-    case format::none:
-        return false;
+    case format::none: return false;
     }
     return false;
 }

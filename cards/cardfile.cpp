@@ -5,8 +5,8 @@
 // over by cards/card_object.cpp as MGC's pictures are.
 #include "cards/cardfile.h"
 
-#include <cerrno>
 #include <cassert>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,9 +38,7 @@ public:
         return !lost_;
     }
 
-    bool bytes(void* dest, size_t size) {
-        return !lost_ && stream_.read(dest, size) == size;
-    }
+    bool bytes(void* dest, size_t size) { return !lost_ && stream_.read(dest, size) == size; }
     bool u16(uint16_t& value) {
         unsigned char b[2];
         if (!bytes(b, sizeof b)) return false;
@@ -154,8 +152,8 @@ bool read_card(cardfile_reader& in, cardfile_kind kind, int16_t flags, bool last
     uint32_t data_offset = 0;
     unsigned char flag_byte = 0;
     char title[TITLE_FIELD_SIZE];
-    if (!in.bytes(reserved, sizeof reserved) || !in.u32(data_offset) ||
-        !in.bytes(&flag_byte, 1) || !in.bytes(title, sizeof title))
+    if (!in.bytes(reserved, sizeof reserved) || !in.u32(data_offset) || !in.bytes(&flag_byte, 1) ||
+        !in.bytes(title, sizeof title))
         return false;
     // Remember where the next index entry starts.
     const uint64_t after_entry = in.file_position();
@@ -237,8 +235,7 @@ int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
     // this is rather than call it damaged.
     uint8_t signature[sizeof SIGNATURE];
     cardfile_kind kind = cardfile_kind::mgc;
-    if (!in.bytes(signature, sizeof signature) || !cardfile_kind_of(signature, sizeof signature, &kind))
-        return -1;
+    if (!in.bytes(signature, sizeof signature) || !cardfile_kind_of(signature, sizeof signature, &kind)) return -1;
     file->kind = kind;
     if (!cardfile_kind_readable(kind)) {
         file->kind_refused = true;
@@ -290,8 +287,7 @@ int16_t WRITE_CARDFILE(CARDFILE* file) {
         const size_t length = text_length(card);
         // A longer text would wrap around in the 16-bit length field.
         if (length > MAX_TEXT_LENGTH) return fail_write(file, "a card's text is longer than a Cardfile holds");
-        if (!out.zeros(RESERVED_SIZE) || !out.u32(data_offset) || !out.zeros(1) ||
-            !write_title_field(out, card))
+        if (!out.zeros(RESERVED_SIZE) || !out.u32(data_offset) || !out.zeros(1) || !write_title_field(out, card))
             return fail_write(file);
         data_offset += static_cast<uint32_t>(length) + 4;
     }

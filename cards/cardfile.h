@@ -10,17 +10,16 @@
 #include "cards/card_object.h"
 #include "cards/cardfile_layout.h"
 
-
 class byte_stream;  // cards/byte_stream.h
 
 struct CARDFILE {
-    std::unique_ptr<byte_stream> stream;  // none when the file did not open
-    int16_t status = -1;                  // 0 opened, -1 not
-    int16_t card_count = 0;               // read: N from the header
+    std::unique_ptr<byte_stream> stream;      // none when the file did not open
+    int16_t status = -1;                      // 0 opened, -1 not
+    int16_t card_count = 0;                   // read: N from the header
     cardfile_kind kind = cardfile_kind::mgc;  // read: the kind its signature names
-    bool kind_refused = false;            // read: a kind that is not read (DKO)
-    CARD* next_card = nullptr;            // write: where the next write begins
-    long texts_cut = 0;                   // read: texts longer than CARDFILE_MAX_TEXT, kept in part
+    bool kind_refused = false;                // read: a kind that is not read (DKO)
+    CARD* next_card = nullptr;                // write: where the next write begins
+    long texts_cut = 0;                       // read: texts longer than CARDFILE_MAX_TEXT, kept in part
     // write: why the file did not open or was not written, so that the user
     // is told: the system's error number at the failing call, or, where no
     // call failed, the card store's own reason (none while nothing failed).

@@ -34,9 +34,7 @@ class span_reader {
 public:
     explicit span_reader(const std::string& bytes) : bytes_(bytes) {}
 
-    bool has(uint64_t at, uint64_t size) const {
-        return at <= bytes_.size() && size <= bytes_.size() - at;
-    }
+    bool has(uint64_t at, uint64_t size) const { return at <= bytes_.size() && size <= bytes_.size() - at; }
     bool take(uint64_t at, uint64_t size, std::string& out) const {
         if (!has(at, size)) return false;
         out.assign(bytes_, static_cast<size_t>(at), static_cast<size_t>(size));
@@ -170,9 +168,7 @@ document_load cardfile_document::load_bytes(std::string bytes) {
     return document_load::loaded;
 }
 
-bool cardfile_document::as_read() const {
-    return same_cards(cards_, read_cards_);
-}
+bool cardfile_document::as_read() const { return same_cards(cards_, read_cards_); }
 
 std::string cardfile_document::bytes() const {
     if (as_read()) return read_bytes_;
@@ -371,6 +367,4 @@ void cardfile_document::insert_card(size_t index, document_card card) {
     cards_.insert(cards_.begin() + static_cast<std::ptrdiff_t>(std::min(index, cards_.size())), std::move(card));
 }
 
-void cardfile_document::move_card(size_t from, size_t to) {
-    insert_card(to, remove_card(from));
-}
+void cardfile_document::move_card(size_t from, size_t to) { insert_card(to, remove_card(from)); }

@@ -30,10 +30,10 @@ constexpr size_t DOCUMENT_MAX_TEXT_BYTES = 0x7FFF;
 constexpr size_t DOCUMENT_MAX_NEW_TEXT_CHARS = CARDFILE_MAX_TEXT;
 
 struct document_card {
-    uint64_t id = 0;          // names the card for the session; never stored
-    std::string entry;        // the whole index entry as read (its offset field is rewritten)
-    std::string object;       // the data block before the text length: picture or object, opaque
-    std::string text;         // the stored text bytes, without the length
+    uint64_t id = 0;     // names the card for the session; never stored
+    std::string entry;   // the whole index entry as read (its offset field is rewritten)
+    std::string object;  // the data block before the text length: picture or object, opaque
+    std::string text;    // the stored text bytes, without the length
     // The text's length was stored with a high byte of 0xFF (card_object.h);
     // kept while the text is as read, so that the card is written back so.
     bool short_length = false;
@@ -44,11 +44,11 @@ struct document_card {
 
 enum class document_load {
     loaded,
-    cannot_open,     // missing, unreadable, or not a regular file
-    not_a_cardfile,  // no Cardfile signature
-    unreadable_kind, // a kind of Cardfile that is recognised but not read (DKO)
-    damaged,         // a length, offset or object runs past the end of the file
-    too_large,       // more bytes than a Cardfile can hold
+    cannot_open,      // missing, unreadable, or not a regular file
+    not_a_cardfile,   // no Cardfile signature
+    unreadable_kind,  // a kind of Cardfile that is recognised but not read (DKO)
+    damaged,          // a length, offset or object runs past the end of the file
+    too_large,        // more bytes than a Cardfile can hold
 };
 
 class cardfile_document {
@@ -135,9 +135,9 @@ private:
 
     cardfile_kind kind_;
     cardfile_kind kind_seen_;
-    std::string header_;                  // as read: signature, count, and the kind's own fields
+    std::string header_;  // as read: signature, count, and the kind's own fields
     std::vector<document_card> cards_;
-    std::string read_bytes_;              // the file as read or last saved
+    std::string read_bytes_;                 // the file as read or last saved
     std::vector<document_card> read_cards_;  // the cards as read_bytes_ holds them
     uint64_t next_id_ = 1;
     // The file as it was when read or saved last.

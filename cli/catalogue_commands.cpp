@@ -1,10 +1,10 @@
 // catalogue new and update: the desktop's Directory New and Update.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -26,10 +26,8 @@ struct catalogue_options {
     std::string include, exclude;
 };
 
-void replace_list(SLIST* list, const std::string& text)
-{
-    if (*list != nullptr)
-        SLIST_DISPOSE(*list);
+void replace_list(SLIST* list, const std::string& text) {
+    if (*list != nullptr) SLIST_DISPOSE(*list);
     *list = SLIST_NEW();
     // Every piece between commas is a pattern, as the options dialog keeps them.
     size_t start = 0;
@@ -37,14 +35,12 @@ void replace_list(SLIST* list, const std::string& text)
         size_t comma = text.find(',', start);
         std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         SLIST_ADD(*list, nullptr, item.c_str(), 0);
-        if (comma == std::string::npos)
-            break;
+        if (comma == std::string::npos) break;
         start = comma + 1;
     }
 }
 
-bool set_search_path(const std::string& given)
-{
+bool set_search_path(const std::string& given) {
     // A relative folder is the shell's: from the working directory, not
     // from the home folder as the desktop's dialog takes it.
     std::string folder = given;
@@ -66,34 +62,25 @@ bool set_search_path(const std::string& given)
     return true;
 }
 
-int run_catalogue(const cli_run& run, const catalogue_options& options, const CLI::App& sub, bool update)
-{
-    if (!cli_engine_start(run))
-        return EXIT_FAILED;
-    if (options.no_subdirs)
-        settings->dir_subdir = 0;
+int run_catalogue(const cli_run& run, const catalogue_options& options, const CLI::App& sub, bool update) {
+    if (!cli_engine_start(run)) return EXIT_FAILED;
+    if (options.no_subdirs) settings->dir_subdir = 0;
     const CLI::Option* include = sub.get_option_no_throw("--include");
     const CLI::Option* exclude = sub.get_option_no_throw("--exclude");
-    if (include != nullptr && include->count() != 0)
-        replace_list(&settings->dir_include, options.include);
-    if (exclude != nullptr && exclude->count() != 0)
-        replace_list(&settings->dir_exclude, options.exclude);
+    if (include != nullptr && include->count() != 0) replace_list(&settings->dir_include, options.include);
+    if (exclude != nullptr && exclude->count() != 0) replace_list(&settings->dir_exclude, options.exclude);
     return cli_reported([&] {
-        if (update && !cli_read_cardfile(options.cardfile, DIRECTORY_CARD_FLAGS))
-            return EXIT_FAILED;
+        if (update && !cli_read_cardfile(options.cardfile, DIRECTORY_CARD_FLAGS)) return EXIT_FAILED;
         cli_set_file(options.folder);
-        if (!cli_folder_readable(options.folder) || !set_search_path(options.folder))
-            return EXIT_FAILED;
-        if (DIRECTORY_SCAN(update) != 0)
-            return EXIT_FAILED;
+        if (!cli_folder_readable(options.folder) || !set_search_path(options.folder)) return EXIT_FAILED;
+        if (DIRECTORY_SCAN(update) != 0) return EXIT_FAILED;
         return cli_save_cards(run, options.output);
     });
 }
 
 }  // namespace
 
-void add_catalogue_commands(CLI::App& app, cli_run& run)
-{
+void add_catalogue_commands(CLI::App& app, cli_run& run) {
     CLI::App* catalogue = app.add_subcommand("catalogue", "A Cardfile with one card per file of a folder's tree");
     catalogue->require_subcommand(1);
 

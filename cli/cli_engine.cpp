@@ -16,11 +16,9 @@
 #include "quarn/quarn.h"
 #include "resources/resources.h"
 
-bool cli_engine_start(const cli_run& run)
-{
+bool cli_engine_start(const cli_run& run) {
     static bool started = false;
-    if (started)
-        return true;
+    if (started) return true;
     std::string message;
     if (!quarn_bind(&message)) {
         cli_error("", message);
@@ -43,28 +41,21 @@ bool cli_engine_start(const cli_run& run)
     return true;
 }
 
-std::vector<std::string> cli_given_options(const cli_run& run, const CLI::App& sub)
-{
+std::vector<std::string> cli_given_options(const cli_run& run, const CLI::App& sub) {
     std::vector<std::string> given;
-    if (run.force)
-        given.push_back("--force");
-    if (run.use_profile)
-        given.push_back("--settings");
-    if (run.quiet)
-        given.push_back("--quiet");
+    if (run.force) given.push_back("--force");
+    if (run.use_profile) given.push_back("--settings");
+    if (run.quiet) given.push_back("--quiet");
     if (run.code_page != 0) {
         given.push_back("--codepage");
         given.push_back(std::to_string(run.code_page));
     }
     for (const CLI::Option* option : sub.get_options()) {
-        if (option->get_positional() || option->count() == 0)
-            continue;
+        if (option->get_positional() || option->count() == 0) continue;
         std::string name = option->get_name(false, false);
-        if (name == "-o" || name == "--output" || name == "--help")
-            continue;
+        if (name == "-o" || name == "--output" || name == "--help") continue;
         if (option->get_type_size() == 0) {
-            for (size_t i = 0; i < option->count(); ++i)
-                given.push_back(name);
+            for (size_t i = 0; i < option->count(); ++i) given.push_back(name);
             continue;
         }
         for (const std::string& value : option->results()) {
@@ -75,8 +66,7 @@ std::vector<std::string> cli_given_options(const cli_run& run, const CLI::App& s
     return given;
 }
 
-bool cli_card_text(const std::string& option, const std::string& utf8, char* out, size_t room)
-{
+bool cli_card_text(const std::string& option, const std::string& utf8, char* out, size_t room) {
     std::string bytes;
     for (size_t at = 0; at < utf8.size();) {
         char32_t c = 0;
@@ -99,21 +89,17 @@ bool cli_card_text(const std::string& option, const std::string& utf8, char* out
     return true;
 }
 
-bool cli_read_cardfile(const std::string& path, int16_t flags)
-{
+bool cli_read_cardfile(const std::string& path, int16_t flags) {
     cli_set_file(path);
-    if (!cli_input_readable(path))
-        return false;
+    if (!cli_input_readable(path)) return false;
     return READ_CARDFILE_AT(path.c_str(), flags, path) == 0;
 }
 
-int cli_reported(const std::function<int()>& work)
-{
+int cli_reported(const std::function<int()>& work) {
     cli_begin_report();
     STATUS_COMMAND_STARTS();
     int status = work();
-    if (status == EXIT_OK && cli_errors_told())
-        status = EXIT_FAILED;
+    if (status == EXIT_OK && cli_errors_told()) status = EXIT_FAILED;
     cli_end_report(status == EXIT_OK);
     CLEAR_CARDS();
     cli_set_file("");

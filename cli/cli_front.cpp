@@ -1,8 +1,8 @@
 // What the commands of the engine would show in windows, told on the
 // terminal instead: error boxes as messages, the status line as the report
 // at the end, progress texts as the progress line.
-#include <string>
 #include <unistd.h>
+#include <string>
 
 #include "cli/cli_report.h"
 #include "toolkit/xvt.h"
@@ -12,8 +12,7 @@ namespace {
 std::string last_status;
 bool quiet_run = false;
 
-void write_line(const std::string& text)
-{
+void write_line(const std::string& text) {
     std::string line = text + "\n";
     ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
     (void)ignored;
@@ -27,26 +26,21 @@ struct terminal_front final : xvt_headless_front {
 
 }  // namespace
 
-void cli_install_front(bool quiet)
-{
+void cli_install_front(bool quiet) {
     static terminal_front front;
     quiet_run = quiet;
     xvt_set_headless_front(&front);
 }
 
-void cli_begin_report()
-{
+void cli_begin_report() {
     last_status.clear();
     cli_clear_errors();
 }
 
-void cli_end_report(bool succeeded)
-{
+void cli_end_report(bool succeeded) {
     cli_progress_clear();
     // A failure has been told already; the status line after it says only
     // that nothing was saved.
-    if (succeeded && !quiet_run && !last_status.empty())
-        write_line("tavrin-cli: " + last_status);
+    if (succeeded && !quiet_run && !last_status.empty()) write_line("tavrin-cli: " + last_status);
     last_status.clear();
 }
-

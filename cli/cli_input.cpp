@@ -1,14 +1,13 @@
 #include "cli/cli_input.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "cli/cli_report.h"
 
-bool cli_input_readable(const std::string& path)
-{
+bool cli_input_readable(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         cli_error(path, cli_system_reason(errno));
@@ -31,8 +30,7 @@ bool cli_input_readable(const std::string& path)
     return true;
 }
 
-bool cli_folder_readable(const std::string& path)
-{
+bool cli_folder_readable(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         cli_error(path, cli_system_reason(errno));
@@ -48,4 +46,3 @@ bool cli_folder_readable(const std::string& path)
     }
     return true;
 }
-

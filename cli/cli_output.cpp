@@ -1,14 +1,14 @@
 #include "cli/cli_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "cards/byte_stream.h"
@@ -24,53 +24,44 @@
 
 namespace {
 
-std::string folder_of(const std::string& path)
-{
+std::string folder_of(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string name_of(const std::string& path)
-{
+std::string name_of(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The same file however its folder is spelled: the folder made absolute,
 // the name as given.
-std::string canonical_path(const std::string& path)
-{
+std::string canonical_path(const std::string& path) {
     std::string folder = folder_of(path);
     char resolved[PATH_MAX];
-    if (::realpath(folder.empty() ? "." : folder.c_str(), resolved) == nullptr)
-        return path;
+    if (::realpath(folder.empty() ? "." : folder.c_str(), resolved) == nullptr) return path;
     return path_in(resolved, name_of(path));
 }
 
 // Each output of a run that works in several processes is claimed in the
 // run's folder before it is written: the first job to claim a name has it,
 // and any other is refused it, so that no job replaces another's file.
-bool claim(const cli_run& run, const std::string& path)
-{
-    if (run.claims.empty())
-        return true;
+bool claim(const cli_run& run, const std::string& path) {
+    if (run.claims.empty()) return true;
     std::string full = canonical_path(path);
     uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : full)
-        hash = (hash ^ c) * 1099511628211ull;
+    for (unsigned char c : full) hash = (hash ^ c) * 1099511628211ull;
     char marker[32];
     std::snprintf(marker, sizeof marker, "%016llx", (unsigned long long)hash);
     int fd = ::open(path_in(run.claims, marker).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     ::close(fd);
     return true;
 }
 
 // Whether the output may be written: not a file of this run, and not an
 // existing one unless the run may replace it.
-bool output_allowed(const cli_run& run, const std::string& path)
-{
+bool output_allowed(const cli_run& run, const std::string& path) {
     // The run's own claim comes first, so that a file that another input
     // of this run wrote is named as such, not as one that was there before.
     if (!claim(run, path)) {
@@ -92,15 +83,11 @@ bool output_allowed(const cli_run& run, const std::string& path)
 
 // Why a file could not be written: the system's reason for its folder when
 // there is one, since the writer itself keeps none.
-std::string write_reason(const std::string& path, int error_number)
-{
+std::string write_reason(const std::string& path, int error_number) {
     std::string folder = folder_of(path);
-    if (folder.empty())
-        folder = ".";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return cli_system_reason(errno);
-    if (error_number != 0)
-        return cli_system_reason(error_number);
+    if (folder.empty()) folder = ".";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return cli_system_reason(errno);
+    if (error_number != 0) return cli_system_reason(error_number);
     return "the file could not be written";
 }
 
@@ -108,14 +95,12 @@ std::string write_reason(const std::string& path, int error_number)
 class standard_output final : public byte_stream {
 public:
     size_t read(void*, size_t) override { return 0; }
-    size_t write(const void* data, size_t size) override
-    {
+    size_t write(const void* data, size_t size) override {
         const char* p = static_cast<const char*>(data);
         size_t left = size;
         while (left > 0) {
             ssize_t n = ::write(STDOUT_FILENO, p, left);
-            if (n < 0 && errno == EINTR)
-                continue;
+            if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 error_ = errno;
                 return size - left;
@@ -136,14 +121,12 @@ private:
 
 }  // namespace
 
-std::string cli_cardfile_path(const std::string& path)
-{
+std::string cli_cardfile_path(const std::string& path) {
     // Only the name's own dot counts, not one in a folder's name.
     return folder_of(path) + with_cardfile_type(name_of(path));
 }
 
-int cli_save_cards(const cli_run& run, const std::string& output)
-{
+int cli_save_cards(const cli_run& run, const std::string& output) {
     const long count = COUNT_MARKED(nullptr);
     const std::string first = cli_cardfile_path(output);
     if (count == 0) {
@@ -159,8 +142,7 @@ int cli_save_cards(const cli_run& run, const std::string& output)
     std::vector<std::string> paths;
     for (long n = 1; n <= files; ++n) {
         std::string path = path_in(folder, series.name_of(n));
-        if (!output_allowed(run, path))
-            return EXIT_FAILED;
+        if (!output_allowed(run, path)) return EXIT_FAILED;
         paths.push_back(path);
     }
     // The parts are written by the save's own part writer, as the desktop
@@ -186,20 +168,15 @@ int cli_save_cards(const cli_run& run, const std::string& output)
         }
         series.record_written(folder, name_of(path));
         written.push_back(path);
-        if (result == part_result::written)
-            break;
+        if (result == part_result::written) break;
     }
     STATUS_CARDS_SAVED(parts.saved(), written, 0);
     return EXIT_OK;
 }
 
-bool cli_output_allowed(const cli_run& run, const std::string& path)
-{
-    return output_allowed(run, path);
-}
+bool cli_output_allowed(const cli_run& run, const std::string& path) { return output_allowed(run, path); }
 
-int cli_write_text(const cli_run& run, const std::string& output)
-{
+int cli_write_text(const cli_run& run, const std::string& output) {
     const auto delimiter = static_cast<unsigned char>(settings->text_delimiter);
     if (output == "-") {
         if (WRITE_TEXT_STREAM(std::make_unique<standard_output>(), delimiter) != 0) {
@@ -209,8 +186,7 @@ int cli_write_text(const cli_run& run, const std::string& output)
         STATUS_CARDS_WRITTEN(count_line_cards(), "standard output");
         return EXIT_OK;
     }
-    if (!output_allowed(run, output))
-        return EXIT_FAILED;
+    if (!output_allowed(run, output)) return EXIT_FAILED;
     cli_set_file(output);
     errno = 0;
     if (WRITE_TEXT_FILE(output.c_str(), delimiter) != 0) {

@@ -14,8 +14,6 @@ const std::vector<cli_command_adder> cli_engine_command_table = {
     add_format_commands,
 };
 
-extern "C" __attribute__((visibility("default"))) void tavrin_cli_add_engine_commands(CLI::App* app, cli_run* run)
-{
-    for (cli_command_adder add : cli_engine_command_table)
-        add(*app, *run);
+extern "C" __attribute__((visibility("default"))) void tavrin_cli_add_engine_commands(CLI::App* app, cli_run* run) {
+    for (cli_command_adder add : cli_engine_command_table) add(*app, *run);
 }

@@ -34,9 +34,7 @@ struct format_options {
     std::string charset = "auto";
 };
 
-char separator_of(const std::string& name) {
-    return name == "semicolon" ? ';' : name == "tab" ? '\t' : ',';
-}
+char separator_of(const std::string& name) { return name == "semicolon" ? ';' : name == "tab" ? '\t' : ','; }
 
 // Column numbers counted from 1, as "3,2,5"; false on anything else.
 bool columns_of(const std::string& text, std::vector<size_t>* columns) {
@@ -106,45 +104,47 @@ int run_export(const cli_run& run, export_format format, const format_options& o
                 skipped += written.objects_skipped;
             }
             std::string text = counted(files, "picture", "pictures") + " written to " + o.output;
-            if (skipped) text += "; " + counted(skipped, "object", "objects") + " without a picture that can be written";
+            if (skipped)
+                text += "; " + counted(skipped, "object", "objects") + " without a picture that can be written";
             STATUS_TEXT(text);
             return EXIT_OK;
         });
     }
-    return run_jobs(run, {"export", sub.get_name()}, o.inputs, o.output, export_format_extension(format),
-                    cli_given_options(run, sub), [&](const cli_job& job) {
-                        return cli_reported([&] {
-                            if (format == export_format::json && job.inputs.size() > 1) {
-                                cli_error(job.output, "a JSON document holds one Cardfile; give -o a folder for several");
-                                return EXIT_FAILED;
-                            }
-                            std::vector<cardfile_document> documents;
-                            for (const std::string& input : job.inputs) {
-                                cli_set_file(input);
-                                documents.emplace_back();
-                                std::string reason;
-                                if (!load_format_document(input, &documents.back(), &reason)) {
-                                    cli_error(input, reason);
-                                    return EXIT_FAILED;
-                                }
-                            }
-                            const cardfile_document document = joined_documents(documents);
-                            export_options options;
-                            options.csv.separator = separator_of(o.separator);
-                            options.csv.bom = o.bom;
-                            options.csv.lines_as_columns = o.lines_as_columns;
-                            options.csv.header = !o.no_header;
-                            options.csv.utf8 = o.charset != "codepage";
-                            options.vcard.version = o.vcard_version;
-                            options.code_page = code_page;
-                            const std::string& first = job.inputs.front();
-                            options.page_title = first.substr(first.rfind('/') + 1);
-                            cli_set_file(job.output);
-                            if (!write_output(run, job.output, export_bytes(format, document, options))) return EXIT_FAILED;
-                            STATUS_CARDS_WRITTEN(long(document.size()), job.output == "-" ? "standard output" : job.output);
-                            return EXIT_OK;
-                        });
-                    });
+    return run_jobs(
+        run, {"export", sub.get_name()}, o.inputs, o.output, export_format_extension(format),
+        cli_given_options(run, sub), [&](const cli_job& job) {
+            return cli_reported([&] {
+                if (format == export_format::json && job.inputs.size() > 1) {
+                    cli_error(job.output, "a JSON document holds one Cardfile; give -o a folder for several");
+                    return EXIT_FAILED;
+                }
+                std::vector<cardfile_document> documents;
+                for (const std::string& input : job.inputs) {
+                    cli_set_file(input);
+                    documents.emplace_back();
+                    std::string reason;
+                    if (!load_format_document(input, &documents.back(), &reason)) {
+                        cli_error(input, reason);
+                        return EXIT_FAILED;
+                    }
+                }
+                const cardfile_document document = joined_documents(documents);
+                export_options options;
+                options.csv.separator = separator_of(o.separator);
+                options.csv.bom = o.bom;
+                options.csv.lines_as_columns = o.lines_as_columns;
+                options.csv.header = !o.no_header;
+                options.csv.utf8 = o.charset != "codepage";
+                options.vcard.version = o.vcard_version;
+                options.code_page = code_page;
+                const std::string& first = job.inputs.front();
+                options.page_title = first.substr(first.rfind('/') + 1);
+                cli_set_file(job.output);
+                if (!write_output(run, job.output, export_bytes(format, document, options))) return EXIT_FAILED;
+                STATUS_CARDS_WRITTEN(long(document.size()), job.output == "-" ? "standard output" : job.output);
+                return EXIT_OK;
+            });
+        });
 }
 
 int run_import(const cli_run& run, import_format format, const format_options& o, const CLI::App& sub) {
@@ -154,8 +154,9 @@ int run_import(const cli_run& run, import_format format, const format_options& o
     options.csv.header = o.header;
     options.csv_header_given = true;  // no guessing at the shell: --header says
     options.csv.title_column = size_t(o.title_column - 1);
-    options.csv.encoding = o.charset == "utf-8" ? text_encoding::utf8 : o.charset == "codepage" ? text_encoding::code_page
-                                                                                              : text_encoding::automatic;
+    options.csv.encoding = o.charset == "utf-8"      ? text_encoding::utf8
+                           : o.charset == "codepage" ? text_encoding::code_page
+                                                     : text_encoding::automatic;
     options.csv.code_page = CARDFILE_CODE_PAGE();
     options.vcard.encoding = options.csv.encoding;
     options.vcard.code_page = options.csv.code_page;
@@ -168,7 +169,8 @@ int run_import(const cli_run& run, import_format format, const format_options& o
                         return cli_reported([&] {
                             if (format == import_format::json) {
                                 if (job.inputs.size() > 1) {
-                                    cli_error(job.output, "a JSON document rebuilds one Cardfile; give -o a folder for several");
+                                    cli_error(job.output,
+                                              "a JSON document rebuilds one Cardfile; give -o a folder for several");
                                     return EXIT_FAILED;
                                 }
                                 cli_set_file(job.inputs[0]);
@@ -209,8 +211,9 @@ int run_import(const cli_run& run, import_format format, const format_options& o
 
 void add_charset(CLI::App* sub, format_options& o, bool automatic) {
     if (automatic)
-        sub->add_option("--charset", o.charset,
-                        "The file's characters: auto (UTF-8 when it is valid UTF-8), utf-8, or codepage (default: auto)")
+        sub->add_option(
+               "--charset", o.charset,
+               "The file's characters: auto (UTF-8 when it is valid UTF-8), utf-8, or codepage (default: auto)")
             ->check(CLI::IsMember({"auto", "utf-8", "codepage"}));
 }
 
@@ -219,7 +222,8 @@ void add_export(CLI::App* group, cli_run& run, const char* name, const char* hel
     CLI::App* sub = group->add_subcommand(name, help);
     sub->add_option("CARDFILE", o->inputs, "Cardfiles to convert")->required();
     if (format == export_format::pictures)
-        sub->add_option("-o,--output", o->output, "The folder to write the pictures into (made when missing)")->required();
+        sub->add_option("-o,--output", o->output, "The folder to write the pictures into (made when missing)")
+            ->required();
     else
         sub->add_option("-o,--output", o->output, "The file to write, - for standard output, or a folder for several")
             ->required();
@@ -245,7 +249,8 @@ void add_import(CLI::App* group, cli_run& run, const char* name, const char* hel
     sub->add_option("INPUT", o->inputs, "Files to convert")->required();
     sub->add_option("-o,--output", o->output, "The Cardfile to write, or a folder for several inputs")->required();
     if (format == import_format::csv) {
-        sub->add_option("--separator", o->separator, "comma, semicolon or tab (default: the one the first row holds most of)")
+        sub->add_option("--separator", o->separator,
+                        "comma, semicolon or tab (default: the one the first row holds most of)")
             ->check(CLI::IsMember({"comma", "semicolon", "tab"}));
         sub->add_flag("--header", o->header, "The first row names the columns and gives no card");
         sub->add_option("--title-column", o->title_column, "The column of the index line, from 1 (default: 1)")
@@ -261,10 +266,12 @@ void add_import(CLI::App* group, cli_run& run, const char* name, const char* hel
 
 void add_format_commands(CLI::App& app, cli_run& run) {
     CLI::App* export_group = app.get_subcommand("export");
-    add_export(export_group, run, "csv", "CSV (RFC 4180) for spreadsheets: Title,Text, one row per card", export_format::csv);
+    add_export(export_group, run, "csv", "CSV (RFC 4180) for spreadsheets: Title,Text, one row per card",
+               export_format::csv);
     add_export(export_group, run, "vcard", "vCard contacts for address books, one per card", export_format::vcard);
     add_export(export_group, run, "json", "JSON that rebuilds the Cardfile byte for byte", export_format::json);
-    add_export(export_group, run, "html", "One HTML page of index cards, for reading and printing", export_format::html);
+    add_export(export_group, run, "html", "One HTML page of index cards, for reading and printing",
+               export_format::html);
     add_export(export_group, run, "pictures", "Each card's picture as PNG (metafiles as .wmf) into a folder",
                export_format::pictures);
     CLI::App* import_group = app.get_subcommand("import");

@@ -2,13 +2,13 @@
 // the same engine as the desktop's commands.
 #include <CLI/CLI.hpp>
 
+#include <dlfcn.h>
+#include <unistd.h>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
-#include <unistd.h>
 
 #include "bytes/cardfile_code_page.h"
 #include "bytes/code_pages.h"
@@ -19,20 +19,17 @@
 
 namespace {
 
-std::string own_path(const char* argv0)
-{
+std::string own_path(const char* argv0) {
     char path[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return argv0;
+    if (n <= 0) return argv0;
     path[n] = '\0';
     return path;
 }
 
 // Whether the words on the command line ask for a subcommand of the engine:
 // any but info and cat, and none at all (the help lists them all).
-bool wants_engine(int argc, char** argv)
-{
+bool wants_engine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         if (std::strcmp(word, "-j") == 0 || std::strcmp(word, "--jobs") == 0 || std::strcmp(word, "--claims") == 0 ||
@@ -40,8 +37,7 @@ bool wants_engine(int argc, char** argv)
             ++i;
             continue;
         }
-        if (word[0] == '-')
-            continue;
+        if (word[0] == '-') continue;
         return std::strcmp(word, "info") != 0 && std::strcmp(word, "cat") != 0;
     }
     return true;
@@ -49,15 +45,12 @@ bool wants_engine(int argc, char** argv)
 
 // The engine's library: beside the program in the build, in the private
 // library folder when installed.
-void* open_engine(const std::string& program, std::string* reason)
-{
+void* open_engine(const std::string& program, std::string* reason) {
     std::string folder = program.substr(0, program.rfind('/') + 1);
-    for (const std::string& path : {folder + TAVRIN_CLI_ENGINE_NAME,
-                                    folder + TAVRIN_CLI_ENGINE_INSTALLED + "/" + TAVRIN_CLI_ENGINE_NAME}) {
-        if (::access(path.c_str(), F_OK) != 0)
-            continue;
-        if (void* engine = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
-            return engine;
+    for (const std::string& path :
+         {folder + TAVRIN_CLI_ENGINE_NAME, folder + TAVRIN_CLI_ENGINE_INSTALLED + "/" + TAVRIN_CLI_ENGINE_NAME}) {
+        if (::access(path.c_str(), F_OK) != 0) continue;
+        if (void* engine = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return engine;
         *reason = ::dlerror();
         return nullptr;
     }
@@ -67,8 +60,7 @@ void* open_engine(const std::string& program, std::string* reason)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     cli_run run;
     run.program = own_path(argv[0]);
 
@@ -108,13 +100,12 @@ int main(int argc, char** argv)
         ->trigger_on_parse();
     app.add_option("--claims", run.claims)->group("");
 
-    for (cli_command_adder add : cli_reading_command_table)
-        add(app, run);
+    for (cli_command_adder add : cli_reading_command_table) add(app, run);
     if (wants_engine(argc, argv)) {
         std::string reason;
         void* engine = open_engine(run.program, &reason);
-        auto entry = engine != nullptr ? reinterpret_cast<cli_engine_entry>(::dlsym(engine, TAVRIN_CLI_ENGINE_ENTRY))
-                                       : nullptr;
+        auto entry =
+            engine != nullptr ? reinterpret_cast<cli_engine_entry>(::dlsym(engine, TAVRIN_CLI_ENGINE_ENTRY)) : nullptr;
         if (entry == nullptr) {
             std::fprintf(stderr, "tavrin-cli: cannot load the commands' engine: %s\n",
                          reason.empty() ? "its entry is missing" : reason.c_str());
@@ -127,8 +118,7 @@ int main(int argc, char** argv)
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         // --help and --version end the run here, with their output.
-        if (e.get_exit_code() == 0)
-            return app.exit(e);
+        if (e.get_exit_code() == 0) return app.exit(e);
         std::fprintf(stderr, "tavrin-cli: %s\nTry 'tavrin-cli --help' for more information.\n", e.what());
         return EXIT_USAGE;
     }

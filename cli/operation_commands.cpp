@@ -20,10 +20,8 @@ struct merge_options {
     bool with_case = false;
 };
 
-int run_merge(const cli_run& run, const merge_options& options)
-{
-    if (!cli_engine_start(run))
-        return EXIT_FAILED;
+int run_merge(const cli_run& run, const merge_options& options) {
+    if (!cli_engine_start(run)) return EXIT_FAILED;
     // The program's default matches titles ignoring case; --settings takes
     // the profile's, and what is given here goes over either.
     if (!options.match.empty()) {
@@ -35,14 +33,11 @@ int run_merge(const cli_run& run, const merge_options& options)
         else if (options.match == "text")
             settings->merge_criteria = 2;
     }
-    if (options.with_case)
-        settings->merge_no_case = 0;
+    if (options.with_case) settings->merge_no_case = 0;
     return cli_reported([&] {
-        if (!cli_read_cardfile(options.first, 0))
-            return EXIT_FAILED;
+        if (!cli_read_cardfile(options.first, 0)) return EXIT_FAILED;
         int16_t flags = merge_second_flags(settings->merge_no_dup, settings->merge_criteria, settings->merge_no_case);
-        if (!cli_read_cardfile(options.second, flags))
-            return EXIT_FAILED;
+        if (!cli_read_cardfile(options.second, flags)) return EXIT_FAILED;
         return cli_save_cards(run, options.output);
     });
 }
@@ -56,37 +51,26 @@ struct extract_options {
     bool with_case = false;
 };
 
-int16_t test_mode(const std::string& test)
-{
-    return test == "start" ? 1 : test == "contain" ? 2 : 0;
-}
+int16_t test_mode(const std::string& test) { return test == "start" ? 1 : test == "contain" ? 2 : 0; }
 
-int run_extract(const cli_run& run, const extract_options& options, const CLI::App& sub)
-{
-    if (!cli_engine_start(run))
-        return EXIT_FAILED;
+int run_extract(const cli_run& run, const extract_options& options, const CLI::App& sub) {
+    if (!cli_engine_start(run)) return EXIT_FAILED;
     if (sub.count("--title") != 0 &&
         !cli_card_text("--title", options.title, settings->extract_title, sizeof settings->extract_title))
         return EXIT_USAGE;
     if (sub.count("--text") != 0 &&
         !cli_card_text("--text", options.text, settings->extract_text, sizeof settings->extract_text))
         return EXIT_USAGE;
-    if (!options.title_test.empty())
-        settings->extract_title_mode = test_mode(options.title_test);
-    if (!options.text_test.empty())
-        settings->extract_text_mode = test_mode(options.text_test);
-    if (options.title_not)
-        settings->extract_title_not = 1;
-    if (options.text_not)
-        settings->extract_text_not = 1;
-    if (options.with_case)
-        settings->extract_no_case = 0;
+    if (!options.title_test.empty()) settings->extract_title_mode = test_mode(options.title_test);
+    if (!options.text_test.empty()) settings->extract_text_mode = test_mode(options.text_test);
+    if (options.title_not) settings->extract_title_not = 1;
+    if (options.text_not) settings->extract_text_not = 1;
+    if (options.with_case) settings->extract_no_case = 0;
     return run_jobs(run, {"extract"}, options.sources, options.output, ".crd", cli_given_options(run, sub),
                     [&](const cli_job& job) {
                         return cli_reported([&] {
                             for (const std::string& source : job.inputs)
-                                if (!cli_read_cardfile(source, EXTRACT_READ_FLAGS))
-                                    return EXIT_FAILED;
+                                if (!cli_read_cardfile(source, EXTRACT_READ_FLAGS)) return EXIT_FAILED;
                             MARK_CARDS(EXTRACT_FILTER);
                             return cli_save_cards(run, job.output);
                         });
@@ -97,8 +81,7 @@ const std::vector<std::string> tests{"match", "start", "contain"};
 
 }  // namespace
 
-void add_operation_commands(CLI::App& app, cli_run& run)
-{
+void add_operation_commands(CLI::App& app, cli_run& run) {
     auto merge = std::make_shared<merge_options>();
     CLI::App* merge_app = app.add_subcommand("merge", "Merge two Cardfiles into a new one");
     merge_app->add_option("FIRST", merge->first, "The first Cardfile")->required();

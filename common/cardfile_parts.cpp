@@ -5,14 +5,12 @@
 
 cardfile_parts::cardfile_parts() : selected_(COUNT_MARKED(nullptr)) {}
 
-long cardfile_parts::files_needed() const
-{
+long cardfile_parts::files_needed() const {
     const long left = finished_ ? 0 : remaining();
     return (left + CARDFILE_MAX_CARDS - 1) / CARDFILE_MAX_CARDS;
 }
 
-part_result cardfile_parts::write_next(const char* path)
-{
+part_result cardfile_parts::write_next(const char* path) {
     failure_.clear();
     if (finished_ || path == nullptr) {
         failure_ = "nothing is left to write";
@@ -39,22 +37,19 @@ part_result cardfile_parts::write_next(const char* path)
     } else {
         failure_ = file->fault != nullptr ? file->fault : read_error_reason(file->error);
     }
-    if (file != nullptr)
-        CLOSE_CARDFILE(file);
+    if (file != nullptr) CLOSE_CARDFILE(file);
     return outcome;
 }
 
 namespace {
 
-void finish_report(const cardfile_parts& parts, const output_series& series, parts_report* report)
-{
+void finish_report(const cardfile_parts& parts, const output_series& series, parts_report* report) {
     report->names = series.written_names();
     report->saved = parts.saved();
     report->not_saved = parts.remaining();
 }
 
-part_result stop_at(const std::string& name, const std::string& reason, parts_report* report, bool refused = true)
-{
+part_result stop_at(const std::string& name, const std::string& reason, parts_report* report, bool refused = true) {
     report->stopped_at = name;
     report->reason = reason;
     report->refused = refused;
@@ -64,11 +59,9 @@ part_result stop_at(const std::string& name, const std::string& reason, parts_re
 }  // namespace
 
 part_result WRITE_REMAINING_PARTS(cardfile_parts& parts, output_series& series, const std::string& folder,
-                                  existing_files policy, parts_report* report, const parts_progress& progress)
-{
+                                  existing_files policy, parts_report* report, const parts_progress& progress) {
     parts_report ignored;
-    if (report == nullptr)
-        report = &ignored;
+    if (report == nullptr) report = &ignored;
     part_result result = parts.finished() ? part_result::written : part_result::full;
     while (!parts.finished()) {
         const long part = parts.next_part();
@@ -108,11 +101,9 @@ part_result WRITE_REMAINING_PARTS(cardfile_parts& parts, output_series& series, 
 }
 
 bool WRITE_ALL_PARTS(const std::string& first_path, existing_files policy, parts_report* report,
-                     const parts_progress& progress)
-{
+                     const parts_progress& progress) {
     parts_report ignored;
-    if (report == nullptr)
-        report = &ignored;
+    if (report == nullptr) report = &ignored;
     *report = parts_report{};
     const size_t slash = first_path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : first_path.substr(0, slash + 1);

@@ -80,8 +80,7 @@ using parts_progress = std::function<bool(const std::string& name, long saved)>;
 // earlier in this save is never replaced. Records each file written in the
 // series. The result of the last write: written when every card is saved.
 part_result WRITE_REMAINING_PARTS(cardfile_parts& parts, output_series& series, const std::string& folder,
-                                  existing_files policy, parts_report* report,
-                                  const parts_progress& progress = {});
+                                  existing_files policy, parts_report* report, const parts_progress& progress = {});
 
 // Writes every selected card: the first part to first_path (".crd" added to a
 // name with no extension), the later ones beside it under the series' names.

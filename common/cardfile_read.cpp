@@ -4,22 +4,19 @@
 #include "common/status_line.h"
 #include "toolkit/xvt.h"
 
-void REPORT_CARDFILE_UNOPENED(const std::string& shown_name)
-{
+void REPORT_CARDFILE_UNOPENED(const std::string& shown_name) {
     XVT_ERROR("Unable to open Cardfile");
     STATUS_NOTHING_READ(shown_name);
 }
 
-int16_t READ_CARDFILE_AT(const char* path, int16_t flags, const std::string& shown_name)
-{
+int16_t READ_CARDFILE_AT(const char* path, int16_t flags, const std::string& shown_name) {
     // Reading a large file takes a moment: the busy cursor shows it, until
     // the event loop next waits for the user.
     WAIT_CURSOR();
     CARDFILE* file = OPEN_CARDFILE(path, 0);
     // A file that does not open is reported and nothing is read.
     if (file == nullptr || file->status != 0) {
-        if (file != nullptr)
-            CLOSE_CARDFILE(file);
+        if (file != nullptr) CLOSE_CARDFILE(file);
         REPORT_CARDFILE_UNOPENED(shown_name);
         return -1;
     }

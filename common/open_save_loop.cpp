@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "cards/card_list.h"
+#include "cards/cardfile.h"
 #include "common/cardfile_parts.h"
 #include "common/cardfile_read.h"
 #include "common/output_series.h"
 #include "common/settings.h"
 #include "common/status_line.h"
-#include "cards/card_list.h"
-#include "cards/cardfile.h"
 #include "quarn/progress_pace.h"
 #include "quarn/quarn.h"
-#include "toolkit/xvt.h"
 #include "resources/ids.h"
+#include "toolkit/xvt.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ constexpr int16_t limits_question = 10;
 constexpr int16_t limits_same_way = 11;
 constexpr int16_t progress_text = 10;
 
-void prepare_spec(S_FILESPEC* spec)
-{
+void prepare_spec(S_FILESPEC* spec) {
     spec->name.clear();
     spec->type = cardfile_type;
     GET_DEFAULT_DIR(&spec->dir);
@@ -38,8 +37,7 @@ void prepare_spec(S_FILESPEC* spec)
 
 // SAVE_CARDFILE_DLG's steps, giving the dialog's own result, so that the
 // save loop can tell a dialog that cannot be shown from a cancel.
-int16_t choose_output_file(S_FILESPEC* spec, const char* prompt)
-{
+int16_t choose_output_file(S_FILESPEC* spec, const char* prompt) {
     // Every dialog starts in the default directory with an empty name.
     // The dialog completes a bare name with the Cardfile extension, as the
     // name is completed after it, before it asks about replacing a file, so
@@ -48,40 +46,33 @@ int16_t choose_output_file(S_FILESPEC* spec, const char* prompt)
     spec->complete_type = true;
     // Ask for the output file.
     int16_t result = SAVE_FILE_DLG(spec, prompt);
-    if (result != file_chosen)
-        return result;
+    if (result != file_chosen) return result;
     // The extension is the last dot and what follows it.
     spec->name = with_cardfile_type(spec->name);
     return result;
 }
 
-void offer_viewer(const S_FILESPEC& first)
-{
-    if (RES_MESSAGE_BOX(DLG_OFFER_VIEWER, app_help, TOPIC_OFFER_VIEWER) != answer_yes)
-        return;
+void offer_viewer(const S_FILESPEC& first) {
+    if (RES_MESSAGE_BOX(DLG_OFFER_VIEWER, app_help, TOPIC_OFFER_VIEWER) != answer_yes) return;
     // Room for any path of this platform, so that the viewer gets it whole;
     // a path that does not fit starts nothing rather than a cut name.
     std::vector<char> path(PATH_MAX);
-    if (FILESPEC_TO_STR(&first, path.data(), int16_t(path.size())) == nullptr)
-        return;
+    if (FILESPEC_TO_STR(&first, path.data(), int16_t(path.size())) == nullptr) return;
     std::string command_line = "cardfile.exe ";
     command_line += path.data();
-    if (RUN_TASK(command_line.c_str(), 0) != 0)
-        STATUS_NO_VIEWER(true);
+    if (RUN_TASK(command_line.c_str(), 0) != 0) STATUS_NO_VIEWER(true);
 }
 
 // Cancel in a continued save dialog asks first whether to stop, naming what
 // would be left unsaved; "No" brings the dialog back.
-bool stop_saving(const cardfile_parts& parts)
-{
+bool stop_saving(const cardfile_parts& parts) {
     std::string question = "Stop saving?\n" + cards_text(parts.remaining()) + " will not be saved.";
     return xvt_ask_yes_no(question.c_str());
 }
 
 // The limits dialog's question names what is left, so that the user knows
 // what a "No" leaves unsaved and how many more files a "Yes" takes.
-std::string continue_question(const cardfile_parts& parts)
-{
+std::string continue_question(const cardfile_parts& parts) {
     const long files = parts.files_needed();
     std::string cards = parts.remaining() == 1 ? "the last card" : "the remaining " + cards_text(parts.remaining());
     std::string where = files == 1 ? "one more Cardfile" : std::to_string(files) + " more Cardfiles";
@@ -94,11 +85,9 @@ struct limits_answer {
     bool same_way = false;
 };
 
-int32_t limits_dialog_eh(WINDOW dialog, S_EVENT* ep)
-{
+int32_t limits_dialog_eh(WINDOW dialog, S_EVENT* ep) {
     auto* answer = reinterpret_cast<limits_answer*>(GET_APP_DATA(dialog));
-    if (ep == nullptr || answer == nullptr)
-        return 0;
+    if (ep == nullptr || answer == nullptr) return 0;
     switch (ep->type) {
     case E_CREATE:
         SET_TITLE(GET_CTL_WINDOW(dialog, limits_question), answer->question.c_str());
@@ -121,29 +110,25 @@ int32_t limits_dialog_eh(WINDOW dialog, S_EVENT* ep)
             app_help->SHOW(dialog, TOPIC_LIMITS);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
 
-limits_answer ask_to_continue(const cardfile_parts& parts)
-{
+limits_answer ask_to_continue(const cardfile_parts& parts) {
     limits_answer answer;
     answer.question = continue_question(parts);
     CREATE_RES_DIALOG(WD_MODAL, DLG_LIMITS, -1, limits_dialog_eh, reinterpret_cast<APPL_DATA>(&answer));
     return answer;
 }
 
-std::string written_earlier_text(const std::string& name)
-{
+std::string written_earlier_text(const std::string& name) {
     return name + " was written earlier in this save and holds some of its cards.\nChoose another name.";
 }
 
 // The folder part of a chosen path and its name, as the file-spec record
 // keeps them.
-void split_chosen(const std::string& path, std::string* folder, std::string* name)
-{
+void split_chosen(const std::string& path, std::string* folder, std::string* name) {
     const size_t slash = path.rfind('/');
     *folder = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
     *name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -151,8 +136,7 @@ void split_chosen(const std::string& path, std::string* folder, std::string* nam
 
 }  // namespace
 
-int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt)
-{
+int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt) {
     // An empty name in the default directory, of type "crd".
     S_FILESPEC spec;
     prepare_spec(&spec);
@@ -176,13 +160,11 @@ int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt)
     return result;
 }
 
-int16_t SAVE_CARDFILE_DLG(S_FILESPEC* spec, const char* prompt)
-{
+int16_t SAVE_CARDFILE_DLG(S_FILESPEC* spec, const char* prompt) {
     return choose_output_file(spec, prompt) == file_chosen ? 1 : 0;
 }
 
-void SAVE_CARDS(int16_t offer)
-{
+void SAVE_CARDS(int16_t offer) {
     // The selected cards are counted once; every file takes its cards off
     // that count.
     cardfile_parts parts;
@@ -217,12 +199,11 @@ void SAVE_CARDS(int16_t offer)
                 // between two files, so the one being written is finished.
                 auto progress = std::make_unique<PROGRESS_DIALOG>(DLG_PROGRESS, progress_text);
                 progress_pace pace(progress.get());
-                result = WRITE_REMAINING_PARTS(parts, series, "", existing_files::pass_over, &report,
-                                               [&pace](const std::string& name, long saved) {
-                                                   return pace.step([&] {
-                                                       return cards_text(saved) + " saved, writing " + name;
-                                                   }) != 0;
-                                               });
+                result = WRITE_REMAINING_PARTS(
+                    parts, series, "", existing_files::pass_over, &report,
+                    [&pace](const std::string& name, long saved) {
+                        return pace.step([&] { return cards_text(saved) + " saved, writing " + name; }) != 0;
+                    });
                 failure = parts.failure();
             } else {
                 failure = "its folder cannot be entered";
@@ -230,7 +211,8 @@ void SAVE_CARDS(int16_t offer)
             RESTORE_DIR();
             if (result == part_result::failed) {
                 if (report.refused)
-                    XVT_ERROR(("The remaining cards were not saved: " + report.stopped_at + " " + report.reason).c_str());
+                    XVT_ERROR(
+                        ("The remaining cards were not saved: " + report.stopped_at + " " + report.reason).c_str());
                 else
                     XVT_ERROR(("Error writing Cardfile\n" +
                                (report.stopped_at.empty() ? continuation_spec.dir.path : report.stopped_at) + ": " +
@@ -265,8 +247,7 @@ void SAVE_CARDS(int16_t offer)
             };
             chosen = SAVE_FILE_DLG(spec, prompt);
             spec->refuse = nullptr;
-            if (chosen == file_chosen)
-                spec->name = with_cardfile_type(spec->name);
+            if (chosen == file_chosen) spec->name = with_cardfile_type(spec->name);
         }
 
         // A cancelled continuation dialog comes again while cards remain,
@@ -274,16 +255,14 @@ void SAVE_CARDS(int16_t offer)
         // shown at all would come again forever, so it ends the save like a
         // "No" at the limits dialog.
         if (chosen != file_chosen) {
-            if (first_file || chosen == 0 || stop_saving(parts))
-                parts.stop();
+            if (first_file || chosen == 0 || stop_saving(parts)) parts.stop();
             continue;
         }
         if (!first_file && series.written_earlier(spec->dir.path, spec->name)) {
             XVT_ERROR(written_earlier_text(spec->name).c_str());
             continue;
         }
-        if (first_file)
-            series = output_series(spec->name);
+        if (first_file) series = output_series(spec->name);
 
         // Written from its own directory, replacing any file of that name that
         // the user agreed to replace.
@@ -302,14 +281,12 @@ void SAVE_CARDS(int16_t offer)
             return;
         }
         series.record_written(spec->dir.path, spec->name);
-        if (first_file)
-            continuation_spec.dir = spec->dir;
+        if (first_file) continuation_spec.dir = spec->dir;
 
         // A full file asks whether to go on, and whether to ask again.
         if (result == part_result::full) {
             limits_answer answer = ask_to_continue(parts);
-            if (answer.button == answer_no)
-                parts.stop();
+            if (answer.button == answer_no) parts.stop();
             same_way = answer.same_way;
         }
     }
@@ -324,6 +301,5 @@ void SAVE_CARDS(int16_t offer)
     PROCESS_EVENTS();
 
     // Offer to start the Cardfile viewer on the first file written.
-    if (offer != 0 && written)
-        offer_viewer(first_spec);
+    if (offer != 0 && written) offer_viewer(first_spec);
 }

@@ -29,7 +29,6 @@ int32_t OPTIONS_DIALOG_EVENT(const OPTIONS_DIALOG& options, WINDOW dialog, S_EVE
 // The event handler to give CREATE_RES_DIALOG for the dialog that `options`
 // describes.
 template <const OPTIONS_DIALOG& options>
-int32_t OPTIONS_DIALOG_EH(WINDOW dialog, S_EVENT* ep)
-{
+int32_t OPTIONS_DIALOG_EH(WINDOW dialog, S_EVENT* ep) {
     return OPTIONS_DIALOG_EVENT(options, dialog, ep);
 }

@@ -6,10 +6,10 @@
 // save, which would lose the cards in it.
 #pragma once
 
+#include <sys/types.h>
 #include <set>
 #include <string>
 #include <utility>
-#include <sys/types.h>
 #include <vector>
 
 // The name completed as the save dialogs complete it: ".crd" added to a name
@@ -52,7 +52,7 @@ public:
 private:
     std::string base_;
     std::string extension_;
-    long next_number_ = 2;     // the least number a proposal may have
+    long next_number_ = 2;      // the least number a proposal may have
     long proposed_number_ = 0;  // the number of the last proposal
     std::string proposed_name_;
     // Looked up for every name tried, so a save of many files stays linear.

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <new>
+#include <optional>
 #include <string>
 
 #include <pwd.h>
@@ -38,44 +38,35 @@ constexpr int extract_flag_count = 5;
 constexpr int16_t extract_flag_max[extract_flag_count] = {1, 2, 1, 2, 1};
 
 // The counterpart of a drive root on this platform.
-std::string default_dir_path()
-{
+std::string default_dir_path() {
     const char* home = std::getenv("HOME");
     if (home == nullptr || *home == '\0') {
         const passwd* pw = getpwuid(getuid());
         home = pw != nullptr ? pw->pw_dir : "";
     }
     std::string path = home;
-    if (path.empty() || path.back() != '/')
-        path += '/';
+    if (path.empty() || path.back() != '/') path += '/';
     return path;
 }
 
 // Only "0" clears a flag; a position past the end of the text counts as set.
-void decode_card_format(const char* text, int16_t* flags)
-{
+void decode_card_format(const char* text, int16_t* flags) {
     size_t length = std::strlen(text);
-    for (size_t i = 0; i < CARD_FORMAT_FLAGS; ++i)
-        flags[i] = (i < length && text[i] == '0') ? 0 : 1;
+    for (size_t i = 0; i < CARD_FORMAT_FLAGS; ++i) flags[i] = (i < length && text[i] == '0') ? 0 : 1;
 }
 
-std::string list_text(SLIST list)
-{
+std::string list_text(SLIST list) {
     // Start with an empty text.
     std::string text;
-    if (list == nullptr)
-        return text;
+    if (list == nullptr) return text;
     // Only whole items are stored: the first that does not fit ends it.
     bool first = true;
     for (SLIST_ELT elt = SLIST_FIRST(list); elt != nullptr; elt = SLIST_NEXT(list, elt)) {
         const char* item = SLIST_GET(list, elt, nullptr);
-        if (item == nullptr)
-            item = "";
+        if (item == nullptr) item = "";
         size_t needed = text.size() + (first ? 0 : 1) + std::strlen(item);
-        if (needed > size_t(list_max_chars))
-            break;
-        if (!first)
-            text += ',';
+        if (needed > size_t(list_max_chars)) break;
+        if (!first) text += ',';
         text += item;
         first = false;
     }
@@ -83,33 +74,27 @@ std::string list_text(SLIST list)
     return text;
 }
 
-std::string number(int16_t value)
-{
-    return std::to_string(value);
-}
+std::string number(int16_t value) { return std::to_string(value); }
 
 // The keys in the order of the save, one for each of stored_values.
 constexpr const char* dir_path_key = "DirPath";
 constexpr const char* code_page_key = "CodePage";
-constexpr const char* saved_keys[] = {"DirCardFormat", dir_path_key,    "DirSubdir",    "DirInclude",
-                                      "DirExclude",    "MergeNoDup",    "MergeCriteria", "MergeNoCase",
-                                      "ExtractFlags",  "ExtractTitle",  "ExtractText",  "TextDelimiter",
-                                      "DBFFields",     "PbkFormat",     "ConvertType",  "TextCharset",
-                                      code_page_key};
+constexpr const char* saved_keys[] = {"DirCardFormat", dir_path_key,    "DirSubdir",   "DirInclude",   "DirExclude",
+                                      "MergeNoDup",    "MergeCriteria", "MergeNoCase", "ExtractFlags", "ExtractTitle",
+                                      "ExtractText",   "TextDelimiter", "DBFFields",   "PbkFormat",    "ConvertType",
+                                      "TextCharset",   code_page_key};
 
 // Each key's value as the profile stores it: integers in decimal, the card
 // layout as 18 flag characters, the extraction flags as five digits, lists
 // joined by commas, texts as they are.
 bool is_default_code_page(uint16_t code_page) { return code_page == CODE_PAGE_WINDOWS_1252; }
 
-std::vector<std::string> stored_values(const SETTINGS& s)
-{
+std::vector<std::string> stored_values(const SETTINGS& s) {
     std::string card_format;
-    for (int i = 0; i < CARD_FORMAT_FLAGS; ++i)
-        card_format += s.dir_card_format[i] == 0 ? '0' : '1';
+    for (int i = 0; i < CARD_FORMAT_FLAGS; ++i) card_format += s.dir_card_format[i] == 0 ? '0' : '1';
     std::string flags;
-    for (int16_t field : {s.extract_title_not, s.extract_title_mode, s.extract_text_not, s.extract_text_mode,
-                          s.extract_no_case})
+    for (int16_t field :
+         {s.extract_title_not, s.extract_title_mode, s.extract_text_not, s.extract_text_mode, s.extract_no_case})
         flags += char('0' + field);
     return {card_format,
             s.dir_path,
@@ -132,12 +117,10 @@ std::vector<std::string> stored_values(const SETTINGS& s)
 
 }  // namespace
 
-SETTINGS::SETTINGS(bool read_profile)
-{
+SETTINGS::SETTINGS(bool read_profile) {
     // Every key from one reading of the profile.
     std::optional<profile_batch> batch;
-    if (read_profile)
-        batch.emplace();
+    if (read_profile) batch.emplace();
 
     // The section accessor; without it nothing can be loaded.
     // An accessor without a section reads every key as absent and writes nothing.
@@ -161,11 +144,9 @@ SETTINGS::SETTINGS(bool read_profile)
 
     // The include and exclude patterns of the directory scan.
     dir_include = LOAD_LIST("DirInclude", "*.*,*");
-    if (dir_include == nullptr)
-        return;
+    if (dir_include == nullptr) return;
     dir_exclude = LOAD_LIST("DirExclude", "*.exe,*.com,*.obj,*.sym");
-    if (dir_exclude == nullptr)
-        return;
+    if (dir_exclude == nullptr) return;
 
     // The merge's duplicate options.
     merge_no_dup = initfile->GETINT("MergeNoDup", 1);
@@ -182,8 +163,7 @@ SETTINGS::SETTINGS(bool read_profile)
     size_t length = std::strlen(flags);
     for (int i = 0; i < extract_flag_count; ++i) {
         int value = i < int(length) ? flags[i] - '0' : -1;
-        if (value < 0 || value > extract_flag_max[i])
-            value = default_extract_flags[i] - '0';
+        if (value < 0 || value > extract_flag_max[i]) value = default_extract_flags[i] - '0';
         *fields[i] = int16_t(value);
     }
 
@@ -193,8 +173,7 @@ SETTINGS::SETTINGS(bool read_profile)
 
     // The dBASE fields to import.
     dbf_fields = LOAD_LIST("DBFFields", "");
-    if (dbf_fields == nullptr)
-        return;
+    if (dbf_fields == nullptr) return;
 
     // The text, PhoneBook and character set options of the conversions.
     text_delimiter = initfile->GETINT("TextDelimiter", 9);
@@ -214,22 +193,18 @@ SETTINGS::SETTINGS(bool read_profile)
     first_start = true;
     for (const char* key : saved_keys) {
         values_known.push_back(profile_stored_path("tavrin", key));
-        if (values_known.back())
-            first_start = false;
+        if (values_known.back()) first_start = false;
     }
     loaded = true;
 }
 
-SETTINGS::~SETTINGS()
-{
+SETTINGS::~SETTINGS() {
     initfile.reset();
     for (SLIST list : {dir_include, dir_exclude, dbf_fields})
-        if (list != nullptr)
-            SLIST_DISPOSE(list);
+        if (list != nullptr) SLIST_DISPOSE(list);
 }
 
-SLIST SETTINGS::LOAD_LIST(const char* key, const char* dflt)
-{
+SLIST SETTINGS::LOAD_LIST(const char* key, const char* dflt) {
     // Start an empty list.
     SLIST list = SLIST_NEW();
     if (list == nullptr) {
@@ -249,34 +224,28 @@ SLIST SETTINGS::LOAD_LIST(const char* key, const char* dflt)
             SLIST_DISPOSE(list);
             return nullptr;
         }
-        if (comma == nullptr)
-            break;
+        if (comma == nullptr) break;
         piece = comma + 1;
     }
     // The caller owns the list.
     return list;
 }
 
-void SETTINGS::SAVE_LIST(SLIST list, const char* key)
-{
-    if (list == nullptr)
-        return;
+void SETTINGS::SAVE_LIST(SLIST list, const char* key) {
+    if (list == nullptr) return;
     initfile->PUTSTRING(key, list_text(list).c_str());
 }
 
-void SETTINGS::SAVE()
-{
+void SETTINGS::SAVE() {
     // A load that stopped half-way holds defaults in place of the user's
     // values; writing them would overwrite what is in the profile.
-    if (!loaded)
-        return;
+    if (!loaded) return;
     // Each value as the file is to hold it: the texts in UTF-8, the path in
     // its own bytes.
     const std::vector<std::string> texts = stored_values(*this);
     std::vector<std::string> values = texts;
     for (size_t i = 0; i < values.size(); ++i)
-        if (saved_keys[i] != dir_path_key)
-            values[i] = profile_utf8_of(values[i]);
+        if (saved_keys[i] != dir_path_key) values[i] = profile_utf8_of(values[i]);
     // All keys in one rewrite of the profile, and none when no value changed.
     profile_batch batch;
     for (size_t i = 0; i < values.size(); ++i) {
@@ -285,12 +254,10 @@ void SETTINGS::SAVE()
         // only added where it is still missing.
         bool add = !values_known[i].has_value();
         // A value of a profile from before it was UTF-8 is written anew.
-        if (!add && values[i] == *values_known[i] && profile_is_utf8(values[i]))
-            continue;
+        if (!add && values[i] == *values_known[i] && profile_is_utf8(values[i])) continue;
         // The code page is added once chosen, so that a profile of the
         // default page keeps the keys it always had.
-        if (add && key == code_page_key && is_default_code_page(code_page))
-            continue;
+        if (add && key == code_page_key && is_default_code_page(code_page)) continue;
         if (key == dir_path_key)
             profile_write_path("tavrin", key, values[i], add);
         else if (add)
@@ -310,10 +277,8 @@ void SETTINGS::SAVE()
     values_known.assign(values.begin(), values.end());
 }
 
-bool settings_use_code_page(uint16_t code_page)
-{
-    if (!SET_CARDFILE_CODE_PAGE(code_page))
-        return false;
+bool settings_use_code_page(uint16_t code_page) {
+    if (!SET_CARDFILE_CODE_PAGE(code_page)) return false;
     XVT_SET_CODE_PAGE(code_page);
     return true;
 }

@@ -6,8 +6,7 @@
 
 uint32_t unicode_from_ansi(unsigned char byte) { return code_page_to_unicode(CARDFILE_CODE_PAGE(), byte); }
 
-char ansi_from_unicode(uint32_t code_point)
-{
+char ansi_from_unicode(uint32_t code_point) {
     const int byte = code_page_from_unicode(CARDFILE_CODE_PAGE(), code_point);
     return byte < 0 ? CHARSET_REPLACEMENT : char(byte);
 }

@@ -21,20 +21,17 @@ constexpr char tab = '\t';
 
 }  // namespace
 
-void split_paste_line(const char* line, int32_t length, paste_card* card)
-{
+void split_paste_line(const char* line, int32_t length, paste_card* card) {
     // The title: the bytes before the first tab, cut to 40.
     int32_t at = 0;
     int kept = 0;
     while (at < length && line[at] != tab) {
-        if (kept < PASTE_TITLE_CHARS)
-            card->title[kept++] = line[at];
+        if (kept < PASTE_TITLE_CHARS) card->title[kept++] = line[at];
         ++at;
     }
     card->title[kept] = '\0';
     // The tab that ends the title is dropped.
-    if (at < length)
-        ++at;
+    if (at < length) ++at;
     // The text: the rest, each tab a line break, while it holds fewer than 461 bytes.
     int size = 0;
     for (; at < length && size < PASTE_TEXT_BYTES; ++at) {
@@ -48,20 +45,17 @@ void split_paste_line(const char* line, int32_t length, paste_card* card)
     card->text[size] = '\0';
 }
 
-int16_t PUT_CARDS_ON_CLIPBOARD(unsigned char delimiter)
-{
+int16_t PUT_CARDS_ON_CLIPBOARD(unsigned char delimiter) {
     WAIT_CURSOR();
     // An empty list leaves the clipboard as it was.
-    if (first_card == nullptr)
-        return 0;
+    if (first_card == nullptr) return 0;
     // The block's size: each card's line and its CR LF, then the zero byte.
     int64_t size = 1;
     for (CARD* card = first_card; card != nullptr; card = NEXT_MARKED(card))
         size += int64_t(card_line_length(card)) + 2;
     // The size is handed over as a 32-bit count; a list too large for it is
     // refused like a block that cannot be had.
-    if (size > INT32_MAX)
-        return -1;
+    if (size > INT32_MAX) return -1;
     CB_OPEN(clipboard_write);
     char* block = CB_MALLOC(int32_t(size));
     if (block == nullptr) {
@@ -83,8 +77,7 @@ int16_t PUT_CARDS_ON_CLIPBOARD(unsigned char delimiter)
     return 0;
 }
 
-void COPY_TO_CLIPBOARD()
-{
+void COPY_TO_CLIPBOARD() {
     if (LOAD_CARDFILE_DLG(0, "Cardfile to copy to Clipboard") != 0) {
         CLEAR_CARDS();
         return;
@@ -101,8 +94,7 @@ void COPY_TO_CLIPBOARD()
     CLEAR_CARDS();
 }
 
-void PASTE_FROM_CLIPBOARD()
-{
+void PASTE_FROM_CLIPBOARD() {
     // No text on the clipboard, or no clipboard to be had: nothing to do.
     if (CB_FORMAT_AVAIL(text_format, nullptr) == 0) {
         STATUS_NOTHING_PASTED("the clipboard holds no text");

@@ -7,8 +7,8 @@
 #include "common/settings.h"
 #include "convert/convert.h"
 #include "quarn/quarn.h"
-#include "toolkit/xvt.h"
 #include "resources/ids.h"
+#include "toolkit/xvt.h"
 
 namespace {
 
@@ -27,29 +27,20 @@ struct conversion_kind {
 };
 
 const conversion_kind kinds[kind_count] = {
-    {"txt", TEXT_IMPORT},
-    {"pbk", PBK_IMPORT},
-    {"dbf", DBF_IMPORT},
-    {"csv", CSV_IMPORT},
-    {"vcf", VCARD_IMPORT},
-    {"json", JSON_IMPORT},
+    {"txt", TEXT_IMPORT}, {"pbk", PBK_IMPORT},   {"dbf", DBF_IMPORT},
+    {"csv", CSV_IMPORT},  {"vcf", VCARD_IMPORT}, {"json", JSON_IMPORT},
 };
 
-bool valid_kind(int16_t kind)
-{
-    return kind >= 0 && kind < kind_count;
-}
+bool valid_kind(int16_t kind) { return kind >= 0 && kind < kind_count; }
 
-void show_conversion_type(WINDOW dialog)
-{
+void show_conversion_type(WINDOW dialog) {
     // Only a hand-edited profile holds another kind; the dialog then
     // proposes the first rather than none.
     UPDATE_RADIO_BUTTONS(dialog, ctl_first_kind, kind_count,
                          int16_t(ctl_first_kind + (valid_kind(settings->convert_type) ? settings->convert_type : 0)));
 }
 
-bool take_conversion_type(WINDOW dialog)
-{
+bool take_conversion_type(WINDOW dialog) {
     settings->convert_type = GET_RADIO_BUTTON(dialog, ctl_first_kind, kind_count);
     // Kept at once: the import that follows may take long.
     settings->SAVE();
@@ -57,13 +48,9 @@ bool take_conversion_type(WINDOW dialog)
     return true;
 }
 
-void cancel_conversion_type(WINDOW dialog)
-{
-    *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = CTL_CANCEL;
-}
+void cancel_conversion_type(WINDOW dialog) { *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = CTL_CANCEL; }
 
-void conversion_type_control(WINDOW dialog, int16_t id)
-{
+void conversion_type_control(WINDOW dialog, int16_t id) {
     if (id >= ctl_first_kind && id < ctl_first_kind + kind_count)
         UPDATE_RADIO_BUTTONS(dialog, ctl_first_kind, kind_count, id);
 }
@@ -73,17 +60,15 @@ constexpr OPTIONS_DIALOG conversion_type = {TOPIC_CONVERSION_TYPE, show_conversi
 
 }  // namespace
 
-int16_t CONVERSION_TYPE_DLG()
-{
+int16_t CONVERSION_TYPE_DLG() {
     int16_t answer = CTL_CANCEL;  // a close from the frame counts as Cancel
-    CREATE_RES_DIALOG(WD_MODAL, DLG_CONVERSION_TYPE, -1, OPTIONS_DIALOG_EH<conversion_type>, reinterpret_cast<APPL_DATA>(&answer));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_CONVERSION_TYPE, -1, OPTIONS_DIALOG_EH<conversion_type>,
+                      reinterpret_cast<APPL_DATA>(&answer));
     return answer == CTL_OK ? settings->convert_type : int16_t(-1);
 }
 
-int16_t IMPORT_FILE(const S_FILESPEC* spec, int16_t kind)
-{
-    if (!valid_kind(kind))
-        return -1;
+int16_t IMPORT_FILE(const S_FILESPEC* spec, int16_t kind) {
+    if (!valid_kind(kind)) return -1;
     SAVE_DIR();
     // The importers open the file by its bare name: when its directory
     // cannot be made current, that name would reach some other file.
@@ -92,21 +77,17 @@ int16_t IMPORT_FILE(const S_FILESPEC* spec, int16_t kind)
     return result;
 }
 
-void CONVERT_TO_CARDFILE(WINDOW)
-{
+void CONVERT_TO_CARDFILE(WINDOW) {
     // Which kind of file.
     int16_t kind = CONVERSION_TYPE_DLG();
-    if (!valid_kind(kind))
-        return;
+    if (!valid_kind(kind)) return;
     // Which file, starting in the default directory with an empty name.
     S_FILESPEC spec;
     spec.name.clear();
     spec.type = kinds[kind].type;
     GET_DEFAULT_DIR(&spec.dir);
-    if (OPEN_FILE_DLG(&spec, "File to Convert") != file_chosen)
-        return;
+    if (OPEN_FILE_DLG(&spec, "File to Convert") != file_chosen) return;
     // Read it, save what it gave, and empty the list whatever happened.
-    if (IMPORT_FILE(&spec, kind) == 0)
-        SAVE_CARDS(1);
+    if (IMPORT_FILE(&spec, kind) == 0) SAVE_CARDS(1);
     CLEAR_CARDS();
 }

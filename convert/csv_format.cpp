@@ -4,9 +4,7 @@
 
 namespace {
 
-bool formula_start(char c) {
-    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
-}
+bool formula_start(char c) { return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r'; }
 
 // A field that a spreadsheet would take for a formula: one of its starting
 // characters, after any apostrophes (so that a leading apostrophe of the
@@ -96,11 +94,16 @@ csv_table csv_parse(std::string_view bytes, const csv_read_options& options) {
         size_t counts[3] = {0, 0, 0};
         bool quoted = false;
         for (char c : bytes) {
-            if (c == '"') quoted = !quoted;
-            else if (!quoted && (c == '\n' || c == '\r')) break;
-            else if (!quoted && c == ',') ++counts[0];
-            else if (!quoted && c == ';') ++counts[1];
-            else if (!quoted && c == '\t') ++counts[2];
+            if (c == '"')
+                quoted = !quoted;
+            else if (!quoted && (c == '\n' || c == '\r'))
+                break;
+            else if (!quoted && c == ',')
+                ++counts[0];
+            else if (!quoted && c == ';')
+                ++counts[1];
+            else if (!quoted && c == '\t')
+                ++counts[2];
         }
         separator = counts[1] > counts[0] && counts[1] >= counts[2] ? ';' : counts[2] > counts[0] ? '\t' : ',';
     }
@@ -197,7 +200,8 @@ std::vector<imported_card> csv_cards(const csv_table& table, const csv_read_opti
             continue;
         }
         imported_card card;
-        if (options.title_column < row.size()) card.title = card_cell(row[options.title_column], options.code_page, tally);
+        if (options.title_column < row.size())
+            card.title = card_cell(row[options.title_column], options.code_page, tally);
         std::vector<size_t> columns = options.text_columns;
         if (columns.empty())
             for (size_t c = options.title_column + 1; c < row.size(); ++c) columns.push_back(c);

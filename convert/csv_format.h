@@ -20,11 +20,11 @@
 #include "convert/format_cards.h"
 
 struct csv_write_options {
-    char separator = ',';       // ',', ';' or '\t'
-    bool utf8 = true;           // false: the code page's bytes as the Cardfile holds them
-    bool bom = false;           // a UTF-8 byte-order mark in front
-    bool lines_as_columns = false;  // the title and each line of the text in a column of its own
-    bool header = true;         // a first row of column names
+    char separator = ',';                       // ',', ';' or '\t'
+    bool utf8 = true;                           // false: the code page's bytes as the Cardfile holds them
+    bool bom = false;                           // a UTF-8 byte-order mark in front
+    bool lines_as_columns = false;              // the title and each line of the text in a column of its own
+    bool header = true;                         // a first row of column names
     uint16_t code_page = CARDFILE_CODE_PAGE();  // the program's, when the options are made
 };
 
@@ -36,8 +36,8 @@ struct csv_read_options {
     char separator = 0;  // 0: the one of ',', ';' and tab that the first record holds most of
     text_encoding encoding = text_encoding::automatic;
     uint16_t code_page = CARDFILE_CODE_PAGE();  // the program's, when the options are made
-    bool header = false;     // the first row names the columns and gives no card
-    size_t title_column = 0; // counted from 0
+    bool header = false;                        // the first row names the columns and gives no card
+    size_t title_column = 0;                    // counted from 0
     // The columns whose cells become the lines of the text, in this order;
     // empty: every column after the title column. Empty cells give no line.
     std::vector<size_t> text_columns;
@@ -46,9 +46,9 @@ struct csv_read_options {
 struct csv_table {
     std::vector<std::vector<std::string>> rows;  // cells in UTF-8
     char separator = ',';
-    bool utf8 = false;               // the bytes were read as UTF-8
-    bool unterminated_quote = false; // the file ended inside a quoted field
-    size_t replaced = 0;             // malformed UTF-8 replaced by U+FFFD
+    bool utf8 = false;                // the bytes were read as UTF-8
+    bool unterminated_quote = false;  // the file ended inside a quoted field
+    size_t replaced = 0;              // malformed UTF-8 replaced by U+FFFD
 };
 
 // The rows of a CSV file; lines end in CR LF, LF or CR.

@@ -13,8 +13,8 @@
 #include "convert/conversion_progress.h"
 #include "convert/dbf_reader.h"
 #include "quarn/quarn.h"
-#include "toolkit/xvt.h"
 #include "resources/ids.h"
+#include "toolkit/xvt.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ struct dbf_import_run {
             ERROR(message);
         } else {
             char text[200] = "";
-            if (GET_RES_STR(message, text, sizeof text) == nullptr) std::snprintf(text, sizeof text, "Error %d", message);
+            if (GET_RES_STR(message, text, sizeof text) == nullptr)
+                std::snprintf(text, sizeof text, "Error %d", message);
             XVT_ERROR((std::string(text) + "\n" + detail).c_str());
         }
         // A file cut short was read in part; any other refusal read nothing
@@ -110,8 +111,7 @@ int16_t DBF_IMPORT(const char* name) {
     dbf_import_run run;
     run.name = name;
     // The progress dialog counts the records.
-    run.progress.reset(
-        new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
+    run.progress.reset(new (std::nothrow) PROGRESS_DIALOG(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT));
     if (!run.progress) return run.fail(STR_OUT_OF_MEMORY);
     run.pace = std::make_unique<progress_pace>(run.progress.get());
     // A file that cannot be opened, or whose header is refused.
@@ -158,8 +158,7 @@ int16_t DBF_IMPORT(const char* name) {
     }
     // Every record was read. The window ends on the last record's number; a
     // Cancel pressed while the last records were read still counts.
-    if (records > 0 && show_conversion_count(*run.pace, static_cast<int32_t>(records - 1)) != 0)
-        return run.cancelled();
+    if (records > 0 && show_conversion_count(*run.pace, static_cast<int32_t>(records - 1)) != 0) return run.cancelled();
     run.end();
     // The save that follows says how many characters became '?'.
     STATUS_CHARACTERS_REPLACED(replaced);

@@ -8,8 +8,8 @@
 #include "convert/dbf_import.h"
 #include "convert/dbf_reader.h"
 #include "quarn/quarn.h"
-#include "toolkit/xvt.h"
 #include "resources/ids.h"
+#include "toolkit/xvt.h"
 
 namespace {
 
@@ -110,18 +110,10 @@ bool take_dbf_options(WINDOW dialog) {
 
 void dbf_options_control(WINDOW dialog, int16_t id) {
     switch (id) {
-    case ctl_add:
-        add_field(dialog);
-        break;
-    case ctl_del:
-        delete_field(dialog);
-        break;
-    case ctl_read_fields:
-        read_file_fields(dialog);
-        break;
-    case ctl_add_picked:
-        add_picked_field(dialog);
-        break;
+    case ctl_add: add_field(dialog); break;
+    case ctl_del: delete_field(dialog); break;
+    case ctl_read_fields: read_file_fields(dialog); break;
+    case ctl_add_picked: add_picked_field(dialog); break;
     }
 }
 
@@ -144,5 +136,6 @@ void DBF_PREVIEW(WINDOW dialog) {
 }
 
 void DBF_OPTIONS_DLG() {
-    CREATE_RES_DIALOG(WD_MODAL, DLG_DBF_OPTIONS, -1, OPTIONS_DIALOG_EH<dbf_options>, reinterpret_cast<APPL_DATA>(settings));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_DBF_OPTIONS, -1, OPTIONS_DIALOG_EH<dbf_options>,
+                      reinterpret_cast<APPL_DATA>(settings));
 }

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <new>
 
-#include "cards/byte_stream.h"
-#include "convert/binary_reader.h"
 #include "bytes/cardfile_code_page.h"
 #include "bytes/code_pages.h"
+#include "cards/byte_stream.h"
+#include "convert/binary_reader.h"
 #include "convert/language_driver.h"
 
 namespace {
@@ -74,9 +74,7 @@ DBF_FILE* DBF_OPEN(const char* name) {
     return DBF_OPEN_STREAM(open_byte_stream(name, BYTE_STREAM_READ));
 }
 
-int16_t DBF_STATUS(const DBF_FILE* file) {
-    return file != nullptr ? file->status : -1;
-}
+int16_t DBF_STATUS(const DBF_FILE* file) { return file != nullptr ? file->status : -1; }
 
 int16_t DBF_READ_FIELD(DBF_FIELD* field, byte_stream& stream) {
     binary_reader in(stream);
@@ -98,9 +96,7 @@ int16_t DBF_READ_FIELD(DBF_FIELD* field, byte_stream& stream) {
     return 0;
 }
 
-uint32_t DBF_RECORD_COUNT(const DBF_FILE* file) {
-    return file->record_count;
-}
+uint32_t DBF_RECORD_COUNT(const DBF_FILE* file) { return file->record_count; }
 
 int16_t DBF_READ_RECORD(DBF_FILE* file, uint32_t record) {
     if (file->status != 0) return -1;
@@ -142,8 +138,7 @@ bool DBF_RECORDS_PRESENT(DBF_FILE* file) {
     uint64_t fields_length = 0;
     for (int16_t i = 0; i < file->field_count; ++i) fields_length += file->fields[i].length;
     binary_reader in(*file->stream);
-    const uint64_t last =
-        file->header_length + uint64_t{file->record_count - 1} * file->record_length + fields_length;
+    const uint64_t last = file->header_length + uint64_t{file->record_count - 1} * file->record_length + fields_length;
     uint8_t byte = 0;
     return in.seek(last) && in.u8(byte);
 }

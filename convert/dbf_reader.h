@@ -31,10 +31,10 @@ struct DBF_FILE {
     uint16_t record_length = 0;
     DBF_FIELD fields[DBF_MAX_FIELDS];
     uint32_t header_length = 0;
-    int16_t status = -1;   // 0 once the header and every descriptor were read
-    int16_t deleted = 0;   // 1: the record read last carries a deletion mark
-    uint8_t language_driver = 0;        // header offset 29
-    uint16_t code_page = 0;             // what that byte names; 0 none
+    int16_t status = -1;          // 0 once the header and every descriptor were read
+    int16_t deleted = 0;          // 1: the record read last carries a deletion mark
+    uint8_t language_driver = 0;  // header offset 29
+    uint16_t code_page = 0;       // what that byte names; 0 none
     ~DBF_FILE();
 };
 

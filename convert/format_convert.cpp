@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "bytes/cardfile_code_page.h"
 #include "cards/card_list.h"
 #include "common/open_save_loop.h"
 #include "common/options_dialog.h"
 #include "common/settings.h"
 #include "common/status_line.h"
-#include "bytes/cardfile_code_page.h"
 #include "convert/convert.h"
 #include "convert/format_files.h"
 #include "quarn/quarn.h"
-#include "toolkit/xvt.h"
 #include "resources/ids.h"
+#include "toolkit/xvt.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void add_cards(const std::vector<imported_card>& cards, const import_tally& tall
 // ---- The CSV import dialog (DLG_CSV_IMPORT): how the rows of a CSV file become cards ----
 
 enum : int16_t {
-    ctl_comma = 10,    // 10 comma, 11 semicolon, 12 tab
+    ctl_comma = 10,      // 10 comma, 11 semicolon, 12 tab
     ctl_automatic = 13,  // 13 automatic, 14 UTF-8, 15 the code page
     ctl_header = 20,
     ctl_title_column = 21,
@@ -216,10 +216,8 @@ struct target_kind {
 };
 
 const target_kind targets[target_count - 1] = {
-    {export_format::csv, "csv", "CSV file to create"},
-    {export_format::vcard, "vcf", "vCard file to create"},
-    {export_format::json, "json", "JSON file to create"},
-    {export_format::html, "html", "HTML page to create"},
+    {export_format::csv, "csv", "CSV file to create"},        {export_format::vcard, "vcf", "vCard file to create"},
+    {export_format::json, "json", "JSON file to create"},     {export_format::html, "html", "HTML page to create"},
     {export_format::pictures, "", "Folder for the pictures"},
 };
 
@@ -264,7 +262,8 @@ void format_export(const target_choice& choice) {
         }
         std::string text = counted(written.written.size(), "picture", "pictures") + " written to " + out.name;
         if (written.objects_skipped)
-            text += "; " + counted(written.objects_skipped, "object", "objects") + " without a picture that can be written";
+            text +=
+                "; " + counted(written.objects_skipped, "object", "objects") + " without a picture that can be written";
         STATUS_TEXT(text);
         return;
     }
@@ -296,7 +295,8 @@ int16_t CSV_IMPORT(const char* name) {
     const csv_table guessed = csv_parse(bytes, choice.options);
     choice.options.separator = guessed.separator;
     choice.options.header = csv_header_guess(guessed);
-    CREATE_RES_DIALOG(WD_MODAL, DLG_CSV_IMPORT, -1, OPTIONS_DIALOG_EH<csv_import>, reinterpret_cast<APPL_DATA>(&choice));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_CSV_IMPORT, -1, OPTIONS_DIALOG_EH<csv_import>,
+                      reinterpret_cast<APPL_DATA>(&choice));
     if (choice.answer != CTL_OK) {
         STATUS_NOTHING_SAVED(nullptr);
         return -1;
@@ -348,7 +348,8 @@ int16_t JSON_IMPORT(const char* name) {
 int16_t CONVERSION_TARGET_DLG() {
     target_choice choice = last_target;
     choice.answer = CTL_CANCEL;
-    CREATE_RES_DIALOG(WD_MODAL, DLG_CONVERSION_TARGET, -1, OPTIONS_DIALOG_EH<conversion_target>, reinterpret_cast<APPL_DATA>(&choice));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_CONVERSION_TARGET, -1, OPTIONS_DIALOG_EH<conversion_target>,
+                      reinterpret_cast<APPL_DATA>(&choice));
     if (choice.answer != CTL_OK) return -1;
     last_target = choice;
     return choice.target;

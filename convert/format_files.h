@@ -40,7 +40,7 @@ struct export_options {
     csv_write_options csv;
     vcard_write_options vcard;
     uint16_t code_page = CARDFILE_CODE_PAGE();  // the program's, when the options are made
-    std::string page_title;  // HTML: the page's title; the Cardfile's name when empty
+    std::string page_title;                     // HTML: the page's title; the Cardfile's name when empty
 };
 
 // The cards of several Cardfiles as one: their cards in turn, in the first

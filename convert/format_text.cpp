@@ -3,9 +3,7 @@
 #include "bytes/code_pages.h"
 #include "bytes/utf8.h"
 
-bool format_code_page_known(uint16_t code_page) {
-    return code_page_known(code_page);
-}
+bool format_code_page_known(uint16_t code_page) { return code_page_known(code_page); }
 
 std::string utf8_from_code_page(std::string_view bytes, uint16_t code_page) {
     std::string out;
@@ -30,8 +28,10 @@ void each_char(std::string_view text, F&& f) {
             continue;
         }
         ++i;
-        if (got == utf8_decoder::invalid) f(char32_t(0xFFFD), true);
-        else if (got >= 0) f(char32_t(got), false);
+        if (got == utf8_decoder::invalid)
+            f(char32_t(0xFFFD), true);
+        else if (got >= 0)
+            f(char32_t(got), false);
     }
     if (decoder.pending()) f(char32_t(0xFFFD), true);
 }
@@ -121,7 +121,8 @@ std::string tally_text(const import_tally& t) {
         add_part(&out, count_of(t.texts_cut, "text", "texts") + " cut to 440 bytes (" +
                            count_of(t.text_bytes_cut, "byte", "bytes") + " left out)");
     if (t.replaced)
-        add_part(&out, count_of(t.replaced, "character", "characters") + " that the code page cannot hold written as ?");
+        add_part(&out,
+                 count_of(t.replaced, "character", "characters") + " that the code page cannot hold written as ?");
     if (t.pictures_dropped) add_part(&out, count_of(t.pictures_dropped, "picture", "pictures") + " not kept");
     if (t.entries_skipped) add_part(&out, count_of(t.entries_skipped, "entry", "entries") + " that gave no card");
     return out;

@@ -26,10 +26,10 @@ std::string well_formed_utf8(std::string_view text, size_t* replaced);
 
 // What fitting cards into a Cardfile cost, for the message that says so.
 struct import_tally {
-    size_t cards = 0;             // cards made
-    size_t titles_cut = 0;        // index lines longer than 40 characters
+    size_t cards = 0;       // cards made
+    size_t titles_cut = 0;  // index lines longer than 40 characters
     size_t title_chars_cut = 0;
-    size_t texts_cut = 0;         // texts longer than 440 bytes
+    size_t texts_cut = 0;  // texts longer than 440 bytes
     size_t text_bytes_cut = 0;
     size_t replaced = 0;          // characters the code page cannot hold, and malformed bytes
     size_t pictures_dropped = 0;  // pictures a card of the Cardfile cannot hold

@@ -19,8 +19,10 @@ std::string html_escape(std::string_view text) {
         case '\r': break;  // the LF of each CR LF breaks the line
         default:
             // C0 controls other than line breaks and tabs are not allowed in HTML text.
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') out += "&#xFFFD;";
-            else out.push_back(c);
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
+                out += "&#xFFFD;";
+            else
+                out.push_back(c);
         }
     }
     return out;
@@ -60,7 +62,8 @@ std::string html_export(const cardfile_document& document, const html_write_opti
         out += "<div class=\"card\">\n<div class=\"title\">" +
                html_escape(utf8_from_code_page(document.title(k), options.code_page)) + "</div>\n<div class=\"body\">";
         card_picture_place place;
-        if (card_picture_of(document.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place)) {
+        if (card_picture_of(document.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(),
+                            &place)) {
             // The place is in pixels of the font the card was drawn with; the
             // page draws every card in the 8 x 16 of the system font.
             const auto scale = [](int v, int unit, int standard) { return unit > 0 ? v * standard / unit : v; };
@@ -70,9 +73,9 @@ std::string html_export(const cardfile_document& document, const html_write_opti
             int height = scale(std::abs(place.bottom - place.top), place.char_height, 16);
             left = std::clamp(left, 0, CARD_WIDTH);
             top = std::clamp(top, 0, 4 * CARD_TEXT_HEIGHT);
-            const std::string box = "left:" + std::to_string(left) + "px;top:" + std::to_string(top) + "px;width:" +
-                                    std::to_string(std::clamp(width, 8, CARD_WIDTH)) + "px;height:" +
-                                    std::to_string(std::clamp(height, 8, 4 * CARD_TEXT_HEIGHT)) + "px";
+            const std::string box = "left:" + std::to_string(left) + "px;top:" + std::to_string(top) +
+                                    "px;width:" + std::to_string(std::clamp(width, 8, CARD_WIDTH)) +
+                                    "px;height:" + std::to_string(std::clamp(height, 8, 4 * CARD_TEXT_HEIGHT)) + "px";
             rgba_image pixels;
             std::string png;
             if (card_picture_pixels(card.object, place, &pixels)) png = png_encode(pixels);
@@ -82,11 +85,13 @@ std::string html_export(const cardfile_document& document, const html_write_opti
             else
                 out += "<div class=\"object\" style=\"" + box + "\">" +
                        html_escape(place.format == card_picture_place::picture_format::metafile ? "Picture (metafile)"
-                                   : place.class_name.empty() ? "Object"
-                                                              : utf8_from_code_page(place.class_name, DEFAULT_CODE_PAGE) + " object") +
+                                   : place.class_name.empty()
+                                       ? "Object"
+                                       : utf8_from_code_page(place.class_name, DEFAULT_CODE_PAGE) + " object") +
                        "</div>";
         }
-        out += "<pre class=\"text\">" + html_escape(utf8_from_code_page(card.text, options.code_page)) + "</pre></div>\n</div>\n";
+        out += "<pre class=\"text\">" + html_escape(utf8_from_code_page(card.text, options.code_page)) +
+               "</pre></div>\n</div>\n";
     }
     out += "</body>\n</html>\n";
     return out;

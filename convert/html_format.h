@@ -12,7 +12,7 @@
 #include "convert/format_text.h"
 
 struct html_write_options {
-    std::string page_title;  // UTF-8; the file's name, usually
+    std::string page_title;                     // UTF-8; the file's name, usually
     uint16_t code_page = CARDFILE_CODE_PAGE();  // the program's, when the options are made
 };
 

@@ -47,12 +47,15 @@ std::string picture_json(cardfile_kind kind, const document_card& card) {
         const unsigned object_kind = static_cast<unsigned char>(card.object[card.object.size() - 2]) |
                                      static_cast<unsigned char>(card.object[card.object.size() - 1]) << 8;
         out += ", \"object\": ";
-        out += json_string(object_kind == 0 ? "embedded" : object_kind == 1 ? "linked" : object_kind == 2 ? "static" : "unknown");
+        out += json_string(object_kind == 0   ? "embedded"
+                           : object_kind == 1 ? "linked"
+                           : object_kind == 2 ? "static"
+                                              : "unknown");
         out += ", \"class\": " + json_string(utf8_from_code_page(place.class_name, DEFAULT_CODE_PAGE));
     }
-    out += ", \"left\": " + number(place.left) + ", \"top\": " + number(place.top) + ", \"right\": " + number(place.right) +
-           ", \"bottom\": " + number(place.bottom) + ", \"width\": " + number(place.width) +
-           ", \"height\": " + number(place.height);
+    out += ", \"left\": " + number(place.left) + ", \"top\": " + number(place.top) +
+           ", \"right\": " + number(place.right) + ", \"bottom\": " + number(place.bottom) +
+           ", \"width\": " + number(place.width) + ", \"height\": " + number(place.height);
     rgba_image pixels;
     if (card_picture_pixels(card.object, place, &pixels)) {
         const std::string png = png_encode(pixels);
@@ -61,7 +64,8 @@ std::string picture_json(cardfile_kind kind, const document_card& card) {
     // A metafile's record starts with its mapping mode, extents and a handle.
     if (place.format == card_picture_place::picture_format::metafile && place.data_size > 8 &&
         place.data_offset + place.data_size <= card.object.size())
-        out += ", \"wmf\": \"" + base64_encode(std::string_view(card.object).substr(place.data_offset + 8, place.data_size - 8)) + "\"";
+        out += ", \"wmf\": \"" +
+               base64_encode(std::string_view(card.object).substr(place.data_offset + 8, place.data_size - 8)) + "\"";
     return out + "}";
 }
 
@@ -80,7 +84,9 @@ std::string json_export(const cardfile_document& document, const json_write_opti
     for (size_t k = 0; k < document.size() && in_place; ++k) {
         const document_card& c = document.card(k);
         const uint64_t at = u32_at(c.entry, ENTRY_OFFSET_FIELD);
-        const std::string block = c.object + std::string{static_cast<char>(c.text.size() & 0xFF), static_cast<char>(c.text.size() >> 8)} + c.text;
+        const std::string block =
+            c.object + std::string{static_cast<char>(c.text.size() & 0xFF), static_cast<char>(c.text.size() >> 8)} +
+            c.text;
         in_place = at <= image.size() && image.compare(static_cast<size_t>(at), block.size(), block) == 0 &&
                    image.compare(header_size + k * entry_size, entry_size, c.entry) == 0;
     }
@@ -92,7 +98,8 @@ std::string json_export(const cardfile_document& document, const json_write_opti
         const size_t block = c.object.size() + 2 + c.text.size();
         if (in_place) {
             const size_t at = u32_at(entry, ENTRY_OFFSET_FIELD);
-            std::fill(covered.begin() + static_cast<std::ptrdiff_t>(at), covered.begin() + static_cast<std::ptrdiff_t>(at + block), true);
+            std::fill(covered.begin() + static_cast<std::ptrdiff_t>(at),
+                      covered.begin() + static_cast<std::ptrdiff_t>(at + block), true);
         } else {
             put_u32(entry, ENTRY_OFFSET_FIELD, static_cast<uint32_t>(data));
         }
@@ -106,7 +113,8 @@ std::string json_export(const cardfile_document& document, const json_write_opti
     out += "  \"kind\": " + json_string(kind_name(kind)) + ",\n";
     out += "  \"code_page\": " + number(options.code_page) + ",\n";
     out += "  \"header\": \"" + base64_encode(std::string_view(image).substr(0, header_size)) + "\",\n";
-    if (kind == cardfile_kind::rrg && image.size() >= 7) out += "  \"last_object_id\": " + number(u32_at(image, RRG_LAST_ID_FIELD)) + ",\n";
+    if (kind == cardfile_kind::rrg && image.size() >= 7)
+        out += "  \"last_object_id\": " + number(u32_at(image, RRG_LAST_ID_FIELD)) + ",\n";
     out += "  \"file_size\": " + number(int64_t(in_place ? image.size() : data)) + ",\n";
     out += "  \"cards\": [";
     for (size_t k = 0; k < document.size(); ++k) {
@@ -132,7 +140,8 @@ std::string json_export(const cardfile_document& document, const json_write_opti
         while (end < covered.size() && !covered[end]) ++end;
         out += first ? "\n    " : ",\n    ";
         first = false;
-        out += "{\"offset\": " + number(int64_t(at)) + ", \"bytes\": \"" + base64_encode(std::string_view(image).substr(at, end - at)) + "\"}";
+        out += "{\"offset\": " + number(int64_t(at)) + ", \"bytes\": \"" +
+               base64_encode(std::string_view(image).substr(at, end - at)) + "\"}";
         at = end;
     }
     out += first ? "]\n}\n" : "\n  ]\n}\n";
@@ -143,7 +152,8 @@ namespace {
 
 bool get_number(const json_value& v, const char* name, uint64_t max, uint64_t* out) {
     const json_value* n = v.get(name);
-    if (!n || !n->is(json_value::type::number) || n->number < 0 || n->number > double(max) || n->number != double(uint64_t(n->number)))
+    if (!n || !n->is(json_value::type::number) || n->number < 0 || n->number > double(max) ||
+        n->number != double(uint64_t(n->number)))
         return false;
     *out = uint64_t(n->number);
     return true;
@@ -172,10 +182,13 @@ json_import_result json_import(std::string_view text, cardfile_document* documen
         return fail(std::string("not a Cardfile in JSON (\"format\" is not \"") + FORMAT_NAME + "\")");
     const json_value* kind_value = root.get("kind");
     cardfile_kind kind = cardfile_kind::mgc;
-    if (kind_value && kind_value->string == "RRG") kind = cardfile_kind::rrg;
-    else if (!kind_value || kind_value->string != "MGC") return fail("\"kind\" is neither \"MGC\" nor \"RRG\"");
+    if (kind_value && kind_value->string == "RRG")
+        kind = cardfile_kind::rrg;
+    else if (!kind_value || kind_value->string != "MGC")
+        return fail("\"kind\" is neither \"MGC\" nor \"RRG\"");
     uint64_t code_page = DEFAULT_CODE_PAGE;
-    if (root.get("code_page") && !get_number(root, "code_page", 65535, &code_page)) return fail("\"code_page\" is no code page");
+    if (root.get("code_page") && !get_number(root, "code_page", 65535, &code_page))
+        return fail("\"code_page\" is no code page");
     if (!format_code_page_known(static_cast<uint16_t>(code_page)))
         return fail("code page " + std::to_string(code_page) + " is not known");
     const uint16_t page = static_cast<uint16_t>(code_page);
@@ -186,12 +199,14 @@ json_import_result json_import(std::string_view text, cardfile_document* documen
     const size_t header_size = cardfile_header_size(kind), entry_size = cardfile_index_entry_size(kind);
     std::string header;
     if (root.get("header")) {
-        if (!get_bytes(root.get("header"), &header) || header.size() != header_size) return fail("\"header\" is not the header of that kind");
+        if (!get_bytes(root.get("header"), &header) || header.size() != header_size)
+            return fail("\"header\" is not the header of that kind");
     } else {
         header.assign(header_size, '\0');
         header.replace(0, 3, kind == cardfile_kind::rrg ? "RRG" : "MGC");
     }
-    if (header.compare(0, 3, kind == cardfile_kind::rrg ? "RRG" : "MGC") != 0) return fail("\"header\" does not start with the kind's signature");
+    if (header.compare(0, 3, kind == cardfile_kind::rrg ? "RRG" : "MGC") != 0)
+        return fail("\"header\" does not start with the kind's signature");
     header[cardfile_count_offset(kind)] = static_cast<char>(cards->items.size() & 0xFF);
     header[cardfile_count_offset(kind) + 1] = static_cast<char>(cards->items.size() >> 8);
 
@@ -210,10 +225,13 @@ json_import_result json_import(std::string_view text, cardfile_document* documen
         part p;
         p.from_bytes = bytes && bytes->is(json_value::type::object);
         if (p.from_bytes) {
-            if (!get_bytes(bytes->get("entry"), &p.entry) || p.entry.size() != entry_size) return fail(where + "\"entry\" is not an index entry");
+            if (!get_bytes(bytes->get("entry"), &p.entry) || p.entry.size() != entry_size)
+                return fail(where + "\"entry\" is not an index entry");
             if (!get_bytes(bytes->get("object"), &p.object)) return fail(where + "\"object\" is not base64");
-            if (!get_bytes(bytes->get("text"), &p.text) || p.text.size() > 0xFFFF) return fail(where + "\"text\" is not base64 of a text");
-            if (card_object_size(kind, reinterpret_cast<const uint8_t*>(p.object.data()), p.object.size()) != int64_t(p.object.size()))
+            if (!get_bytes(bytes->get("text"), &p.text) || p.text.size() > 0xFFFF)
+                return fail(where + "\"text\" is not base64 of a text");
+            if (card_object_size(kind, reinterpret_cast<const uint8_t*>(p.object.data()), p.object.size()) !=
+                int64_t(p.object.size()))
                 return fail(where + "\"object\" is not a picture or object of that kind");
         } else {
             p.entry.assign(entry_size, '\0');
@@ -247,14 +265,16 @@ json_import_result json_import(std::string_view text, cardfile_document* documen
         for (size_t k = 0; k < parts.size() && exact; ++k) {
             const part& p = parts[k];
             const std::string length{static_cast<char>(p.text.size() & 0xFF), static_cast<char>(p.text.size() >> 8)};
-            exact = place(header_size + k * entry_size, p.entry) && place(u32_at(p.entry, ENTRY_OFFSET_FIELD), p.object + length + p.text);
+            exact = place(header_size + k * entry_size, p.entry) &&
+                    place(u32_at(p.entry, ENTRY_OFFSET_FIELD), p.object + length + p.text);
         }
         const json_value* filler = root.get("filler");
         if (filler && filler->is(json_value::type::array))
             for (const json_value& f : filler->items) {
                 uint64_t at = 0;
                 std::string bytes;
-                if (!get_number(f, "offset", MAX_FILE_BYTES, &at) || !get_bytes(f.get("bytes"), &bytes) || !place(at, bytes))
+                if (!get_number(f, "offset", MAX_FILE_BYTES, &at) || !get_bytes(f.get("bytes"), &bytes) ||
+                    !place(at, bytes))
                     exact = false;
             }
         // Blocks that overlap one another differently, or offsets past the
@@ -284,15 +304,18 @@ json_import_result json_import(std::string_view text, cardfile_document* documen
         const json_value& c = cards->items[k];
         const json_value* title = c.get("title");
         const json_value* body = c.get("text");
-        const bool title_edited = title && title->is(json_value::type::string) &&
-                                  (!parts[k].from_bytes || title->string != utf8_from_code_page(rebuilt.title(k), page));
+        const bool title_edited =
+            title && title->is(json_value::type::string) &&
+            (!parts[k].from_bytes || title->string != utf8_from_code_page(rebuilt.title(k), page));
         const bool text_edited = body && body->is(json_value::type::string) &&
                                  (!parts[k].from_bytes || body->string != utf8_from_code_page(rebuilt.text(k), page));
         if (!title_edited && !text_edited) continue;
         ++result.cards_edited;
-        std::string new_title = title_edited ? code_page_from_utf8(title->string, page, &result.tally.replaced) : rebuilt.title(k);
-        std::string new_text = text_edited ? card_line_breaks(code_page_from_utf8(body->string, page, &result.tally.replaced))
-                                           : rebuilt.text(k);
+        std::string new_title =
+            title_edited ? code_page_from_utf8(title->string, page, &result.tally.replaced) : rebuilt.title(k);
+        std::string new_text = text_edited
+                                   ? card_line_breaks(code_page_from_utf8(body->string, page, &result.tally.replaced))
+                                   : rebuilt.text(k);
         // Only what was edited is fitted: an untouched long text stays whole.
         std::string unused;
         fit_card(title_edited ? &new_title : &unused, text_edited ? &new_text : &unused, &result.tally);

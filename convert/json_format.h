@@ -20,9 +20,9 @@ std::string json_export(const cardfile_document& document, const json_write_opti
 
 struct json_import_result {
     bool ok = false;
-    std::string error;      // why not, when not ok
+    std::string error;        // why not, when not ok
     size_t cards_edited = 0;  // cards whose Unicode no longer matched their bytes, and won
-    import_tally tally;     // what fitting the edited cards cost
+    import_tally tally;       // what fitting the edited cards cost
 };
 
 // Rebuilds the Cardfile of a document that json_export wrote (or one written

@@ -82,7 +82,10 @@ private:
         *u = 0;
         for (int k = 0; k < 4; ++k) {
             const char c = s_[at_++];
-            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            const int d = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
             if (d < 0) return fail("malformed \\u escape");
             *u = *u << 4 | uint32_t(d);
         }
@@ -107,7 +110,9 @@ private:
             if (++at_ >= s_.size()) break;
             const char e = s_[at_++];
             switch (e) {
-            case '"': case '\\': case '/': out->push_back(e); break;
+            case '"':
+            case '\\':
+            case '/': out->push_back(e); break;
             case 'b': out->push_back('\b'); break;
             case 'f': out->push_back('\f'); break;
             case 'n': out->push_back('\n'); break;
@@ -202,11 +207,16 @@ std::string json_string(std::string_view utf8) {
             ++at;
             continue;
         }
-        if (cp == '"') out += "\\\"";
-        else if (cp == '\\') out += "\\\\";
-        else if (cp == '\n') out += "\\n";
-        else if (cp == '\r') out += "\\r";
-        else if (cp == '\t') out += "\\t";
+        if (cp == '"')
+            out += "\\\"";
+        else if (cp == '\\')
+            out += "\\\\";
+        else if (cp == '\n')
+            out += "\\n";
+        else if (cp == '\r')
+            out += "\\r";
+        else if (cp == '\t')
+            out += "\\t";
         else if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
             out += "\\u00";
             out.push_back(hex[cp >> 4]);

@@ -16,8 +16,8 @@
 #include "convert/conversion_progress.h"
 #include "platform/file_failure.h"
 #include "quarn/quarn.h"
-#include "toolkit/xvt.h"
 #include "resources/ids.h"
+#include "toolkit/xvt.h"
 
 const char PBK_READ_ERROR[] = "Error reading PhoneBook file";
 
@@ -29,9 +29,7 @@ constexpr uint8_t pbk_type = 3;
 
 // Zero-terminated copies in the file's reading: a zero byte inside a name or
 // a number ends it there.
-std::string c_string(const std::string& bytes) {
-    return std::string(bytes.c_str());
-}
+std::string c_string(const std::string& bytes) { return std::string(bytes.c_str()); }
 
 }  // namespace
 
@@ -59,15 +57,13 @@ int16_t PBK_READ_RECORD(PBK_RECORD* record, binary_reader& stream) {
     // Name, number and address, each only as far as the file holds it.
     if (!stream.bytes_into(record->name, record->name_length)) return PBK_UNREADABLE;
     if (!stream.bytes_into(record->number, record->number_length)) return PBK_UNREADABLE;
-    if (record->address_length > 0 &&
-        !stream.bytes_into(record->address, static_cast<size_t>(record->address_length)))
+    if (record->address_length > 0 && !stream.bytes_into(record->address, static_cast<size_t>(record->address_length)))
         return PBK_UNREADABLE;
     // Bytes the lengths do not account for are skipped. The difference is
     // taken in 16 signed bits, so a record length with its top bit set skips
     // nothing, and a record shorter than its contents is read by its lengths.
     const int16_t extra = static_cast<int16_t>(
-        record->record_length -
-        (record->name_length + record->number_length + record->address_length + 4));
+        record->record_length - (record->name_length + record->number_length + record->address_length + 4));
     if (extra > 0 && !stream.skip(static_cast<size_t>(extra))) return PBK_UNREADABLE;
     // An entry is in the record.
     return PBK_ENTRY;

@@ -2,8 +2,8 @@
 #include "common/options_dialog.h"
 #include "common/settings.h"
 #include "convert/pbk_import.h"
-#include "toolkit/xvt.h"
 #include "resources/ids.h"
+#include "toolkit/xvt.h"
 
 namespace {
 
@@ -40,5 +40,6 @@ constexpr OPTIONS_DIALOG pbk_options = {TOPIC_PBK_OPTIONS, show_pbk_options, tak
 }  // namespace
 
 void PBK_OPTIONS_DLG() {
-    CREATE_RES_DIALOG(WD_MODAL, DLG_PBK_OPTIONS, -1, OPTIONS_DIALOG_EH<pbk_options>, reinterpret_cast<APPL_DATA>(settings));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_PBK_OPTIONS, -1, OPTIONS_DIALOG_EH<pbk_options>,
+                      reinterpret_cast<APPL_DATA>(settings));
 }

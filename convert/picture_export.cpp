@@ -20,7 +20,8 @@ std::string safe_file_stem(const std::string& title) {
     std::string out;
     for (char c : title) {
         const auto u = static_cast<unsigned char>(c);
-        out.push_back(u < 0x20 || u == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos ? '_' : c);
+        out.push_back(u < 0x20 || u == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos ? '_'
+                                                                                                                 : c);
     }
     const size_t first = out.find_first_not_of(" .");
     out = first == std::string::npos ? std::string() : out.substr(first);
@@ -32,9 +33,9 @@ std::string safe_file_stem(const std::string& title) {
         while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
     }
     if (out.empty()) return "card";
-    static const char* const reserved[] = {"con", "prn", "aux", "nul", "com1", "com2", "com3", "com4", "com5", "com6",
-                                           "com7", "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7",
-                                           "lpt8", "lpt9"};
+    static const char* const reserved[] = {"con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4",
+                                           "com5", "com6", "com7", "com8", "com9", "lpt1", "lpt2", "lpt3",
+                                           "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
     const std::string base = folded(out.substr(0, out.find('.')));
     for (const char* r : reserved)
         if (base == r) return "_" + out;
@@ -56,7 +57,8 @@ picture_export_result picture_export(const cardfile_document& document, uint16_t
     for (size_t k = 0; k < document.size(); ++k) {
         const document_card& card = document.card(k);
         card_picture_place place;
-        if (!card_picture_of(document.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place))
+        if (!card_picture_of(document.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(),
+                             &place))
             continue;
         const std::string stem = safe_file_stem(utf8_from_code_page(document.title(k), code_page));
         rgba_image pixels;
@@ -68,7 +70,8 @@ picture_export_result picture_export(const cardfile_document& document, uint16_t
                    place.data_offset + place.data_size <= card.object.size()) {
             // The record before the metafile holds its mapping mode, extents
             // and a handle; the file is the metafile itself.
-            result.files.push_back({unique(stem, ".wmf"), card.object.substr(place.data_offset + 8, place.data_size - 8), k});
+            result.files.push_back(
+                {unique(stem, ".wmf"), card.object.substr(place.data_offset + 8, place.data_size - 8), k});
         } else {
             ++result.objects_skipped;
         }

@@ -13,14 +13,15 @@
 #include "convert/format_text.h"
 
 struct picture_file {
-    std::string name;   // UTF-8, without a folder
+    std::string name;  // UTF-8, without a folder
     std::string bytes;
-    size_t card = 0;    // the card's position in the document
+    size_t card = 0;  // the card's position in the document
 };
 
 struct picture_export_result {
     std::vector<picture_file> files;
-    size_t objects_skipped = 0;  // objects and pictures that give no file (an OLE object without a picture, a compressed DIB)
+    size_t objects_skipped =
+        0;  // objects and pictures that give no file (an OLE object without a picture, a compressed DIB)
 };
 
 // taken(name) tells whether a name is already used in the folder (compared

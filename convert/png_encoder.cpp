@@ -16,7 +16,8 @@ void chunk(std::string& png, const char* type, const std::string& data) {
     const size_t start = png.size();
     png.append(type, 4);
     png += data;
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + start), static_cast<uInt>(png.size() - start));
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(png.data() + start), static_cast<uInt>(png.size() - start));
     put_u32(png, static_cast<uint32_t>(crc));
 }
 
@@ -61,9 +62,9 @@ std::string png_encode(const rgba_image& image) {
     std::string header;
     put_u32(header, image.width);
     put_u32(header, image.height);
-    header.push_back(static_cast<char>(black_white ? 1 : 8));            // bit depth
+    header.push_back(static_cast<char>(black_white ? 1 : 8));               // bit depth
     header.push_back(static_cast<char>(black_white ? 0 : opaque ? 2 : 6));  // grey, RGB, RGBA
-    header.append(3, '\0');                                              // deflate, filter 0, no interlace
+    header.append(3, '\0');                                                 // deflate, filter 0, no interlace
     chunk(png, "IHDR", header);
     chunk(png, "IDAT", packed);
     chunk(png, "IEND", {});

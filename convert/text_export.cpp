@@ -24,13 +24,11 @@ constexpr size_t flush_size = 64 * 1024;
 class text_writer {
 public:
     text_writer(std::unique_ptr<byte_stream> stream, int16_t charset)
-        : stream_(std::move(stream)), utf8_(charset != TEXT_CHARSET_ANSI)
-    {
+        : stream_(std::move(stream)), utf8_(charset != TEXT_CHARSET_ANSI) {
         pending_.reserve(flush_size + 4096);
     }
 
-    void put(const char* bytes, size_t size)
-    {
+    void put(const char* bytes, size_t size) {
         for (size_t i = 0; i < size; ++i) {
             auto b = static_cast<unsigned char>(bytes[i]);
             if (b == '\n')
@@ -40,14 +38,12 @@ public:
             else
                 pending_ += char(b);
         }
-        if (pending_.size() >= flush_size)
-            flush();
+        if (pending_.size() >= flush_size) flush();
     }
 
     // false when any write, the flush or the rename failed; the target is
     // then as it was and no temporary file is left.
-    bool commit()
-    {
+    bool commit() {
         flush();
         if (!ok_) {
             stream_->discard();
@@ -57,10 +53,8 @@ public:
     }
 
 private:
-    void flush()
-    {
-        if (ok_ && !pending_.empty())
-            ok_ = stream_->write(pending_.data(), pending_.size()) == pending_.size();
+    void flush() {
+        if (ok_ && !pending_.empty()) ok_ = stream_->write(pending_.data(), pending_.size()) == pending_.size();
         pending_.clear();
     }
 
@@ -72,18 +66,15 @@ private:
 
 }  // namespace
 
-int16_t WRITE_TEXT_FILE(const char* name, unsigned char delimiter)
-{
+int16_t WRITE_TEXT_FILE(const char* name, unsigned char delimiter) {
     WAIT_CURSOR();
     // Created beside the target, replacing it only once complete.
     std::unique_ptr<byte_stream> stream = open_byte_stream(name, BYTE_STREAM_WRITE);
-    if (stream == nullptr)
-        return -1;
+    if (stream == nullptr) return -1;
     return WRITE_TEXT_STREAM(std::move(stream), delimiter);
 }
 
-int16_t WRITE_TEXT_STREAM(std::unique_ptr<byte_stream> stream, unsigned char delimiter)
-{
+int16_t WRITE_TEXT_STREAM(std::unique_ptr<byte_stream> stream, unsigned char delimiter) {
     text_writer writer(std::move(stream), settings->text_charset);
     // Every card of the list in list order, one line each.
     std::string line;
@@ -98,16 +89,14 @@ int16_t WRITE_TEXT_STREAM(std::unique_ptr<byte_stream> stream, unsigned char del
     return writer.commit() ? 0 : -1;
 }
 
-int16_t TEXT_EXPORT()
-{
+int16_t TEXT_EXPORT() {
     // The text file to create, starting in the default directory with an
     // empty name; the name is used as typed, no extension added.
     S_FILESPEC spec;
     spec.name.clear();
     spec.type = "txt";
     GET_DEFAULT_DIR(&spec.dir);
-    if (SAVE_FILE_DLG(&spec, "Text file to create") != file_chosen)
-        return -1;
+    if (SAVE_FILE_DLG(&spec, "Text file to create") != file_chosen) return -1;
     SAVE_DIR();
     // The file is written by its bare name: when its directory cannot be
     // made current, that name would reach some other file.
@@ -122,11 +111,9 @@ int16_t TEXT_EXPORT()
     return 0;
 }
 
-void CONVERT_FROM_CARDFILE(WINDOW)
-{
+void CONVERT_FROM_CARDFILE(WINDOW) {
     const int16_t target = CONVERSION_TARGET_DLG();
-    if (target < 0)
-        return;
+    if (target < 0) return;
     if (target > 0) {
         FORMAT_EXPORT(target);
         return;

@@ -18,40 +18,32 @@
 
 char text_line[TEXT_LINE_SIZE];
 
-int16_t READ_TEXT_LINE(text_stream* stream)
-{
+int16_t READ_TEXT_LINE(text_stream* stream) {
     // At most 511 characters, up to and including the next line feed.
     int length = 0;
     while (length < TEXT_LINE_SIZE - 1) {
         int c = stream->get();
-        if (c == TEXT_END)
-            break;
+        if (c == TEXT_END) break;
         text_line[length++] = char(c);
-        if (c == '\n')
-            break;
+        if (c == '\n') break;
     }
     // A read error leaves nothing worth keeping, as at the end of the file.
-    if (length == 0 || stream->failed())
-        return -1;
+    if (length == 0 || stream->failed()) return -1;
     text_line[length] = '\0';
-    if (char* feed = static_cast<char*>(std::memchr(text_line, '\n', size_t(length))))
-        *feed = '\0';
+    if (char* feed = static_cast<char*>(std::memchr(text_line, '\n', size_t(length)))) *feed = '\0';
     return 0;
 }
 
-void split_text_line(const char* line, int16_t delimiter, text_line_card* card)
-{
+void split_text_line(const char* line, int16_t delimiter, text_line_card* card) {
     auto is_delimiter = [delimiter](char c) { return static_cast<signed char>(c) == delimiter; };
     const char* p = line;
     int kept = 0;
     while (*p != '\0' && !is_delimiter(*p)) {
-        if (kept < TEXT_TITLE_CHARS)
-            card->title[kept++] = *p;
+        if (kept < TEXT_TITLE_CHARS) card->title[kept++] = *p;
         ++p;
     }
     card->title[kept] = '\0';
-    if (*p != '\0')
-        ++p;  // the first delimiter only separates title and text
+    if (*p != '\0') ++p;  // the first delimiter only separates title and text
     int taken = 0;
     char* out = card->text;
     for (; *p != '\0' && taken < TEXT_BODY_CHARS; ++p, ++taken) {
@@ -65,8 +57,7 @@ void split_text_line(const char* line, int16_t delimiter, text_line_card* card)
     *out = '\0';
 }
 
-int16_t TEXT_IMPORT(const char* name)
-{
+int16_t TEXT_IMPORT(const char* name) {
     // A file that cannot be opened ends the import, the user told why.
     std::unique_ptr<text_stream> stream = open_text_stream(name, settings->text_charset);
     if (stream == nullptr) {
@@ -88,14 +79,12 @@ int16_t TEXT_IMPORT(const char* name)
     text_line_card card;
     while (READ_TEXT_LINE(stream.get()) == 0) {
         ++count;
-        if (update_conversion_progress(pace, count) != 0)
-            return cancelled();
+        if (update_conversion_progress(pace, count) != 0) return cancelled();
         split_text_line(text_line, settings->text_delimiter, &card);
         ADD_CARD(card.title, card.text);
     }
     // A Cancel pressed while the last lines were read still counts.
-    if (count > 0 && show_conversion_count(pace, count) != 0)
-        return cancelled();
+    if (count > 0 && show_conversion_count(pace, count) != 0) return cancelled();
     progress.reset();
     // A file that could not be read to its end is not saved in part as if
     // it had ended there.

@@ -27,14 +27,11 @@ public:
     file_source(const file_source&) = delete;
     file_source& operator=(const file_source&) = delete;
 
-    long read(char* buffer, size_t size) override
-    {
+    long read(char* buffer, size_t size) override {
         for (;;) {
             ssize_t got = current_file_calls().read(fd_, buffer, size);
-            if (got >= 0)
-                return long(got);
-            if (errno != EINTR)
-                return -1;
+            if (got >= 0) return long(got);
+            if (errno != EINTR) return -1;
         }
     }
 
@@ -45,8 +42,7 @@ private:
 class buffer_source final : public text_source {
 public:
     buffer_source(const char* data, size_t size) : data_(data), left_(size) {}
-    long read(char* buffer, size_t size) override
-    {
+    long read(char* buffer, size_t size) override {
         size_t taken = size < left_ ? size : left_;
         std::memcpy(buffer, data_, taken);
         data_ += taken;
@@ -73,29 +69,23 @@ enum class detection { code_page, utf8, read_error };
 // Automatic reads the file once through first, up to its Ctrl-Z as the
 // reader does: a byte-order mark, or well-formed UTF-8 with at least one
 // character beyond ASCII, makes it UTF-8. Plain ASCII reads the same either way.
-detection detect_charset(text_source& source)
-{
+detection detect_charset(text_source& source) {
     auto buffer = std::make_unique<char[]>(64 * 1024);
     utf8_decoder decoder;
     bool beyond_ascii = false;
     bool first = true;
     for (;;) {
         long got = source.read(buffer.get(), 64 * 1024);
-        if (got < 0)
-            return detection::read_error;
-        if (got == 0)
-            break;
+        if (got < 0) return detection::read_error;
+        if (got == 0) break;
         for (long i = 0; i < got; ++i) {
             const auto b = static_cast<unsigned char>(buffer[i]);
             if (b == end_of_file_mark && !decoder.pending())
                 return beyond_ascii ? detection::utf8 : detection::code_page;
             const int32_t code = decoder.feed(b);
-            if (code == utf8_decoder::more)
-                continue;
-            if (code < 0)
-                return detection::code_page;
-            if (first && uint32_t(code) == byte_order_mark)
-                return detection::utf8;
+            if (code == utf8_decoder::more) continue;
+            if (code < 0) return detection::code_page;
+            if (first && uint32_t(code) == byte_order_mark) return detection::utf8;
             first = false;
             beyond_ascii = beyond_ascii || code > 0x7F;
         }
@@ -105,65 +95,51 @@ detection detect_charset(text_source& source)
 
 }  // namespace
 
-std::unique_ptr<text_source> open_file_text_source(const char* path)
-{
-    if (path == nullptr)
-        return nullptr;
+std::unique_ptr<text_source> open_file_text_source(const char* path) {
+    if (path == nullptr) return nullptr;
     // Opened without blocking, so that a pipe with no writer cannot hold the
     // program up before it has been looked at.
     int fd = current_file_calls().open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
-    if (fd < 0)
-        return nullptr;
+    if (fd < 0) return nullptr;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return nullptr;
     }
     int flags = fcntl(fd, F_GETFL);
-    if (flags != -1)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return std::make_unique<file_source>(fd);
 }
 
-std::unique_ptr<text_source> buffer_text_source(const char* data, size_t size)
-{
+std::unique_ptr<text_source> buffer_text_source(const char* data, size_t size) {
     return std::make_unique<buffer_source>(data, size);
 }
 
-std::unique_ptr<text_source> open_text_source(const char* path)
-{
-    return installed_opener(path);
-}
+std::unique_ptr<text_source> open_text_source(const char* path) { return installed_opener(path); }
 
-text_source_opener set_text_source_opener(text_source_opener opener)
-{
+text_source_opener set_text_source_opener(text_source_opener opener) {
     text_source_opener previous = installed_opener;
     installed_opener = opener != nullptr ? opener : open_file_text_source;
     return previous;
 }
 
 text_stream::text_stream(std::unique_ptr<text_source> source, int16_t charset)
-    : source_(std::move(source)), utf8_(charset == TEXT_CHARSET_UTF8), code_page_(CARDFILE_CODE_PAGE())
-{
-}
+    : source_(std::move(source)), utf8_(charset == TEXT_CHARSET_UTF8), code_page_(CARDFILE_CODE_PAGE()) {}
 
-int text_stream::next_byte()
-{
+int text_stream::next_byte() {
     if (pending_ >= 0) {
         int b = pending_;
         pending_ = -1;
         return b;
     }
     if (at_ == filled_) {
-        if (failed_ || source_ == nullptr)
-            return -1;
+        if (failed_ || source_ == nullptr) return -1;
         long got = source_->read(buffer_, sizeof buffer_);
         if (got < 0) {
             failed_ = true;
             error_ = errno;
         }
-        if (got <= 0)
-            return -1;
+        if (got <= 0) return -1;
         at_ = 0;
         filled_ = size_t(got);
     }
@@ -172,34 +148,27 @@ int text_stream::next_byte()
 
 // One character of UTF-8; each maximal piece of a malformed sequence gives
 // one replacement, and the byte that broke it is read again.
-int32_t text_stream::next_code_point()
-{
+int32_t text_stream::next_code_point() {
     int b = next_byte();
-    if (b < 0x80)
-        return b;  // ASCII, or -1 at the end
+    if (b < 0x80) return b;  // ASCII, or -1 at the end
     utf8_decoder decoder;
     int32_t got = decoder.feed(static_cast<unsigned char>(b));
     while (got == utf8_decoder::more) {
         int next = next_byte();
-        if (next < 0)
-            return malformed;
+        if (next < 0) return malformed;
         got = decoder.feed(static_cast<unsigned char>(next));
-        if (got == utf8_decoder::broken)
-            pending_ = next;
+        if (got == utf8_decoder::broken) pending_ = next;
     }
     return got < 0 ? int32_t(malformed) : got;
 }
 
-int text_stream::get()
-{
+int text_stream::get() {
     while (!ended_) {
         int32_t code = utf8_ ? next_code_point() : next_byte();
-        if (code < 0)
-            break;
+        if (code < 0) break;
         bool first = first_;
         first_ = false;
-        if (utf8_ && first && uint32_t(code) == byte_order_mark)
-            continue;
+        if (utf8_ && first && uint32_t(code) == byte_order_mark) continue;
         int c = code;
         if (utf8_) {
             c = code_page_from_unicode(code_page_, char32_t(code));
@@ -208,35 +177,26 @@ int text_stream::get()
                 ++replaced_;
             }
         }
-        if (c == carriage_return)
-            continue;
-        if (c == end_of_file_mark)
-            break;
+        if (c == carriage_return) continue;
+        if (c == end_of_file_mark) break;
         return c;
     }
     ended_ = true;
     return TEXT_END;
 }
 
-std::unique_ptr<text_stream> open_text_stream(const char* path, int16_t charset)
-{
+std::unique_ptr<text_stream> open_text_stream(const char* path, int16_t charset) {
     std::unique_ptr<text_source> source = open_text_source(path);
-    if (source == nullptr)
-        return nullptr;
+    if (source == nullptr) return nullptr;
     if (charset == TEXT_CHARSET_AUTOMATIC) {
         switch (detect_charset(*source)) {
         case detection::read_error:
             return std::make_unique<text_stream>(std::make_unique<failed_source>(), TEXT_CHARSET_ANSI);
-        case detection::utf8:
-            charset = TEXT_CHARSET_UTF8;
-            break;
-        case detection::code_page:
-            charset = TEXT_CHARSET_ANSI;
-            break;
+        case detection::utf8: charset = TEXT_CHARSET_UTF8; break;
+        case detection::code_page: charset = TEXT_CHARSET_ANSI; break;
         }
         source = open_text_source(path);
-        if (source == nullptr)
-            return nullptr;
+        if (source == nullptr) return nullptr;
     }
     return std::make_unique<text_stream>(std::move(source), charset);
 }

@@ -67,7 +67,7 @@ private:
     int error_ = 0;
     uint16_t code_page_;
     size_t replaced_ = 0;
-    int pending_ = -1;    // a byte that ended a malformed sequence, read again
+    int pending_ = -1;  // a byte that ended a malformed sequence, read again
     size_t at_ = 0;
     size_t filled_ = 0;
     char buffer_[64 * 1024];

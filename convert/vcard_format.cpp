@@ -88,7 +88,8 @@ std::string card_uid(size_t index, const std::string& title, const std::string& 
     };
     const uint64_t high = fnv(0xCBF29CE484222325ull), low = fnv(0x84222325CBF29CE4ull);
     uint8_t b[16];
-    for (int k = 0; k < 8; ++k) b[k] = static_cast<uint8_t>(high >> (56 - 8 * k)), b[8 + k] = static_cast<uint8_t>(low >> (56 - 8 * k));
+    for (int k = 0; k < 8; ++k)
+        b[k] = static_cast<uint8_t>(high >> (56 - 8 * k)), b[8 + k] = static_cast<uint8_t>(low >> (56 - 8 * k));
     b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x80);
     b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);
     static const char hex[] = "0123456789abcdef";
@@ -127,16 +128,17 @@ char vcard_line_kind(std::string_view line, std::string* value) {
     }
     const size_t at = v.find('@');
     if (at != std::string::npos && at > 0 && v.find('@', at + 1) == std::string::npos &&
-        v.find_first_of(" \t,;<>\"") == std::string::npos && v.find('.', at) != std::string::npos &&
-        v.back() != '.') {
+        v.find_first_of(" \t,;<>\"") == std::string::npos && v.find('.', at) != std::string::npos && v.back() != '.') {
         *value = v;
         return 'E';
     }
     size_t digits = 0;
     bool phone = !v.empty();
     for (char c : v) {
-        if (std::isdigit(static_cast<unsigned char>(c))) ++digits;
-        else if (!(c == ' ' || c == '+' || c == '-' || c == '(' || c == ')' || c == '/' || c == '.')) phone = false;
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            ++digits;
+        else if (!(c == ' ' || c == '+' || c == '-' || c == '(' || c == ')' || c == '/' || c == '.'))
+            phone = false;
     }
     if (phone && digits >= 5) {
         *value = v;
@@ -168,7 +170,8 @@ std::string vcard_export(const cardfile_document& document, const vcard_write_op
         const size_t comma = title.find(',');
         if (comma != std::string::npos && trim(title.substr(0, comma)).size() && trim(title.substr(comma + 1)).size() &&
             title.find(',', comma + 1) == std::string::npos)
-            put_line(&out, "N:" + escape(trim(title.substr(0, comma))) + ";" + escape(trim(title.substr(comma + 1))) + ";;;");
+            put_line(&out,
+                     "N:" + escape(trim(title.substr(0, comma))) + ";" + escape(trim(title.substr(comma + 1))) + ";;;");
         else
             put_line(&out, "N:" + escape(name) + ";;;;");
         for (const std::string& line : lines) {
@@ -184,7 +187,8 @@ std::string vcard_export(const cardfile_document& document, const vcard_write_op
         card_picture_place place;
         const document_card& card = document.card(k);
         rgba_image pixels;
-        if (card_picture_of(document.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place) &&
+        if (card_picture_of(document.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(),
+                            &place) &&
             card_picture_pixels(card.object, place, &pixels)) {
             const std::string png = png_encode(pixels);
             if (!png.empty())
@@ -310,7 +314,8 @@ bool parse_line(const std::string& raw, content_line* line) {
     bool quoted = false;
     size_t colon = std::string::npos;
     for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '"') quoted = !quoted;
+        if (raw[i] == '"')
+            quoted = !quoted;
         else if (raw[i] == ':' && !quoted) {
             colon = i;
             break;
@@ -338,7 +343,8 @@ struct contact {
 
 }  // namespace
 
-std::vector<imported_card> vcard_import(std::string_view bytes, const vcard_read_options& options, import_tally* tally) {
+std::vector<imported_card> vcard_import(std::string_view bytes, const vcard_read_options& options,
+                                        import_tally* tally) {
     const bool utf8 = read_as_utf8(&bytes, options.encoding);
     std::vector<imported_card> cards;
     contact current;
@@ -346,7 +352,8 @@ std::vector<imported_card> vcard_import(std::string_view bytes, const vcard_read
     size_t malformed = 0;
     // Values into UTF-8: by their CHARSET parameter where they have one.
     auto text_of = [&](const content_line& line, std::string value) {
-        if (has_param(line, "ENCODING", "QUOTED-PRINTABLE") || has_param(line, "ENCODING", "QP")) value = quoted_printable(value);
+        if (has_param(line, "ENCODING", "QUOTED-PRINTABLE") || has_param(line, "ENCODING", "QP"))
+            value = quoted_printable(value);
         const std::string charset = upper(param_value(line, "CHARSET"));
         const bool as_utf8 = charset.empty() ? utf8 : charset == "UTF-8" || charset == "\"UTF-8\"";
         if (!as_utf8) return utf8_from_code_page(value, options.code_page);
@@ -366,9 +373,12 @@ std::vector<imported_card> vcard_import(std::string_view bytes, const vcard_read
             std::string title;
             const std::string family = current.n.size() > 0 ? trim(current.n[0]) : "";
             const std::string given = current.n.size() > 1 ? trim(current.n[1]) : "";
-            if (!family.empty() && !given.empty()) title = family + ", " + given;
-            else if (!family.empty() || !given.empty()) title = family + given;
-            else title = trim(current.fn);
+            if (!family.empty() && !given.empty())
+                title = family + ", " + given;
+            else if (!family.empty() || !given.empty())
+                title = family + given;
+            else
+                title = trim(current.fn);
             std::string text;
             const std::vector<std::string> note_lines = split(card_line_breaks(current.note), "\r\n");
             for (const std::string& d : current.details) {

@@ -27,7 +27,7 @@
 #include "convert/format_cards.h"
 
 struct vcard_write_options {
-    int version = 4;  // 4 or 3
+    int version = 4;                            // 4 or 3
     uint16_t code_page = CARDFILE_CODE_PAGE();  // the program's, when the options are made
 };
 
@@ -35,7 +35,7 @@ std::string vcard_export(const cardfile_document& document, const vcard_write_op
 
 struct vcard_read_options {
     text_encoding encoding = text_encoding::automatic;  // of text without a CHARSET parameter
-    uint16_t code_page = CARDFILE_CODE_PAGE();  // the program's, when the options are made
+    uint16_t code_page = CARDFILE_CODE_PAGE();          // the program's, when the options are made
 };
 
 // The cards of every contact in the bytes; counts go into *tally.

@@ -39,8 +39,7 @@ void PREVIEW_CARD_FORMAT(WINDOW dialog, const int16_t* flags);
 // Line 0 (the title), 1 or 2 of a file's card, as the card layout of the
 // settings says, in Windows-1252 and cut as the card can hold it. drive and
 // directory are the file system's bytes.
-std::string FORMAT_CARD_LINE(const dos_entry& entry, int line, const std::string& drive,
-                             const std::string& directory);
+std::string FORMAT_CARD_LINE(const dos_entry& entry, int line, const std::string& drive, const std::string& directory);
 
 // The first limit characters of a name or path as a card line shows it.
 std::string shown_card_text(const std::string& bytes, size_t limit);

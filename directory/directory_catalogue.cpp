@@ -20,8 +20,8 @@
 #include "platform/file_name_text.h"
 #include "platform/home_directory.h"
 #include "quarn/quarn.h"
-#include "toolkit/xvt.h"
 #include "resources/ids.h"
+#include "toolkit/xvt.h"
 
 namespace {
 
@@ -47,15 +47,12 @@ constexpr std::chrono::milliseconds events_interval{10};
 // card had been inserted in turn.
 class title_order_buffer {
 public:
-    ~title_order_buffer()
-    {
+    ~title_order_buffer() {
         for (auto& chunk : chunks)
-            for (const waiting& w : chunk)
-                DELETE_CARD(w.card);
+            for (const waiting& w : chunk) DELETE_CARD(w.card);
     }
 
-    bool add(CARD* card)
-    {
+    bool add(CARD* card) {
         if (chunks.empty() || chunks.back().size() == chunk_cards) {
             chunks.emplace_back();
             chunks.back().reserve(chunk_cards);
@@ -65,18 +62,16 @@ public:
     }
 
     // Every card into the list, each as INSERT_CARD with flags puts it.
-    void insert_all(int16_t flags)
-    {
-        for (auto& chunk : chunks)
-            std::stable_sort(chunk.begin(), chunk.end(), less);
+    void insert_all(int16_t flags) {
+        for (auto& chunk : chunks) std::stable_sort(chunk.begin(), chunk.end(), less);
         std::vector<size_t> at(chunks.size(), 0);
         for (;;) {
             size_t best = chunks.size();
             for (size_t k = 0; k < chunks.size(); ++k)
-                if (at[k] < chunks[k].size() && (best == chunks.size() || less(chunks[k][at[k]], chunks[best][at[best]])))
+                if (at[k] < chunks[k].size() &&
+                    (best == chunks.size() || less(chunks[k][at[k]], chunks[best][at[best]])))
                     best = k;
-            if (best == chunks.size())
-                break;
+            if (best == chunks.size()) break;
             INSERT_CARD(chunks[best][at[best]].card, flags);
             chunks[best][at[best]++].card = nullptr;
         }
@@ -93,23 +88,19 @@ private:
     // as its signed value, the terminator above every byte from 128 up and
     // below every other, and what follows the terminator at the same place in
     // both, so that only a difference within the first eight bytes decides.
-    static uint64_t head_of(const char* title)
-    {
+    static uint64_t head_of(const char* title) {
         uint64_t head = 0;
         bool ended = false;
         for (int i = 0; i < 8; ++i) {
             unsigned char c = ended ? 0 : static_cast<unsigned char>(title[i]);
-            if (c == 0 || c == '\r')
-                ended = true;
+            if (c == 0 || c == '\r') ended = true;
             head = (head << 8) | uint64_t((ended ? 0 : static_cast<signed char>(c)) + 128);
         }
         return head;
     }
 
-    static bool less(const waiting& a, const waiting& b)
-    {
-        if (a.head != b.head)
-            return a.head < b.head;
+    static bool less(const waiting& a, const waiting& b) {
+        if (a.head != b.head) return a.head < b.head;
         return LINE_COMPARE(CARD_TITLE(a.card), CARD_TITLE(b.card)) < 0;
     }
 
@@ -155,15 +146,13 @@ struct scan_state {
     size_t unshown = 0;
 };
 
-void show_search_path(WINDOW dialog)
-{
+void show_search_path(WINDOW dialog) {
     SET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), settings->dir_path);
     WIN_CHECK_BOX(GET_CTL_WINDOW(dialog, ctl_subdirectories), settings->dir_subdir != 0);
 }
 
 // A close from the window frame leaves the flag as the command set it: cancelled.
-bool take_search_path(WINDOW dialog)
-{
+bool take_search_path(WINDOW dialog) {
     char typed[sizeof settings->dir_path];
     GET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), typed, int(sizeof typed));
     // An empty path would scan the whole machine from '/'.
@@ -179,13 +168,9 @@ bool take_search_path(WINDOW dialog)
     return true;
 }
 
-void cancel_search_path(WINDOW dialog)
-{
-    *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = 1;
-}
+void cancel_search_path(WINDOW dialog) { *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = 1; }
 
-void browse_search_path(WINDOW dialog)
-{
+void browse_search_path(WINDOW dialog) {
     // The desktop's folder dialog starts at the folder typed so far.
     char typed[sizeof settings->dir_path];
     GET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), typed, int(sizeof typed));
@@ -193,11 +178,9 @@ void browse_search_path(WINDOW dialog)
     start.erase(0, start.find_first_not_of(' '));
     FILE_DIR folder;
     folder.path = start.empty() ? std::string() : path_from_home(start);
-    if (OPEN_DIR_DLG(&folder, "Directory to Catalogue") != 2)
-        return;
+    if (OPEN_DIR_DLG(&folder, "Directory to Catalogue") != 2) return;
     std::string chosen = folder.path;
-    if (chosen.empty() || chosen.back() != '/')
-        chosen += '/';
+    if (chosen.empty() || chosen.back() != '/') chosen += '/';
     if (chosen.size() >= sizeof settings->dir_path) {
         XVT_ERROR(("The path of this folder is longer than the " + std::to_string(sizeof settings->dir_path - 1) +
                    " characters that the search path holds.")
@@ -207,8 +190,7 @@ void browse_search_path(WINDOW dialog)
     SET_TITLE(GET_CTL_WINDOW(dialog, ctl_path), chosen.c_str());
 }
 
-void search_path_control(WINDOW dialog, int16_t id)
-{
+void search_path_control(WINDOW dialog, int16_t id) {
     if (id == ctl_subdirectories) {
         WINDOW box = GET_CTL_WINDOW(dialog, ctl_subdirectories);
         WIN_CHECK_BOX(box, !GET_CHECKED_STATE(box));
@@ -217,14 +199,14 @@ void search_path_control(WINDOW dialog, int16_t id)
     }
 }
 
-constexpr OPTIONS_DIALOG search_path = {TOPIC_SEARCH_PATH, show_search_path, take_search_path,
-                                        cancel_search_path, search_path_control};
+constexpr OPTIONS_DIALOG search_path = {TOPIC_SEARCH_PATH, show_search_path, take_search_path, cancel_search_path,
+                                        search_path_control};
 
 // 0 when the user chose OK; a close from the window frame counts as Cancel.
-int16_t SEARCH_PATH_DLG()
-{
+int16_t SEARCH_PATH_DLG() {
     int16_t cancelled = 1;
-    CREATE_RES_DIALOG(WD_MODAL, DLG_SEARCH_PATH, -1, OPTIONS_DIALOG_EH<search_path>, reinterpret_cast<APPL_DATA>(&cancelled));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_SEARCH_PATH, -1, OPTIONS_DIALOG_EH<search_path>,
+                      reinterpret_cast<APPL_DATA>(&cancelled));
     return cancelled;
 }
 
@@ -234,10 +216,8 @@ int16_t SEARCH_PATH_DLG()
 // takes "~"; then the directory up to and including the last '/'. Update,
 // which adds no '/' of its own, scans a path that names a directory as that
 // directory.
-void split_search_path(const char* path, bool update, std::string* drive, std::string* directory)
-{
-    while (*path == ' ')
-        ++path;
+void split_search_path(const char* path, bool update, std::string* drive, std::string* directory) {
+    while (*path == ' ') ++path;
     std::string text = path_from_home(path);
     struct stat st;
     if (update && !text.empty() && text.back() != '/' && stat(text.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
@@ -250,8 +230,7 @@ void split_search_path(const char* path, bool update, std::string* drive, std::s
 // The title and first line that a file's card is found by, with case; a
 // title compares as far as its first carriage return, a first line ends at
 // it.
-std::string card_key(const char* title, const char* text)
-{
+std::string card_key(const char* title, const char* text) {
     std::string key;
     const char* cr = std::strchr(title, '\r');
     key.assign(title, cr != nullptr ? size_t(cr - title) + 1 : std::strlen(title));
@@ -262,54 +241,42 @@ std::string card_key(const char* title, const char* text)
 
 // The generated part of an old card's text: up to its second line feed,
 // without the carriage return before it.
-bool same_generated_lines(const char* old_text, const std::string& text)
-{
-    if (std::strncmp(old_text, text.c_str(), text.size()) != 0)
-        return false;
+bool same_generated_lines(const char* old_text, const std::string& text) {
+    if (std::strncmp(old_text, text.c_str(), text.size()) != 0) return false;
     const char* end = old_text + text.size();
     return *end == '\0' || *end == '\n' || (end[0] == '\r' && (end[1] == '\n' || end[1] == '\0'));
 }
 
 // The file's card takes the user's lines below the old card's two
 // generated ones.
-int16_t keep_user_lines(CARD* card, const CARD* old)
-{
+int16_t keep_user_lines(CARD* card, const CARD* old) {
     const char* remainder = std::strchr(CARD_TEXT(old), '\n');
     remainder = remainder != nullptr ? std::strchr(remainder + 1, '\n') : nullptr;
     std::string text = CARD_TEXT(card);
     text += "\r\n";
-    if (remainder != nullptr)
-        text += remainder + 1;
+    if (remainder != nullptr) text += remainder + 1;
     return SET_CARD_TEXT(card, text.c_str());
 }
 
 // A file's own card for the list: inserted without the duplicate test, in
 // the order of titles with case, so that a file never shares a card.
-void insert_own_card(scan_state* scan, CARD* card)
-{
-    scan->new_cards.add(card);
-}
+void insert_own_card(scan_state* scan, CARD* card) { scan->new_cards.add(card); }
 
-bool has_byte_beyond_ascii(const std::string& bytes)
-{
+bool has_byte_beyond_ascii(const std::string& bytes) {
     for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
     return false;
 }
 
-void FILE_TO_CARD(scan_state* scan, const dos_entry& entry)
-{
+void FILE_TO_CARD(scan_state* scan, const dos_entry& entry) {
     // Included at the first pattern that matches.
     bool included = false;
     for (SLIST_ELT e = SLIST_FIRST(settings->dir_include); e != nullptr && !included;
          e = SLIST_NEXT(settings->dir_include, e))
         included = FILENAME_WILDCARD_MATCH(SLIST_GET(settings->dir_include, e, nullptr), entry.name.c_str()) == 0;
-    if (!included)
-        return;
+    if (!included) return;
     for (SLIST_ELT e = SLIST_FIRST(settings->dir_exclude); e != nullptr; e = SLIST_NEXT(settings->dir_exclude, e))
-        if (FILENAME_WILDCARD_MATCH(SLIST_GET(settings->dir_exclude, e, nullptr), entry.name.c_str()) == 0)
-            return;
+        if (FILENAME_WILDCARD_MATCH(SLIST_GET(settings->dir_exclude, e, nullptr), entry.name.c_str()) == 0) return;
     // The title comes cut to what the Cardfile keeps of it, so that the
     // card found again by Update is the one written.
     // The lines are made in the scan's own two buffers, which keep their
@@ -317,11 +284,9 @@ void FILE_TO_CARD(scan_state* scan, const dos_entry& entry)
     std::string& title = scan->title;
     std::string& text = scan->text;
     format_card(entry, scan->shown_drive, scan->shown_directory, &title, &text);
-    if (has_byte_beyond_ascii(entry.name))
-        file_name_to_card_text(entry.name, CARDFILE_CODE_PAGE(), &scan->unshown);
+    if (has_byte_beyond_ascii(entry.name)) file_name_to_card_text(entry.name, CARDFILE_CODE_PAGE(), &scan->unshown);
     CARD* card = NEW_CARD();
-    if (card == nullptr)
-        return;
+    if (card == nullptr) return;
     if (SET_CARD_TITLE(card, title.c_str()) != 0 || SET_CARD_TEXT(card, text.c_str()) != 0) {
         DELETE_CARD(card);
         return;
@@ -351,14 +316,11 @@ void FILE_TO_CARD(scan_state* scan, const dos_entry& entry)
 // cards of its title, as New puts it: a catalogue holds the cards of one
 // title in the order New gives them, so that the next Update, which reads
 // them back in the opposite order, meets them in the order of its scan.
-void match_scanned(scan_state* scan)
-{
+void match_scanned(scan_state* scan) {
     for (auto& file : scan->scanned) {
-        if (file.old != nullptr)
-            continue;
+        if (file.old != nullptr) continue;
         auto group = scan->old_cards.find(card_key(CARD_TITLE(file.card.get()), CARD_TEXT(file.card.get())));
-        if (group == scan->old_cards.end())
-            continue;
+        if (group == scan->old_cards.end()) continue;
         for (old_card& old : group->second)
             if (!old.taken) {
                 old.taken = true;
@@ -370,8 +332,7 @@ void match_scanned(scan_state* scan)
     for (auto& file : scan->scanned) {
         if (file.old != nullptr) {
             // Should memory run out, the old card stays as it was.
-            if (keep_user_lines(file.card.get(), file.old) != 0)
-                continue;
+            if (keep_user_lines(file.card.get(), file.old) != 0) continue;
             DELETE_CARD(file.old);
         }
         insert_own_card(scan, file.card.release());
@@ -382,53 +343,46 @@ void match_scanned(scan_state* scan)
 // Lets the toolkit handle what waits, a click on Cancel among it, every few
 // milliseconds rather than for every entry: a million entries would spend
 // more time asking for events than the walk itself takes.
-void keep_screen_alive(scan_state* scan)
-{
+void keep_screen_alive(scan_state* scan) {
     auto now = std::chrono::steady_clock::now();
-    if (now - scan->last_events < events_interval)
-        return;
+    if (now - scan->last_events < events_interval) return;
     scan->last_events = now;
     PROCESS_EVENTS();
 }
 
 // Shows the directory being scanned, at most as often as a person reads it,
 // and reads the Cancel button; always when forced.
-bool cancelled_at(scan_state* scan, const std::string& directory, bool force)
-{
+bool cancelled_at(scan_state* scan, const std::string& directory, bool force) {
     auto now = std::chrono::steady_clock::now();
-    if (!force && scan->shown_once && now - scan->last_shown < progress_interval)
-        return false;
+    if (!force && scan->shown_once && now - scan->last_shown < progress_interval) return false;
     scan->last_shown = now;
     scan->shown_once = true;
-    if (scan->progress->UPDATE(directory.c_str()) != 0)
-        scan->cancelled = 1;
+    if (scan->progress->UPDATE(directory.c_str()) != 0) scan->cancelled = 1;
     return scan->cancelled != 0;
 }
 
 // The drive stays empty on this platform; the directory text is the path
 // that the walk is in, one buffer that grows and shrinks with the walk, so
 // that a deep tree holds its path once.
-void SCAN_DIRECTORY(scan_state* scan, const std::string& drive, const std::string& directory)
-{
+void SCAN_DIRECTORY(scan_state* scan, const std::string& drive, const std::string& directory) {
     directory_walk walk(A_SUBDIR);
     unsigned opened = walk.open_root(directory);
     if (opened == search_pseudo_file_system) {
-        XVT_ERROR((file_name_to_card_text(directory, CARDFILE_CODE_PAGE()) + " holds the system's own state, not files: it is not catalogued.").c_str());
+        XVT_ERROR((file_name_to_card_text(directory, CARDFILE_CODE_PAGE()) +
+                   " holds the system's own state, not files: it is not catalogued.")
+                      .c_str());
         return;
     }
     std::string path = directory;
-    if (path.empty() || path.back() != '/')
-        path += '/';
+    if (path.empty() || path.back() != '/') path += '/';
     scan->shown_drive = shown_card_text(drive, CARD_TEXT_LINE_MAX);
     scan->shown_directory = shown_card_text(path, CARD_TEXT_LINE_MAX);
-    if (cancelled_at(scan, path, true) || opened != 0)
-        return;
+    if (cancelled_at(scan, path, true) || opened != 0) return;
     std::vector<size_t> lengths;  // of the path at each level above the current one
     for (;;) {
         const dos_entry* entry = walk.next();
         if (entry == nullptr) {
-            if (!walk.leave())
-                break;
+            if (!walk.leave()) break;
             path.resize(lengths.back());
             lengths.pop_back();
             scan->shown_directory = shown_card_text(path, CARD_TEXT_LINE_MAX);
@@ -439,14 +393,11 @@ void SCAN_DIRECTORY(scan_state* scan, const std::string& drive, const std::strin
             FILE_TO_CARD(scan, *entry);
             continue;
         }
-        if (settings->dir_subdir != 1 || entry->name[0] == '.')
-            continue;
+        if (settings->dir_subdir != 1 || entry->name[0] == '.') continue;
         // A cancelled scan enters no further directory.
         std::string name = entry->name;
-        if (cancelled_at(scan, path, false))
-            return;
-        if (walk.enter(name) != 0)
-            continue;  // unreadable, a link swapped in, seen before, or the system's own
+        if (cancelled_at(scan, path, false)) return;
+        if (walk.enter(name) != 0) continue;  // unreadable, a link swapped in, seen before, or the system's own
         lengths.push_back(path.size());
         path += name;
         path += '/';
@@ -458,22 +409,19 @@ void SCAN_DIRECTORY(scan_state* scan, const std::string& drive, const std::strin
 
 // Update: the catalogue's cards, each file's card once by its title and
 // first line.
-void index_old_cards(scan_state* scan)
-{
+void index_old_cards(scan_state* scan) {
     for (CARD* c = first_card; c != nullptr; c = c->next)
         scan->old_cards[card_key(CARD_TITLE(c), CARD_TEXT(c))].push_back({c, false});
 }
 
 }  // namespace
 
-int16_t DIRECTORY_SCAN(bool update)
-{
+int16_t DIRECTORY_SCAN(bool update) {
     std::string drive, directory;
     split_search_path(settings->dir_path, update, &drive, &directory);
     scan_state scan;
     scan.update = update;
-    if (update)
-        index_old_cards(&scan);
+    if (update) index_old_cards(&scan);
     {
         PROGRESS_DIALOG progress(DLG_DIRECTORY_PROGRESS, progress_text_id);
         scan.progress = &progress;
@@ -485,16 +433,14 @@ int16_t DIRECTORY_SCAN(bool update)
         SCAN_DIRECTORY(&scan, drive, directory);
         scan.progress = nullptr;
     }
-    if (scan.cancelled)
-        return -1;
+    if (scan.cancelled) return -1;
     STATUS_CHARACTERS_REPLACED(long(scan.unshown));
     match_scanned(&scan);
     scan.new_cards.insert_all(DIRECTORY_CARD_FLAGS);
     return 0;
 }
 
-void DIRECTORY_PATH_AS_FOLDER()
-{
+void DIRECTORY_PATH_AS_FOLDER() {
     // The '/' stays in the settings, for the dialog and the profile.
     size_t length = std::strlen(settings->dir_path);
     if (length > 0 && settings->dir_path[length - 1] != '/' && length < sizeof settings->dir_path - 1) {
@@ -507,28 +453,22 @@ namespace {
 
 // What New and Update end with: the scan, the save unless it was
 // cancelled, and the card list emptied.
-void scan_and_save(bool update)
-{
-    if (DIRECTORY_SCAN(update) == 0)
-        SAVE_CARDS(1);
+void scan_and_save(bool update) {
+    if (DIRECTORY_SCAN(update) == 0) SAVE_CARDS(1);
     CLEAR_CARDS();
 }
 
 }  // namespace
 
-void DIRECTORY_NEW()
-{
+void DIRECTORY_NEW() {
     // A layout other than the default asks first whether to go on.
-    if (CHECK_CARD_FORMAT() != 0)
-        return;
-    if (SEARCH_PATH_DLG() != 0)
-        return;
+    if (CHECK_CARD_FORMAT() != 0) return;
+    if (SEARCH_PATH_DLG() != 0) return;
     DIRECTORY_PATH_AS_FOLDER();
     scan_and_save(false);
 }
 
-void DIRECTORY_UPDATE()
-{
+void DIRECTORY_UPDATE() {
     // Every card of the existing catalogue, also two that read the same: each
     // may be the card of a file of its own.
     if (LOAD_CARDFILE_DLG(DIRECTORY_CARD_FLAGS, "Existing Directory Cardfile") != 0) {

@@ -7,8 +7,8 @@
 #include "common/settings.h"
 #include "directory/directory.h"
 #include "quarn/quarn.h"
-#include "toolkit/xvt.h"
 #include "resources/ids.h"
+#include "toolkit/xvt.h"
 
 namespace {
 
@@ -35,33 +35,27 @@ const char* const item_samples[6] = {"", "/path/", "file_name", "    12345", " 0
 // The layout that dialog 2100 edits, apart from the settings until OK.
 int16_t working_copy[CARD_FORMAT_FLAGS];
 
-std::string preview_line(const int16_t* flags, int line)
-{
+std::string preview_line(const int16_t* flags, int line) {
     std::string text;
     for (int item = 0; item < 6; ++item)
-        if (flags[6 * line + item])
-            text += item_samples[item];
+        if (flags[6 * line + item]) text += item_samples[item];
     return text;
 }
 
-void add_pattern(WINDOW dialog, int16_t list_id, const char* prompt)
-{
+void add_pattern(WINDOW dialog, int16_t list_id, const char* prompt) {
     char buffer[pattern_size] = "*.*";
     if (GET_STR_RESPONSE(prompt, buffer, pattern_size) != nullptr)
         WIN_LIST_ADD(GET_CTL_WINDOW(dialog, list_id), -1, buffer);
 }
 
-void delete_pattern(WINDOW dialog, int16_t list_id)
-{
+void delete_pattern(WINDOW dialog, int16_t list_id) {
     WINDOW list = GET_CTL_WINDOW(dialog, list_id);
     int selected = WIN_LIST_GET_SEL_INDEX(list);
-    if (selected >= 0)
-        WIN_LIST_DELETE(list, selected);
+    if (selected >= 0) WIN_LIST_DELETE(list, selected);
     WIN_LIST_SET_SEL(list, 0, 1);
 }
 
-void fill_patterns(WINDOW dialog, int16_t list_id, SLIST patterns)
-{
+void fill_patterns(WINDOW dialog, int16_t list_id, SLIST patterns) {
     WINDOW list = GET_CTL_WINDOW(dialog, list_id);
     WIN_LIST_CLEAR(list);
     WIN_LIST_ADD(list, -1, patterns);
@@ -69,17 +63,14 @@ void fill_patterns(WINDOW dialog, int16_t list_id, SLIST patterns)
 }
 
 // The box's patterns replace the list, unless the box cannot give them.
-void take_patterns(WINDOW dialog, int16_t list_id, SLIST* patterns)
-{
+void take_patterns(WINDOW dialog, int16_t list_id, SLIST* patterns) {
     SLIST items = WIN_LIST_GET_ALL(GET_CTL_WINDOW(dialog, list_id));
-    if (items == nullptr)
-        return;
+    if (items == nullptr) return;
     SLIST_DISPOSE(*patterns);
     *patterns = items;
 }
 
-void show_layout_options(WINDOW dialog)
-{
+void show_layout_options(WINDOW dialog) {
     // Fill both pattern lists and the working copy of the layout, then preview it.
     fill_patterns(dialog, ctl_include, settings->dir_include);
     fill_patterns(dialog, ctl_exclude, settings->dir_exclude);
@@ -92,18 +83,15 @@ void show_layout_options(WINDOW dialog)
 
 // OK stores the layout and both pattern lists in the settings; Cancel and a
 // close from the window frame keep them as they were.
-bool take_layout_options(WINDOW dialog)
-{
-    for (int flag = 0; flag < CARD_FORMAT_FLAGS; ++flag)
-        settings->dir_card_format[flag] = working_copy[flag];
+bool take_layout_options(WINDOW dialog) {
+    for (int flag = 0; flag < CARD_FORMAT_FLAGS; ++flag) settings->dir_card_format[flag] = working_copy[flag];
     take_patterns(dialog, ctl_include, &settings->dir_include);
     take_patterns(dialog, ctl_exclude, &settings->dir_exclude);
     return true;
 }
 
 // Everything not named here, clicks on the previews among it, is ignored.
-void layout_options_control(WINDOW dialog, int16_t id)
-{
+void layout_options_control(WINDOW dialog, int16_t id) {
     if (id >= ctl_first_flag && id < ctl_first_flag + CARD_FORMAT_FLAGS) {
         // A check box reverses its mark, and the preview follows the working copy.
         WINDOW box = GET_CTL_WINDOW(dialog, id);
@@ -113,9 +101,7 @@ void layout_options_control(WINDOW dialog, int16_t id)
         return;
     }
     switch (id) {
-    case ctl_include_add:
-        add_pattern(dialog, ctl_include, "File to include");
-        break;
+    case ctl_include_add: add_pattern(dialog, ctl_include, "File to include"); break;
     case ctl_exclude_add:
         // Its own prompt: this pattern keeps files out.
         add_pattern(dialog, ctl_exclude, "File to exclude");
@@ -124,9 +110,7 @@ void layout_options_control(WINDOW dialog, int16_t id)
         // Delete the selected pattern, from either list.
         delete_pattern(dialog, ctl_include);
         break;
-    case ctl_exclude_del:
-        delete_pattern(dialog, ctl_exclude);
-        break;
+    case ctl_exclude_del: delete_pattern(dialog, ctl_exclude); break;
     }
 }
 
@@ -134,21 +118,15 @@ constexpr OPTIONS_DIALOG layout_options = {TOPIC_LAYOUT_OPTIONS, show_layout_opt
                                            layout_options_control};
 
 // No OK here: each of the other buttons is an answer that closes the dialog.
-void requirements_answer(WINDOW dialog, int16_t id)
-{
+void requirements_answer(WINDOW dialog, int16_t id) {
     *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = id;
     CLOSE_WINDOW(dialog);
 }
 
-void cancel_requirements(WINDOW dialog)
-{
-    *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = CTL_CANCEL;
-}
+void cancel_requirements(WINDOW dialog) { *reinterpret_cast<int16_t*>(GET_APP_DATA(dialog)) = CTL_CANCEL; }
 
-void requirements_control(WINDOW dialog, int16_t id)
-{
-    if (id == ctl_force_defaults || id == ctl_use_current)
-        requirements_answer(dialog, id);
+void requirements_control(WINDOW dialog, int16_t id) {
+    if (id == ctl_force_defaults || id == ctl_use_current) requirements_answer(dialog, id);
 }
 
 constexpr OPTIONS_DIALOG requirements = {TOPIC_LAYOUT_REQUIREMENTS, nullptr, nullptr, cancel_requirements,
@@ -156,13 +134,12 @@ constexpr OPTIONS_DIALOG requirements = {TOPIC_LAYOUT_REQUIREMENTS, nullptr, nul
 
 }  // namespace
 
-void DIRECTORY_OPTIONS_DLG()
-{
-    CREATE_RES_DIALOG(WD_MODAL, DLG_LAYOUT_OPTIONS, -1, OPTIONS_DIALOG_EH<layout_options>, reinterpret_cast<APPL_DATA>(settings));
+void DIRECTORY_OPTIONS_DLG() {
+    CREATE_RES_DIALOG(WD_MODAL, DLG_LAYOUT_OPTIONS, -1, OPTIONS_DIALOG_EH<layout_options>,
+                      reinterpret_cast<APPL_DATA>(settings));
 }
 
-void PREVIEW_CARD_FORMAT(WINDOW dialog, const int16_t* flags)
-{
+void PREVIEW_CARD_FORMAT(WINDOW dialog, const int16_t* flags) {
     // The title box shows line 0 as the flags lay it out.
     WINDOW title = GET_CTL_WINDOW(dialog, ctl_title_preview);
     WIN_LIST_CLEAR(title);
@@ -174,15 +151,14 @@ void PREVIEW_CARD_FORMAT(WINDOW dialog, const int16_t* flags)
     WIN_LIST_ADD(text, -1, preview_line(flags, 2).c_str());
 }
 
-int16_t CHECK_CARD_FORMAT()
-{
+int16_t CHECK_CARD_FORMAT() {
     // The default layout goes on without asking.
-    if (std::memcmp(settings->dir_card_format, default_card_format, sizeof default_card_format) == 0)
-        return 0;
+    if (std::memcmp(settings->dir_card_format, default_card_format, sizeof default_card_format) == 0) return 0;
     // A close from the window frame answers as Cancel: the user did not
     // agree to either way of going on.
     int16_t answer = CTL_CANCEL;
-    CREATE_RES_DIALOG(WD_MODAL, DLG_LAYOUT_REQUIREMENTS, -1, OPTIONS_DIALOG_EH<requirements>, reinterpret_cast<APPL_DATA>(&answer));
+    CREATE_RES_DIALOG(WD_MODAL, DLG_LAYOUT_REQUIREMENTS, -1, OPTIONS_DIALOG_EH<requirements>,
+                      reinterpret_cast<APPL_DATA>(&answer));
     // Force the defaults, use the current layout, or stop.
     if (answer == ctl_force_defaults) {
         RESET_CARD_FORMAT();

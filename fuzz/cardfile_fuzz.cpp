@@ -24,8 +24,7 @@ using cards = std::vector<std::pair<std::string, std::string>>;
 
 cards listed() {
     cards out;
-    for (const CARD* c = first_card; c; c = c->next)
-        out.emplace_back(CARD_TITLE(c), CARD_TEXT(c));
+    for (const CARD* c = first_card; c; c = c->next) out.emplace_back(CARD_TITLE(c), CARD_TEXT(c));
     return out;
 }
 

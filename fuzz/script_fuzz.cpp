@@ -13,11 +13,33 @@ namespace {
 
 // The program's own verbs, as tavrin-play adds them.
 const std::vector<std::string> program_verbs = {
-    "activate", "cardfile", "cards add", "cards clear", "cards fill", "cards load", "cards save",
-    "cards unselect", "close-task", "expect attribute", "expect card-list", "expect cardfile",
-    "expect cards", "expect help", "expect loaded", "expect profile", "expect profile-keys",
-    "expect task-color", "expect task-open", "expect task-title", "expect viewer", "file", "mkdir",
-    "symlink", "task-background", "task-event", "unreadable",
+    "activate",
+    "cardfile",
+    "cards add",
+    "cards clear",
+    "cards fill",
+    "cards load",
+    "cards save",
+    "cards unselect",
+    "close-task",
+    "expect attribute",
+    "expect card-list",
+    "expect cardfile",
+    "expect cards",
+    "expect help",
+    "expect loaded",
+    "expect profile",
+    "expect profile-keys",
+    "expect task-color",
+    "expect task-open",
+    "expect task-title",
+    "expect viewer",
+    "file",
+    "mkdir",
+    "symlink",
+    "task-background",
+    "task-event",
+    "unreadable",
 };
 
 std::string summary(const std::vector<script::step>& steps) {

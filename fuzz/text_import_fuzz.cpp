@@ -36,8 +36,7 @@ std::vector<std::string> cards_of(const std::string& bytes, int16_t charset, int
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     // The tab, or a delimiter of the input's own, the way a user may set any code.
-    const int16_t delimiter =
-        size % 2 == 0 ? int16_t{9} : static_cast<int16_t>(static_cast<signed char>(data[0]));
+    const int16_t delimiter = size % 2 == 0 ? int16_t{9} : static_cast<int16_t>(static_cast<signed char>(data[0]));
     std::string without_cr;
     for (char c : bytes)
         if (c != '\r') without_cr += c;

@@ -58,7 +58,7 @@ struct help_viewer {
     QTextBrowser* browser = nullptr;
     QPushButton* back = nullptr;
 
-    std::string path;        // the file that `file` was read from
+    std::string path;  // the file that `file` was read from
     struct timespec mtime {};
     help_file file;
 

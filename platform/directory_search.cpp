@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
@@ -23,46 +23,37 @@ struct search_walk::visited {
 search_walk::search_walk() : d(std::make_unique<visited>()) {}
 search_walk::~search_walk() = default;
 
-bool search_walk::enter(dev_t device, ino_t inode)
-{
-    return d->directories.emplace(device, inode).second;
-}
+bool search_walk::enter(dev_t device, ino_t inode) { return d->directories.emplace(device, inode).second; }
 
 namespace {
 
 // The directory that a pattern names: what stands before its name part, or
 // the whole pattern when it has none.
-std::string pattern_directory(const char* pattern)
-{
+std::string pattern_directory(const char* pattern) {
     std::string text = pattern;
     size_t slash = text.rfind('/');
     std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
-    if (name == "*" || name == "*.*")
-        text.erase(slash == std::string::npos ? 0 : slash + 1);
+    if (name == "*" || name == "*.*") text.erase(slash == std::string::npos ? 0 : slash + 1);
     return text.empty() ? std::string(".") : text;
 }
 
 // Opens a directory, also one whose path is longer than a single system call
 // takes: such a path is followed a stretch at a time, each stretch opened
 // below the one before it. A descriptor, or -1 with errno set.
-int open_directory_fd(const std::string& path)
-{
-    if (path.size() < PATH_MAX)
-        return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int open_directory_fd(const std::string& path) {
+    if (path.size() < PATH_MAX) return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int fd = path[0] == '/' ? open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : AT_FDCWD;
     size_t at = path.find_first_not_of('/');
     while (at != std::string::npos && at < path.size() && (fd >= 0 || fd == AT_FDCWD)) {
         size_t end = at + PATH_MAX - 1 < path.size() ? path.rfind('/', at + PATH_MAX - 1) : path.size();
         if (end == std::string::npos || end <= at) {
-            if (fd >= 0)
-                close(fd);
+            if (fd >= 0) close(fd);
             errno = ENAMETOOLONG;  // one name longer than any stretch
             return -1;
         }
         int below = openat(fd, path.substr(at, end - at).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         int reason = errno;
-        if (fd != AT_FDCWD)
-            close(fd);
+        if (fd != AT_FDCWD) close(fd);
         fd = below;
         at = end < path.size() ? path.find_first_not_of('/', end) : std::string::npos;
         if (fd < 0) {
@@ -70,26 +61,21 @@ int open_directory_fd(const std::string& path)
             return -1;
         }
     }
-    if (fd == AT_FDCWD)
-        return open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd == AT_FDCWD) return open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return fd;
 }
 
 // The one entry of a directory for a name, or false when it is none that the
 // search gives.
-bool make_entry(int dir_fd, const char* name, unsigned attrib, dos_entry* entry)
-{
+bool make_entry(int dir_fd, const char* name, unsigned attrib, dos_entry* entry) {
     struct stat st;
-    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;  // gone since it was listed
+    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;  // gone since it was listed
     if (S_ISDIR(st.st_mode)) {
-        if ((attrib & A_SUBDIR) == 0)
-            return false;
+        if ((attrib & A_SUBDIR) == 0) return false;
         entry->attrib = A_SUBDIR;
     } else if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
         entry->attrib = A_ARCH;
-        if ((st.st_mode & S_IWUSR) == 0 && !S_ISLNK(st.st_mode))
-            entry->attrib |= A_RDONLY;
+        if ((st.st_mode & S_IWUSR) == 0 && !S_ISLNK(st.st_mode)) entry->attrib |= A_RDONLY;
     } else {
         return false;  // a device, pipe or socket
     }
@@ -99,8 +85,7 @@ bool make_entry(int dir_fd, const char* name, unsigned attrib, dos_entry* entry)
     return true;
 }
 
-void give(find_t* info)
-{
+void give(find_t* info) {
     static_cast<dos_entry&>(*info) = std::move(info->entries[info->next]);
     ++info->next;
 }
@@ -108,11 +93,9 @@ void give(find_t* info)
 // Every entry of an open directory that the search gives, in the byte order
 // of their names. The descriptor stays open and is the caller's. 0, or the
 // errno value of a directory that cannot be read.
-unsigned read_entries(int fd, unsigned attrib, std::vector<dos_entry>* entries)
-{
+unsigned read_entries(int fd, unsigned attrib, std::vector<dos_entry>* entries) {
     int own = dup(fd);
-    if (own < 0)
-        return unsigned(errno);
+    if (own < 0) return unsigned(errno);
     DIR* dir = fdopendir(own);
     if (dir == nullptr) {
         unsigned reason = unsigned(errno);
@@ -121,27 +104,22 @@ unsigned read_entries(int fd, unsigned attrib, std::vector<dos_entry>* entries)
     }
     errno = 0;
     while (const dirent* d = readdir(dir)) {
-        if (d->d_name[0] == '.')
-            continue;
+        if (d->d_name[0] == '.') continue;
         dos_entry entry;
-        if (make_entry(fd, d->d_name, attrib, &entry))
-            entries->push_back(std::move(entry));
+        if (make_entry(fd, d->d_name, attrib, &entry)) entries->push_back(std::move(entry));
         errno = 0;
     }
     closedir(dir);
-    std::sort(entries->begin(), entries->end(),
-              [](const dos_entry& a, const dos_entry& b) { return a.name < b.name; });
+    std::sort(entries->begin(), entries->end(), [](const dos_entry& a, const dos_entry& b) { return a.name < b.name; });
     return 0;
 }
 
 // What the mount table says of a device's file system type, for the one
 // type that shares its magic number with an ordinary one (devtmpfs with
 // tmpfs).
-std::string mounted_type(dev_t device)
-{
+std::string mounted_type(dev_t device) {
     std::FILE* table = std::fopen("/proc/self/mountinfo", "re");
-    if (table == nullptr)
-        return std::string();
+    if (table == nullptr) return std::string();
     char line[4096];
     std::string found;
     while (found.empty() && std::fgets(line, sizeof line, table) != nullptr) {
@@ -150,8 +128,7 @@ std::string mounted_type(dev_t device)
             makedev(major_number, minor_number) != device)
             continue;
         const char* dash = std::strstr(line, " - ");
-        if (dash == nullptr)
-            continue;
+        if (dash == nullptr) continue;
         const char* type = dash + 3;
         found.assign(type, std::strcspn(type, " \n"));
     }
@@ -161,32 +138,30 @@ std::string mounted_type(dev_t device)
 
 // The file systems that show the kernel's state rather than files, by the
 // magic numbers that statfs gives for them.
-bool is_pseudo_type(long type)
-{
+bool is_pseudo_type(long type) {
     static const long types[] = {
-        0x9fa0,      // proc
-        0x62656572,  // sysfs
-        0x1cd1,      // devpts
-        0x27e0eb,    // cgroup
-        0x63677270,  // cgroup2
-        0x73636673,  // securityfs
-        0x64626720,  // debugfs
-        0x74726163,  // tracefs
-        0x6165676c,  // pstore
+        0x9fa0,            // proc
+        0x62656572,        // sysfs
+        0x1cd1,            // devpts
+        0x27e0eb,          // cgroup
+        0x63677270,        // cgroup2
+        0x73636673,        // securityfs
+        0x64626720,        // debugfs
+        0x74726163,        // tracefs
+        0x6165676c,        // pstore
         long(0xcafe4a11),  // bpf
-        0x62656570,  // configfs
-        0x65735543,  // fusectl
-        0x19800202,  // mqueue
-        0x42494e4d,  // binfmt_misc
+        0x62656570,        // configfs
+        0x65735543,        // fusectl
+        0x19800202,        // mqueue
+        0x42494e4d,        // binfmt_misc
         long(0xde5e81e4),  // efivarfs
         long(0xf97cff8c),  // selinuxfs
-        0x6e736673,  // nsfs
-        0x7655821,   // resctrl
-        0x67596969,  // rpc_pipefs
+        0x6e736673,        // nsfs
+        0x7655821,         // resctrl
+        0x67596969,        // rpc_pipefs
     };
     for (long t : types)
-        if (type == t)
-            return true;
+        if (type == t) return true;
     return false;
 }
 
@@ -194,13 +169,11 @@ constexpr long tmpfs_magic = 0x01021994;
 
 }  // namespace
 
-unsigned dos_findfirst(const char* pattern, unsigned attrib, find_t* info, search_walk* walk)
-{
+unsigned dos_findfirst(const char* pattern, unsigned attrib, find_t* info, search_walk* walk) {
     info->entries.clear();
     info->next = 0;
     int fd = open_directory_fd(pattern_directory(pattern));
-    if (fd < 0)
-        return errno != 0 ? unsigned(errno) : unsigned(ENOENT);
+    if (fd < 0) return errno != 0 ? unsigned(errno) : unsigned(ENOENT);
     struct stat self;
     if (walk != nullptr && fstat(fd, &self) == 0 && !walk->enter(self.st_dev, self.st_ino)) {
         close(fd);
@@ -208,16 +181,13 @@ unsigned dos_findfirst(const char* pattern, unsigned attrib, find_t* info, searc
     }
     unsigned result = read_entries(fd, attrib, &info->entries);
     close(fd);
-    if (result != 0)
-        return result;
-    if (info->entries.empty())
-        return ENOENT;
+    if (result != 0) return result;
+    if (info->entries.empty()) return ENOENT;
     give(info);
     return 0;
 }
 
-unsigned dos_findnext(find_t* info)
-{
+unsigned dos_findnext(find_t* info) {
     if (info->next >= info->entries.size()) {
         info->entries.clear();
         info->next = 0;
@@ -227,8 +197,7 @@ unsigned dos_findnext(find_t* info)
     return 0;
 }
 
-void dos_pack_time(time_t when, uint16_t* date, uint16_t* time)
-{
+void dos_pack_time(time_t when, uint16_t* date, uint16_t* time) {
     struct tm local;
     bool known = localtime_r(&when, &local) != nullptr;
     int year = known ? local.tm_year + 1900 : 1980;
@@ -269,25 +238,21 @@ struct directory_walk::state {
 
     // Whether the directory open on fd, on that device, is a pseudo file
     // system; each device is asked about once.
-    bool is_pseudo(int fd, dev_t device)
-    {
+    bool is_pseudo(int fd, dev_t device) {
         auto known = pseudo.find(device);
-        if (known != pseudo.end())
-            return known->second;
+        if (known != pseudo.end()) return known->second;
         struct statfs fs;
         bool answer = false;
         if (fstatfs(fd, &fs) == 0) {
             answer = is_pseudo_type(long(fs.f_type));
-            if (!answer && long(fs.f_type) == tmpfs_magic)
-                answer = mounted_type(device) == "devtmpfs";
+            if (!answer && long(fs.f_type) == tmpfs_magic) answer = mounted_type(device) == "devtmpfs";
         }
         pseudo.emplace(device, answer);
         return answer;
     }
 
     // Lists the directory open on fd as a new level; the walk owns fd from here.
-    unsigned push(int fd)
-    {
+    unsigned push(int fd) {
         struct stat self;
         if (fstat(fd, &self) != 0) {
             unsigned reason = unsigned(errno);
@@ -337,61 +302,41 @@ namespace {
 directory_walk::descent_hook test_descent_hook = nullptr;
 }
 
-directory_walk::directory_walk(unsigned attrib) : d(std::make_unique<state>())
-{
-    d->attrib = attrib;
-}
+directory_walk::directory_walk(unsigned attrib) : d(std::make_unique<state>()) { d->attrib = attrib; }
 
-directory_walk::~directory_walk()
-{
+directory_walk::~directory_walk() {
     for (level& l : d->levels)
-        if (l.fd >= 0)
-            close(l.fd);
+        if (l.fd >= 0) close(l.fd);
 }
 
-void directory_walk::set_descent_hook(descent_hook hook)
-{
-    test_descent_hook = hook;
-}
+void directory_walk::set_descent_hook(descent_hook hook) { test_descent_hook = hook; }
 
-unsigned directory_walk::open_root(const std::string& path)
-{
+unsigned directory_walk::open_root(const std::string& path) {
     errno = 0;
     int fd = open_directory_fd(path.empty() ? std::string(".") : path);
-    if (fd < 0)
-        return errno != 0 ? unsigned(errno) : unsigned(ENOENT);
+    if (fd < 0) return errno != 0 ? unsigned(errno) : unsigned(ENOENT);
     return d->push(fd);
 }
 
-const dos_entry* directory_walk::next()
-{
-    if (d->levels.empty())
-        return nullptr;
+const dos_entry* directory_walk::next() {
+    if (d->levels.empty()) return nullptr;
     level& current = d->levels.back();
-    if (current.next >= current.entries.size())
-        return nullptr;
+    if (current.next >= current.entries.size()) return nullptr;
     return &current.entries[current.next++];
 }
 
-unsigned directory_walk::enter(const std::string& name)
-{
-    if (d->levels.empty())
-        return ENOENT;
+unsigned directory_walk::enter(const std::string& name) {
+    if (d->levels.empty()) return ENOENT;
     level& current = d->levels.back();
-    if (current.fd < 0)
-        return ENOENT;  // its descriptor was lost on the way back up
-    if (test_descent_hook != nullptr)
-        test_descent_hook(current.fd, name.c_str());
+    if (current.fd < 0) return ENOENT;  // its descriptor was lost on the way back up
+    if (test_descent_hook != nullptr) test_descent_hook(current.fd, name.c_str());
     int fd = openat(current.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return unsigned(errno);
+    if (fd < 0) return unsigned(errno);
     return d->push(fd);
 }
 
-bool directory_walk::leave()
-{
-    if (d->levels.size() <= 1)
-        return false;
+bool directory_walk::leave() {
+    if (d->levels.size() <= 1) return false;
     level& child = d->levels.back();
     level& parent = d->levels[d->levels.size() - 2];
     // A parent closed for the budget is opened again through the child's
@@ -416,12 +361,8 @@ bool directory_walk::leave()
         d->spare.push_back(std::move(child.entries));
     }
     d->levels.pop_back();
-    if (d->first_open >= d->levels.size())
-        d->first_open = d->levels.size() - 1;
+    if (d->first_open >= d->levels.size()) d->first_open = d->levels.size() - 1;
     return true;
 }
 
-size_t directory_walk::depth() const
-{
-    return d->levels.size();
-}
+size_t directory_walk::depth() const { return d->levels.size(); }

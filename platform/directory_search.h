@@ -8,9 +8,9 @@
 // sockets, the counterpart of DOS's system files).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>

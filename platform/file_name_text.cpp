@@ -3,8 +3,7 @@
 #include "bytes/code_pages.h"
 #include "bytes/utf8.h"
 
-std::string file_name_to_card_text(const std::string& bytes, uint16_t code_page, size_t* replaced)
-{
+std::string file_name_to_card_text(const std::string& bytes, uint16_t code_page, size_t* replaced) {
     size_t unshown = 0;
     std::string text;
     text.reserve(bytes.size());
@@ -22,7 +21,6 @@ std::string file_name_to_card_text(const std::string& bytes, uint16_t code_page,
         unshown += byte < 0 ? 1 : 0;
         at += length;
     }
-    if (replaced != nullptr)
-        *replaced += unshown;
+    if (replaced != nullptr) *replaced += unshown;
     return text;
 }

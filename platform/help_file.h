@@ -9,8 +9,8 @@
 #include <string>
 
 struct help_file {
-    std::string style;                        // the document's style sheet, may be empty
-    std::map<uint32_t, std::string> topics;   // context number -> the topic's HTML
+    std::string style;                       // the document's style sheet, may be empty
+    std::map<uint32_t, std::string> topics;  // context number -> the topic's HTML
 };
 
 // false when the text holds no topic at all.

@@ -7,17 +7,17 @@
 // strings Windows-1252: names and values are converted on their way through.
 #include "platform/profile.h"
 
-#include <cctype>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include <map>
 #include <optional>
@@ -466,9 +466,8 @@ std::string profile_read_path(const char* section, const char* key) {
 
 bool profile_write_path(const char* section, const char* key, const std::string& path, bool only_if_absent) {
     if (!profile_section_name_ok(section) || !profile_key_name_ok(key)) return false;
-    profile_change change{only_if_absent ? profile_change::add_key : profile_change::set_key,
-                          profile_utf8_of(section), profile_utf8_of(key),
-                          profile_encode_value(path, !profile_is_utf8(path))};
+    profile_change change{only_if_absent ? profile_change::add_key : profile_change::set_key, profile_utf8_of(section),
+                          profile_utf8_of(key), profile_encode_value(path, !profile_is_utf8(path))};
     return write_change(nullptr, change) != 0;
 }
 

@@ -15,8 +15,8 @@ int GetProfileString(const char* section, const char* key, const char* dflt, cha
 int WriteProfileString(const char* section, const char* key, const char* value);
 
 int GetPrivateProfileInt(const char* section, const char* key, int dflt, const char* file);
-int GetPrivateProfileString(const char* section, const char* key, const char* dflt, char* destination,
-                            int size, const char* file);
+int GetPrivateProfileString(const char* section, const char* key, const char* dflt, char* destination, int size,
+                            const char* file);
 int WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
 
 // A batch of profile calls: while one is open, each file is read once and
@@ -34,10 +34,8 @@ public:
     profile_batch(const profile_batch&) = delete;
     profile_batch& operator=(const profile_batch&) = delete;
     // Ends the batch before the scope does; false when its rewrite failed.
-    bool end()
-    {
-        if (ended)
-            return true;
+    bool end() {
+        if (ended) return true;
         ended = true;
         return profile_end_batch();
     }
@@ -70,5 +68,4 @@ int profile_add_string(const char* section, const char* key, const char* value);
 // that the file stays UTF-8. "" when absent. With only_if_absent, as
 // profile_add_string.
 std::string profile_read_path(const char* section, const char* key);
-bool profile_write_path(const char* section, const char* key, const std::string& path,
-                        bool only_if_absent = false);
+bool profile_write_path(const char* section, const char* key, const std::string& path, bool only_if_absent = false);

@@ -14,7 +14,6 @@ const std::string utf8_byte_order_mark = "\xEF\xBB\xBF";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-
 bool same_name(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -100,8 +99,7 @@ profile_text::profile_text(const std::string& bytes) {
         }
         lines.push_back(std::move(l));
     }
-    if (!lines.empty() && !lines.front().end.empty() && lines.front().end.back() == '\n')
-        line_end = lines.front().end;
+    if (!lines.empty() && !lines.front().end.empty() && lines.front().end.back() == '\n') line_end = lines.front().end;
 }
 
 void profile_text::end_last_line() {
@@ -235,7 +233,9 @@ bool profile_key_name_ok(const char* key) {
 }
 
 std::string profile_encode_value(const std::string& value, bool escape_high_bytes) {
-    auto escaped = [escape_high_bytes](unsigned char b) { return b < 0x20 || b == 0x7f || (escape_high_bytes && b >= 0x80); };
+    auto escaped = [escape_high_bytes](unsigned char b) {
+        return b < 0x20 || b == 0x7f || (escape_high_bytes && b >= 0x80);
+    };
     bool quote = !value.empty() && (is_blank(value.front()) || is_blank(value.back()) || value.front() == '"');
     for (char c : value)
         if (escaped(static_cast<unsigned char>(c))) quote = true;

@@ -32,8 +32,8 @@ public:
 
 private:
     struct line {
-        std::string text;   // without its line end
-        std::string end;    // "\n", "\r\n", or "\r" or "" for a last line without LF
+        std::string text;  // without its line end
+        std::string end;   // "\n", "\r\n", or "\r" or "" for a last line without LF
     };
     std::string byte_order_mark;  // the mark the file started with, or ""
     std::vector<line> lines;

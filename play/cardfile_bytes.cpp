@@ -18,8 +18,7 @@ void put32(std::string* out, uint32_t value) { append_le32(*out, value); }
 
 }  // namespace
 
-std::string cardfile_bytes(const play_cards& cards)
-{
+std::string cardfile_bytes(const play_cards& cards) {
     std::string out = "MGC";
     put16(&out, uint32_t(cards.size()));
     uint32_t offset = uint32_t(header_size + entry_size * cards.size());
@@ -40,8 +39,7 @@ std::string cardfile_bytes(const play_cards& cards)
     return out;
 }
 
-play_card fill_card(int k)
-{
+play_card fill_card(int k) {
     char title[32];
     std::snprintf(title, sizeof title, "Card %04d", k);
     return {title, std::string("Text of ") + title + "\r\nsecond line"};

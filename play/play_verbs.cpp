@@ -29,18 +29,17 @@
 #include <QStyle>
 #include <QWidget>
 
-#include "common/open_save_loop.h"
-#include "play/cardfile_bytes.h"
 #include "app/task_window.h"
 #include "cards/card_list.h"
+#include "common/open_save_loop.h"
+#include "help_window/win_help.h"
 #include "platform/profile.h"
 #include "platform/profile_store.h"
-#include "help_window/win_help.h"
+#include "play/cardfile_bytes.h"
 #include "play/script_player.h"
 #include "play/script_shortcut.h"
 #include "toolkit/xvt.h"
 #include "toolkit/xvt_qt.h"
-
 
 namespace {
 
@@ -52,32 +51,26 @@ struct program_calls {
     bool load_done = false;
 };
 
-bool parse_int(const std::string& text, long* value)
-{
-    if (text.empty())
-        return false;
+bool parse_int(const std::string& text, long* value) {
+    if (text.empty()) return false;
     char* end = nullptr;
     *value = std::strtol(text.c_str(), &end, 10);
     return *end == '\0';
 }
 
-bool read_file(const std::string& path, std::string* bytes)
-{
+bool read_file(const std::string& path, std::string* bytes) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
 
-bool write_file(const std::string& path, const std::string& bytes)
-{
+bool write_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     return bool((out << bytes).flush());
 }
 
-std::string shown(const std::string& bytes)
-{
+std::string shown(const std::string& bytes) {
     std::string out;
     for (unsigned char c : bytes) {
         if (c == '\r')
@@ -97,38 +90,31 @@ std::string shown(const std::string& bytes)
 }
 
 // The file holds exactly these bytes; otherwise says where it first differs.
-bool compare_file(const std::string& path, const std::string& name, const std::string& expected,
-                  std::string* failure)
-{
+bool compare_file(const std::string& path, const std::string& name, const std::string& expected, std::string* failure) {
     std::string found;
     if (!read_file(path, &found)) {
         *failure = name + " is missing";
         return false;
     }
-    if (found == expected)
-        return true;
+    if (found == expected) return true;
     size_t at = 0;
-    while (at < found.size() && at < expected.size() && found[at] == expected[at])
-        ++at;
-    *failure = name + " has " + std::to_string(found.size()) + " bytes, not the " +
-               std::to_string(expected.size()) + " expected; they first differ at offset " + std::to_string(at);
+    while (at < found.size() && at < expected.size() && found[at] == expected[at]) ++at;
+    *failure = name + " has " + std::to_string(found.size()) + " bytes, not the " + std::to_string(expected.size()) +
+               " expected; they first differ at offset " + std::to_string(at);
     return false;
 }
 
-bool card_pairs(const args_t& args, size_t from, play_cards* cards, std::string* failure)
-{
+bool card_pairs(const args_t& args, size_t from, play_cards* cards, std::string* failure) {
     if ((args.size() - from) % 2 != 0) {
         *failure = "needs pairs of title and text";
         return false;
     }
-    for (size_t i = from; i + 1 < args.size(); i += 2)
-        cards->emplace_back(args[i], args[i + 1]);
+    for (size_t i = from; i + 1 < args.size(); i += 2) cards->emplace_back(args[i], args[i + 1]);
     return true;
 }
 
 // "$HOME" in an expected value stands for the user's home directory.
-std::string with_home(std::string text)
-{
+std::string with_home(std::string text) {
     const char* home = std::getenv("HOME");
     for (size_t at = text.find("$HOME"); at != std::string::npos && home != nullptr; at = text.find("$HOME", at))
         text.replace(at, 5, home);
@@ -138,44 +124,34 @@ std::string with_home(std::string text)
 // A regular file that cannot be opened for reading. Permissions stop an
 // ordinary user; the superuser passes them, so for it the name becomes a
 // link to one of the kernel's write-only attribute files instead.
-bool make_unreadable(const std::string& path)
-{
-    if (!write_file(path, "MGC") || chmod(path.c_str(), 0) != 0)
-        return false;
+bool make_unreadable(const std::string& path) {
+    if (!write_file(path, "MGC") || chmod(path.c_str(), 0) != 0) return false;
     auto unreadable = [&path] {
         int fd = open(path.c_str(), O_RDONLY);
-        if (fd >= 0)
-            close(fd);
+        if (fd >= 0) close(fd);
         return fd < 0;
     };
-    if (unreadable())
-        return true;
+    if (unreadable()) return true;
     for (const char* target : {"/sys/bus/pci/rescan", "/sys/bus/platform/drivers_probe", "/sys/bus/cpu/uevent"}) {
         std::error_code error;
         std::filesystem::remove(path, error);
         std::filesystem::create_symlink(target, path, error);
-        if (!error && std::filesystem::is_regular_file(path, error) && unreadable())
-            return true;
+        if (!error && std::filesystem::is_regular_file(path, error) && unreadable()) return true;
     }
     return false;
 }
 
-int16_t select_none(CARD*)
-{
-    return 0;
-}
+int16_t select_none(CARD*) { return 0; }
 
 // The argument line that the test viewer recorded: its argument count, then
 // each argument on a line of its own.
-std::string viewer_record_path()
-{
+std::string viewer_record_path() {
     const char* path = std::getenv("TAVRIN_VIEWER_RECORD");
     return path != nullptr ? path : "";
 }
 
 // The profile as the program left it, and a second copy of the program on the same profile.
-void add_profile_verbs(script_player* player)
-{
+void add_profile_verbs(script_player* player) {
     player->add_verb("expect profile", [](const args_t& args, std::string* failure) {
         if (args.size() != 2) {
             *failure = "needs a key and a value (or absent)";
@@ -186,8 +162,7 @@ void add_profile_verbs(script_player* player)
         GetProfileString("tavrin", args[0].c_str(), absent, value.data(), int(value.size()));
         std::string found = value.data();
         std::string expected = args[1] == "absent" ? std::string(absent) : with_home(args[1]);
-        if (found == expected)
-            return true;
+        if (found == expected) return true;
         *failure = "profile key " + args[0] + " is " + (found == absent ? "absent" : shown(found)) + ", not " +
                    (args[1] == "absent" ? "absent" : shown(expected));
         return false;
@@ -197,11 +172,9 @@ void add_profile_verbs(script_player* player)
         std::string bytes;
         read_file(profile_directory() + "/win.ini", &bytes);
         std::vector<std::string> keys = profile_text(bytes).key_names("tavrin");
-        if (keys == args)
-            return true;
+        if (keys == args) return true;
         std::string listed;
-        for (const std::string& key : keys)
-            listed += " " + key;
+        for (const std::string& key : keys) listed += " " + key;
         *failure = "section tavrin holds the keys" + (listed.empty() ? std::string(" (none)") : listed);
         return false;
     });
@@ -218,12 +191,9 @@ void add_profile_verbs(script_player* player)
         while (start < bytes.size()) {
             size_t lf = bytes.find('\n', start);
             std::string line = bytes.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (line == args[0])
-                return true;
-            if (lf == std::string::npos)
-                break;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line == args[0]) return true;
+            if (lf == std::string::npos) break;
             start = lf + 1;
         }
         *failure = "the profile has no line " + shown(args[0]);
@@ -241,8 +211,8 @@ void add_profile_verbs(script_player* player)
         std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
         std::string script = player->resolve(args[0]);
         std::string profile = config != nullptr ? config : "";
-        std::vector<char*> argv = {const_cast<char*>("tavrin-play"), const_cast<char*>("--profile"),
-                                   profile.data(), script.data(), nullptr};
+        std::vector<char*> argv = {const_cast<char*>("tavrin-play"), const_cast<char*>("--profile"), profile.data(),
+                                   script.data(), nullptr};
         pid_t child = 0;
         if (profile.empty() || posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
             *failure = "cannot start another copy";
@@ -251,16 +221,14 @@ void add_profile_verbs(script_player* player)
         int status = 0;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            return true;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
         *failure = "the other copy did not play " + args[0] + " as scripted";
         return false;
     });
 }
 
 // What the status line, the help window and the next file dialog show.
-void add_status_and_help_verbs(script_player* player)
-{
+void add_status_and_help_verbs(script_player* player) {
     // What the task window's status line says.
     player->add_verb("expect status", [](const args_t& args, std::string* failure) {
         if (args.size() != 1) {
@@ -268,8 +236,7 @@ void add_status_and_help_verbs(script_player* player)
             return false;
         }
         std::string found = xvt_bytes(xvt_status_text());
-        if (found == args[0])
-            return true;
+        if (found == args[0]) return true;
         *failure = "the status line says " + shown(found);
         return false;
     });
@@ -283,8 +250,7 @@ void add_status_and_help_verbs(script_player* player)
         }
         QWidget* help = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == "tavrin_help" && widget->isVisible())
-                help = widget;
+            if (widget->objectName() == "tavrin_help" && widget->isVisible()) help = widget;
         if (help == nullptr) {
             *failure = "the help window is not open";
             return false;
@@ -295,8 +261,7 @@ void add_status_and_help_verbs(script_player* player)
             QWidget* target = help->focusWidget() != nullptr ? help->focusWidget() : help;
             Qt::Key key = keys[i].key();
             Qt::KeyboardModifiers modifiers = keys[i].keyboardModifiers();
-            if (qt_sendShortcutOverrideEvent(target, 0, key, modifiers, QString(), false, 1))
-                continue;
+            if (qt_sendShortcutOverrideEvent(target, 0, key, modifiers, QString(), false, 1)) continue;
             QKeyEvent press(QEvent::KeyPress, key, modifiers);
             QApplication::sendEvent(target, &press);
             QKeyEvent release(QEvent::KeyRelease, key, modifiers);
@@ -305,8 +270,7 @@ void add_status_and_help_verbs(script_player* player)
         // A button's mnemonic presses it and lets it go a moment later, as
         // the user sees it; the click comes with the release.
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-        while (std::chrono::steady_clock::now() < until)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return true;
     });
 
@@ -314,8 +278,7 @@ void add_status_and_help_verbs(script_player* player)
         uint32_t topic = 0;
         bool open = help_window_topic(&topic);
         if (args.size() == 1 && args[0] == "closed") {
-            if (!open)
-                return true;
+            if (!open) return true;
             *failure = "the help window shows topic " + std::to_string(topic);
             return false;
         }
@@ -324,8 +287,7 @@ void add_status_and_help_verbs(script_player* player)
             *failure = "needs a topic number or closed";
             return false;
         }
-        if (open && topic == uint32_t(expected))
-            return true;
+        if (open && topic == uint32_t(expected)) return true;
         *failure = open ? "the help window shows topic " + std::to_string(topic) : "the help window is not open";
         return false;
     });
@@ -341,22 +303,18 @@ void add_status_and_help_verbs(script_player* player)
         std::error_code ignored;
         std::string found = std::filesystem::weakly_canonical(dir.path, ignored).string();
         std::string expected = std::filesystem::weakly_canonical(player->resolve(with_home(args[0])), ignored).string();
-        if (found == expected)
-            return true;
+        if (found == expected) return true;
         *failure = "the file dialogs start in " + shown(found) + ", not " + shown(expected);
         return false;
     });
 }
 
 // The card list and the common open and save steps on it.
-void add_card_list_verbs(script_player* player, const std::shared_ptr<program_calls>& calls)
-{
+void add_card_list_verbs(script_player* player, const std::shared_ptr<program_calls>& calls) {
     player->add_verb("cards add", [](const args_t& args, std::string* failure) {
         play_cards cards;
-        if (!card_pairs(args, 0, &cards, failure))
-            return false;
-        for (const auto& [title, text] : cards)
-            ADD_CARD(title.c_str(), text.c_str());
+        if (!card_pairs(args, 0, &cards, failure)) return false;
+        for (const auto& [title, text] : cards) ADD_CARD(title.c_str(), text.c_str());
         return true;
     });
 
@@ -411,24 +369,20 @@ void add_card_list_verbs(script_player* player, const std::shared_ptr<program_ca
             *failure = "no load has run";
             return false;
         }
-        if (calls->load_result == expected)
-            return true;
+        if (calls->load_result == expected) return true;
         *failure = "the load gave " + std::to_string(calls->load_result);
         return false;
     });
 
     player->add_verb("expect card-list", [](const args_t& args, std::string* failure) {
         play_cards expected;
-        if (!card_pairs(args, 0, &expected, failure))
-            return false;
+        if (!card_pairs(args, 0, &expected, failure)) return false;
         play_cards found;
         for (CARD* card = first_card; card != nullptr; card = card->next)
             found.emplace_back(CARD_TITLE(card), CARD_TEXT(card));
-        if (found == expected)
-            return true;
+        if (found == expected) return true;
         *failure = "the card list holds " + std::to_string(found.size()) + " cards:";
-        for (const auto& [title, text] : found)
-            *failure += " " + shown(title) + " " + shown(text);
+        for (const auto& [title, text] : found) *failure += " " + shown(title) + " " + shown(text);
         return false;
     });
 
@@ -439,8 +393,7 @@ void add_card_list_verbs(script_player* player, const std::shared_ptr<program_ca
 }
 
 // The task window: its focus, events, theme, colours, hint, title and attributes.
-void add_task_window_verbs(script_player* player)
-{
+void add_task_window_verbs(script_player* player) {
     // The task window loses the focus to another window and gets it back.
     player->add_verb("activate", [](const args_t&, std::string* failure) {
         QMainWindow* task = xvt_task_widget();
@@ -490,8 +443,7 @@ void add_task_window_verbs(script_player* player)
         }
         QMainWindow* task = xvt_task_widget();
         bool open = task != nullptr && task->isVisible();
-        if (open == (flag != 0))
-            return true;
+        if (open == (flag != 0)) return true;
         *failure = open ? "the task window is still open" : "the task window is closed";
         return false;
     });
@@ -546,8 +498,7 @@ void add_task_window_verbs(script_player* player)
         task->centralWidget()->repaint();
         std::string found = xvt_bytes(xvt_task_hint());
         std::string expected = args[0] == "none" ? std::string() : args[0];
-        if (found == expected)
-            return true;
+        if (found == expected) return true;
         *failure = found.empty() ? "the client area shows no line" : "the client area shows " + shown(found);
         return false;
     });
@@ -577,8 +528,7 @@ void add_task_window_verbs(script_player* player)
             return false;
         }
         std::string found = task->windowTitle().toStdString();
-        if (found == args[0])
-            return true;
+        if (found == args[0]) return true;
         *failure = "the task window's title is " + shown(found);
         return false;
     });
@@ -591,30 +541,26 @@ void add_task_window_verbs(script_player* player)
             return false;
         }
         int32_t found = GET_VALUE(0, int32_t(attribute));
-        if (found == expected)
-            return true;
+        if (found == expected) return true;
         *failure = "attribute " + args[0] + " is " + std::to_string(found);
         return false;
     });
 }
 
 // Files prepared before a step and the bytes of the files written.
-void add_file_verbs(script_player* player)
-{
+void add_file_verbs(script_player* player) {
     player->add_verb("symlink", [player](const args_t& args, std::string* failure) {
         std::error_code error;
         if (args.size() == 2) {
             std::filesystem::create_symlink(args[1], player->resolve(args[0]), error);
-            if (!error)
-                return true;
+            if (!error) return true;
         }
         *failure = args.size() == 2 ? "cannot make the link " + args[0] : "needs a path and its target";
         return false;
     });
 
     player->add_verb("unreadable", [player](const args_t& args, std::string* failure) {
-        if (args.size() == 1 && make_unreadable(player->resolve(args[0])))
-            return true;
+        if (args.size() == 1 && make_unreadable(player->resolve(args[0]))) return true;
         *failure = args.size() == 1 ? "cannot make a file that cannot be opened at " + args[0] : "needs a path";
         return false;
     });
@@ -624,8 +570,7 @@ void add_file_verbs(script_player* player)
             *failure = "needs a path and its bytes";
             return false;
         }
-        if (write_file(player->resolve(args[0]), args[1]))
-            return true;
+        if (write_file(player->resolve(args[0]), args[1])) return true;
         *failure = "cannot write " + args[0];
         return false;
     });
@@ -644,8 +589,7 @@ void add_file_verbs(script_player* player)
             *failure = "needs a path and pairs of title and text";
             return false;
         }
-        if (write_file(player->resolve(args[0]), cardfile_bytes(cards)))
-            return true;
+        if (write_file(player->resolve(args[0]), cardfile_bytes(cards))) return true;
         *failure = "cannot write " + args[0];
         return false;
     });
@@ -666,15 +610,13 @@ void add_file_verbs(script_player* player)
             return false;
         }
         play_cards cards;
-        for (long k = from; k <= to; ++k)
-            cards.push_back(fill_card(int(k)));
+        for (long k = from; k <= to; ++k) cards.push_back(fill_card(int(k)));
         return compare_file(player->resolve(args[0]), args[0], cardfile_bytes(cards), failure);
     });
 }
 
 // How the test viewer was started.
-void add_viewer_verbs(script_player* player)
-{
+void add_viewer_verbs(script_player* player) {
     // The test viewer runs apart from the program: give it a moment to
     // write what it was started with.
     player->add_verb("expect viewer", [player](const args_t& args, std::string* failure) {
@@ -690,8 +632,7 @@ void add_viewer_verbs(script_player* player)
         while (!read_file(record, &found) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (none) {
-            if (!std::filesystem::exists(record))
-                return true;
+            if (!std::filesystem::exists(record)) return true;
             *failure = "the viewer was started: " + shown(found);
             return false;
         }
@@ -700,11 +641,9 @@ void add_viewer_verbs(script_player* player)
         if (args.size() == 2 && args[0] == "file")
             wanted = {std::filesystem::weakly_canonical(player->resolve(args[1])).string()};
         std::string expected = std::to_string(wanted.size()) + "\n";
-        for (const std::string& arg : wanted)
-            expected += arg + "\n";
+        for (const std::string& arg : wanted) expected += arg + "\n";
         std::filesystem::remove(record);
-        if (found == expected)
-            return true;
+        if (found == expected) return true;
         *failure = found.empty() ? "the viewer was not started" : "the viewer was started with " + shown(found);
         return false;
     });
@@ -712,8 +651,7 @@ void add_viewer_verbs(script_player* player)
 
 }  // namespace
 
-void add_program_verbs(script_player* player)
-{
+void add_program_verbs(script_player* player) {
     const auto calls = std::make_shared<program_calls>();
     add_profile_verbs(player);
     add_status_and_help_verbs(player);

@@ -61,9 +61,7 @@ bool read_quoted(const std::string& line, std::size_t* pos, std::string* out, st
             out->push_back(static_cast<char>(value));
             break;
         }
-        default:
-            *error = std::string("unknown escape \\") + e;
-            return false;
+        default: *error = std::string("unknown escape \\") + e; return false;
         }
     }
     *error = "text without its closing quote";
@@ -146,7 +144,9 @@ bool parse_dialog_step(const std::vector<token>& t, step* s, std::string* why) {
             return true;
         }
         if ((what == "checked" || what == "enabled" || what == "focused") && t.size() == 4 && to_flag(t[3], &n)) {
-            s->kind = what == "checked" ? verb::expect_checked : what == "enabled" ? verb::expect_enabled : verb::expect_focused;
+            s->kind = what == "checked"   ? verb::expect_checked
+                      : what == "enabled" ? verb::expect_enabled
+                                          : verb::expect_focused;
             s->number = n;
             return true;
         }
@@ -159,7 +159,9 @@ bool parse_dialog_step(const std::vector<token>& t, step* s, std::string* why) {
             if (s->texts.size() == t.size() - 3) return true;
         }
     }
-    *why = "not a dialog step (press N, click N, type N \"TEXT\", select N K, close, key \"KEYS\", expect N text|checked|enabled|focused|items ...)";
+    *why =
+        "not a dialog step (press N, click N, type N \"TEXT\", select N K, close, key \"KEYS\", expect N "
+        "text|checked|enabled|focused|items ...)";
     return false;
 }
 
@@ -385,29 +387,50 @@ bool match_custom(const std::vector<token>& t, const std::vector<std::string>& c
 
 bool needs_window(verb kind) {
     switch (kind) {
-    case verb::dialog: case verb::press: case verb::click: case verb::type: case verb::select:
-    case verb::close: case verb::expect_text: case verb::expect_checked: case verb::expect_enabled:
-    case verb::expect_items: case verb::open_file: case verb::save_file: case verb::open_folder: case verb::confirm:
-    case verb::prompt: case verb::error: case verb::dialog_key: case verb::expect_focused:
-        return true;
-    default:
-        return false;
+    case verb::dialog:
+    case verb::press:
+    case verb::click:
+    case verb::type:
+    case verb::select:
+    case verb::close:
+    case verb::expect_text:
+    case verb::expect_checked:
+    case verb::expect_enabled:
+    case verb::expect_items:
+    case verb::open_file:
+    case verb::save_file:
+    case verb::open_folder:
+    case verb::confirm:
+    case verb::prompt:
+    case verb::error:
+    case verb::dialog_key:
+    case verb::expect_focused: return true;
+    default: return false;
     }
 }
 
 bool may_change_windows(verb kind) {
     switch (kind) {
-    case verb::press: case verb::click: case verb::close: case verb::dialog_key: case verb::open_file: case verb::save_file: case verb::open_folder:
-    case verb::confirm: case verb::prompt: case verb::error: case verb::command: case verb::menu:
-    case verb::key: case verb::custom:
-        return true;
-    default:
-        return false;
+    case verb::press:
+    case verb::click:
+    case verb::close:
+    case verb::dialog_key:
+    case verb::open_file:
+    case verb::save_file:
+    case verb::open_folder:
+    case verb::confirm:
+    case verb::prompt:
+    case verb::error:
+    case verb::command:
+    case verb::menu:
+    case verb::key:
+    case verb::custom: return true;
+    default: return false;
     }
 }
 
-bool parse_script(const std::string& text, const std::vector<std::string>& custom_verbs,
-                  std::vector<step>* steps, std::string* error) {
+bool parse_script(const std::string& text, const std::vector<std::string>& custom_verbs, std::vector<step>* steps,
+                  std::string* error) {
     std::istringstream in(text);
     std::string raw;
     int line_number = 0;

@@ -18,13 +18,13 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QPalette>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -36,7 +36,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
 
 using script::step;
 using script::verb;
@@ -175,7 +174,8 @@ QAction* find_menu_item(const std::vector<std::string>& path, std::string* probl
 bool menu_path_enabled(const std::vector<std::string>& path) {
     std::string ignored;
     for (std::size_t n = 1; n <= path.size(); ++n) {
-        QAction* action = find_menu_item(std::vector<std::string>(path.begin(), path.begin() + static_cast<long>(n)), &ignored);
+        QAction* action =
+            find_menu_item(std::vector<std::string>(path.begin(), path.begin() + static_cast<long>(n)), &ignored);
         if (action == nullptr || !action->isEnabled()) return false;
     }
     return true;
@@ -196,7 +196,7 @@ struct script_player::impl {
     bool loop_running = false;  // the task window's loop has begun and not ended
     bool run_over = false;
     bool failed = false;
-    bool done = false;  // the task window has been closed by the player
+    bool done = false;      // the task window has been closed by the player
     bool deferred = false;  // checks left for after the run
     std::string failure;
 
@@ -256,11 +256,13 @@ struct script_player::impl {
 
     static bool plays_after_run(verb kind) {
         switch (kind) {
-        case verb::clipboard_set: case verb::clipboard_expect: case verb::expect_file_bytes:
-        case verb::expect_file_same: case verb::expect_file_missing: case verb::custom:
-            return true;
-        default:
-            return false;
+        case verb::clipboard_set:
+        case verb::clipboard_expect:
+        case verb::expect_file_bytes:
+        case verb::expect_file_same:
+        case verb::expect_file_missing:
+        case verb::custom: return true;
+        default: return false;
         }
     }
 
@@ -374,8 +376,9 @@ struct script_player::impl {
                 return decision::fail;
             }
             if (!busy.empty() || !loop_running) return decision::wait;
-            *why = open.empty() ? "expected " + describe_expected(s) + ", which never came"
-                                : "expected " + describe_expected(s) + ", but " + describe(open.back().info) + " is open";
+            *why = open.empty()
+                       ? "expected " + describe_expected(s) + ", which never came"
+                       : "expected " + describe_expected(s) + ", but " + describe(open.back().info) + " is open";
             return decision::fail;
         }
         if (const open_window* other = new_modal()) {
@@ -614,7 +617,8 @@ struct script_player::impl {
             }
             if (auto* combo = qobject_cast<QComboBox*>(control)) {
                 if (s.number < 0 || s.number >= combo->count()) {
-                    *problem = "list " + std::to_string(s.control) + " has " + std::to_string(combo->count()) + " items";
+                    *problem =
+                        "list " + std::to_string(s.control) + " has " + std::to_string(combo->count()) + " items";
                     return false;
                 }
                 combo->setCurrentIndex(s.number);
@@ -653,7 +657,8 @@ struct script_player::impl {
             int have = focus == control ? 1 : 0;
             if (have == s.number) return true;
             QVariant id = focus != nullptr ? focus->property("ctlId") : QVariant();
-            *problem = "the focus is on " + (id.isValid() ? "control " + std::to_string(id.toInt()) : std::string("no control"));
+            *problem = "the focus is on " +
+                       (id.isValid() ? "control " + std::to_string(id.toInt()) : std::string("no control"));
             return false;
         }
         case verb::expect_enabled: {
@@ -698,8 +703,9 @@ struct script_player::impl {
             const QStringList proposed = dialog->selectedFiles();
             QFileInfo have(proposed.isEmpty() ? QString() : proposed.first());
             if (have.absoluteFilePath() != info.absoluteFilePath()) {
-                *problem = "the dialog proposes " + (have.fileName().isEmpty() ? std::string("no name")
-                                                                               : xvt_path_bytes(have.absoluteFilePath()));
+                *problem =
+                    "the dialog proposes " +
+                    (have.fileName().isEmpty() ? std::string("no name") : xvt_path_bytes(have.absoluteFilePath()));
                 return false;
             }
             QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
@@ -831,8 +837,8 @@ struct script_player::impl {
         if (have == want) return true;
         std::size_t at = 0;
         while (at < have.size() && at < want.size() && have[at] == want[at]) ++at;
-        *problem = path + " differs at byte " + std::to_string(at) + " (" + std::to_string(have.size()) + " bytes, expected " +
-                   std::to_string(want.size()) + " bytes): " + hex_of(have.substr(at, 32));
+        *problem = path + " differs at byte " + std::to_string(at) + " (" + std::to_string(have.size()) +
+                   " bytes, expected " + std::to_string(want.size()) + " bytes): " + hex_of(have.substr(at, 32));
         return false;
     }
 

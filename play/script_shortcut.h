@@ -4,9 +4,9 @@
 // user and its tests.
 #pragma once
 
+#include <QtGui/qtguiglobal.h>
 #include <QObject>
 #include <QString>
-#include <QtGui/qtguiglobal.h>
 
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
                                                const QString& text, bool autorep, ushort count);

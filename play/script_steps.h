@@ -10,12 +10,12 @@ namespace script {
 
 enum class verb {
     // Inside a dialog block (dialog is the block's id).
-    dialog,          // the header: that dialog is on top
-    press,           // push button `control`
-    click,           // check box or radio button `control`
-    type,            // text into edit `control`
-    select,          // item `number` of list `control`
-    close,           // the window frame's close button
+    dialog,  // the header: that dialog is on top
+    press,   // push button `control`
+    click,   // check box or radio button `control`
+    type,    // text into edit `control`
+    select,  // item `number` of list `control`
+    close,   // the window frame's close button
     expect_text,
     expect_checked,  // `number` 0 or 1
     expect_enabled,  // `number` 0 or 1
@@ -23,16 +23,16 @@ enum class verb {
     dialog_key,      // texts[0]: keys to the dialog's focused control
     expect_focused,  // `number` 0 or 1
     // Answers to the toolkit's own windows.
-    open_file,       // texts[0] prompt; path, or cancel
-    save_file,       // flag: take the name the dialog proposes, which must be path
-    open_folder,     // texts[0] prompt; path, or cancel
-    confirm,         // texts[0] question; flag yes
-    prompt,          // texts[0] prompt; flag answered, texts[1] answer
-    error,           // texts[0] message
+    open_file,    // texts[0] prompt; path, or cancel
+    save_file,    // flag: take the name the dialog proposes, which must be path
+    open_folder,  // texts[0] prompt; path, or cancel
+    confirm,      // texts[0] question; flag yes
+    prompt,       // texts[0] prompt; flag answered, texts[1] answer
+    error,        // texts[0] message
     // Top-level actions and checks.
-    command,         // `number`
-    menu,            // texts: the path of item texts
-    key,             // texts[0]
+    command,  // `number`
+    menu,     // texts: the path of item texts
+    key,      // texts[0]
     clipboard_set,
     clipboard_expect,
     expect_file_bytes,    // path, texts[0] the bytes
@@ -64,7 +64,7 @@ bool may_change_windows(verb kind);
 
 // Parses a whole script; false with "line N: ..." in error. custom_verbs are
 // the words of the program's own verbs ("expect profile").
-bool parse_script(const std::string& text, const std::vector<std::string>& custom_verbs,
-                  std::vector<step>* steps, std::string* error);
+bool parse_script(const std::string& text, const std::vector<std::string>& custom_verbs, std::vector<step>* steps,
+                  std::string* error);
 
 }  // namespace script

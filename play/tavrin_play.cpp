@@ -13,10 +13,10 @@
 
 #include <QApplication>
 
-#include "platform/gnu_options.h"
-#include "play/play_verbs.h"
 #include "app/tavrin_main.h"
 #include "cards/card_list.h"
+#include "platform/gnu_options.h"
+#include "play/play_verbs.h"
 #include "play/script_player.h"
 
 namespace {
@@ -26,15 +26,14 @@ constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
 constexpr int exit_no_program = 3;
 
-int usage()
-{
-    std::fprintf(stderr, "usage: tavrin-play [--profile DIR] SCRIPT\n"
-                         "Try 'tavrin-play --help' for more information.\n");
+int usage() {
+    std::fprintf(stderr,
+                 "usage: tavrin-play [--profile DIR] SCRIPT\n"
+                 "Try 'tavrin-play --help' for more information.\n");
     return exit_usage;
 }
 
-void print_help()
-{
+void print_help() {
     std::printf(
         "Usage: tavrin-play [--profile DIR] SCRIPT\n"
         "Run Tavrin on Qt's offscreen platform while a scripted user plays SCRIPT,\n"
@@ -54,26 +53,21 @@ void print_help()
 // A configuration directory of the run's own, removed when the run ends.
 struct temporary_folder {
     std::string path;
-    temporary_folder()
-    {
+    temporary_folder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-play-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
-        if (mkdtemp(name.data()) != nullptr)
-            path = name.data();
+        if (mkdtemp(name.data()) != nullptr) path = name.data();
     }
-    ~temporary_folder()
-    {
+    ~temporary_folder() {
         std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
     }
     temporary_folder(const temporary_folder&) = delete;
     temporary_folder& operator=(const temporary_folder&) = delete;
 };
 
-int play(const std::string& profile, const std::string& script)
-{
+int play(const std::string& profile, const std::string& script) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("XDG_CONFIG_HOME", profile.c_str(), 1);
 
@@ -118,8 +112,7 @@ int play(const std::string& profile, const std::string& script)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string profile;
     std::string script;
     for (int i = 1; i < argc; ++i) {
@@ -137,14 +130,12 @@ int main(int argc, char** argv)
                 return usage();
             }
             profile = argv[++i];
-        }
-        else if (argv[i][0] == '-' || !script.empty())
+        } else if (argv[i][0] == '-' || !script.empty())
             return refuse_argument("tavrin-play", argv[i]);
         else
             script = argv[i];
     }
-    if (script.empty())
-        return usage();
+    if (script.empty()) return usage();
 
     if (!profile.empty()) {
         std::error_code error;

@@ -44,11 +44,9 @@ const std::vector<export_row>& rows() {
 const QUARN_EXPORT_TABLE* quarn_export_table() {
     static const std::vector<QUARN_EXPORT> exports = [] {
         std::vector<QUARN_EXPORT> out;
-        for (const export_row& r : rows())
-            out.push_back({r.ordinal, r.name, r.symbol, r.signature.c_str(), r.entry});
+        for (const export_row& r : rows()) out.push_back({r.ordinal, r.name, r.symbol, r.signature.c_str(), r.entry});
         return out;
     }();
-    static const QUARN_EXPORT_TABLE table = {quarn_load_status(), static_cast<int16_t>(exports.size()),
-                                             exports.data()};
+    static const QUARN_EXPORT_TABLE table = {quarn_load_status(), static_cast<int16_t>(exports.size()), exports.data()};
     return &table;
 }

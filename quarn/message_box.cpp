@@ -47,8 +47,7 @@ int32_t RES_MESSAGE_BOX_EH(int32_t win, S_EVENT* ep) {
             HELP_SHOW(record->help, win, record->topic);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

@@ -24,8 +24,8 @@ void* PROGRESS_DIALOG_CREATE(int16_t dialog_rid, int16_t text_control_id) {
     if (object == nullptr) return nullptr;
     object->cancelled = 0;
     object->text_control_id = text_control_id;
-    object->dialog = CREATE_RES_DIALOG(WD_MODELESS, dialog_rid, -1, PROGRESS_DIALOG_EH,
-                                       reinterpret_cast<APPL_DATA>(object));
+    object->dialog =
+        CREATE_RES_DIALOG(WD_MODELESS, dialog_rid, -1, PROGRESS_DIALOG_EH, reinterpret_cast<APPL_DATA>(object));
     return object;
 }
 
@@ -33,8 +33,10 @@ int16_t PROGRESS_DIALOG_UPDATE(void* object, const char* text) {
     progress_dialog* p = as_progress(object);
     if (p == nullptr) return 0;
     // Show the text, unless the window is gone.
-    if (p->dialog != 0) SET_TITLE(GET_CTL_WINDOW(p->dialog, p->text_control_id), text);
-    else if (!p->cancelled) xvt_headless_progress(text);
+    if (p->dialog != 0)
+        SET_TITLE(GET_CTL_WINDOW(p->dialog, p->text_control_id), text);
+    else if (!p->cancelled)
+        xvt_headless_progress(text);
     // Let the toolkit handle what is waiting, a click on Cancel among it.
     PROCESS_EVENTS();
     // The flag as it is after those events.
@@ -64,8 +66,7 @@ int32_t PROGRESS_DIALOG_EH(int32_t win, S_EVENT* ep) {
             p->cancelled = 1;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

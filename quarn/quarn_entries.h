@@ -24,8 +24,7 @@ QUARN_API void* PROGRESS_DIALOG_CREATE(int16_t dialog_rid, int16_t text_control_
 // Profile access
 QUARN_API int16_t INITFILE_PUTSTRING(void* object, const char* key, const char* value);
 QUARN_API int16_t INITFILE_PUTINT(void* object, const char* key, int16_t value);
-QUARN_API int16_t INITFILE_GETSTRING(void* object, const char* key, char* destination, const char* dflt,
-                                     int16_t size);
+QUARN_API int16_t INITFILE_GETSTRING(void* object, const char* key, char* destination, const char* dflt, int16_t size);
 QUARN_API int16_t INITFILE_GETINT(void* object, const char* key, int16_t dflt);
 QUARN_API void INITFILE_DESTROY(void* object);
 QUARN_API void* INITFILE_CREATE_FILE(const char* section, const char* file);

@@ -32,10 +32,10 @@ extern "C" QUARN_API const QUARN_EXPORT_TABLE* quarn_export_table();
 // here cannot be part of an entry: using it does not compile.
 template <class T>
 struct quarn_type;
-#define QUARN_TYPE_TEXT(type)                            \
-    template <>                                          \
-    struct quarn_type<type> {                            \
-        static constexpr const char* text = #type;       \
+#define QUARN_TYPE_TEXT(type)                      \
+    template <>                                    \
+    struct quarn_type<type> {                      \
+        static constexpr const char* text = #type; \
     }
 QUARN_TYPE_TEXT(void);
 QUARN_TYPE_TEXT(void*);

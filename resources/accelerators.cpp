@@ -5,12 +5,9 @@
 // Shift+Ins reach commands of the program; the dispatcher ignores the other
 // three ids, so those keys are taken and do nothing.
 const XVT_ACCEL accelerators_9001[] = {
-    {"Alt+Backspace", CMD_ALT_BACKSPACE},
-    {"Shift+Del", CMD_SHIFT_DEL},
-    {"Ctrl+Ins", CMD_COPY_TO_CLIPBOARD},
-    {"Shift+Ins", CMD_PASTE_FROM_CLIPBOARD},
-    {"Ctrl+Backspace", CMD_CTRL_BACKSPACE},
-    {nullptr, 0},
+    {"Alt+Backspace", CMD_ALT_BACKSPACE},   {"Shift+Del", CMD_SHIFT_DEL},
+    {"Ctrl+Ins", CMD_COPY_TO_CLIPBOARD},    {"Shift+Ins", CMD_PASTE_FROM_CLIPBOARD},
+    {"Ctrl+Backspace", CMD_CTRL_BACKSPACE}, {nullptr, 0},
 };
 
 // The keys a desktop user expects of every program, beside those: F1 for

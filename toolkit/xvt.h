@@ -54,7 +54,7 @@ constexpr int32_t ATTR_10007 = 10007;        // set to 1 by the program before s
 // The configuration record that the program hands to REAL_XVT_SYSTEM.
 struct XVT_CONFIG {
     int16_t menu_bar_rid;
-    int16_t reserved;            // left 0
+    int16_t reserved;  // left 0
     const char* appl_name;
     const char* base_appl_name;
     const char* taskwin_title;
@@ -63,8 +63,7 @@ struct XVT_CONFIG {
 // Starts Qt, creates the task window with the menu bar and accelerators,
 // sends create, runs the event loop until the task window is closed, sends
 // destroy and returns.
-XVT_API void REAL_XVT_SYSTEM(XVT_CONFIG* config, EVENT_HANDLER task_eh, APPL_DATA app_data,
-                             int argc, char** argv);
+XVT_API void REAL_XVT_SYSTEM(XVT_CONFIG* config, EVENT_HANDLER task_eh, APPL_DATA app_data, int argc, char** argv);
 
 // The code page of the program's texts (the Cardfile code page of
 // bytes/code_pages.h) in which every text the toolkit shows or hands back
@@ -76,8 +75,7 @@ XVT_API void SET_VALUE(WINDOW win, int32_t attribute, int32_t value);
 
 // Kind 8: returns once the dialog has closed (0). Kind 9: returns the dialog's
 // window at once. parent is the 32-bit value -1 in every call of the system.
-XVT_API WINDOW CREATE_RES_DIALOG(int16_t kind, int16_t rid, int32_t parent, EVENT_HANDLER eh,
-                                 APPL_DATA app_data);
+XVT_API WINDOW CREATE_RES_DIALOG(int16_t kind, int16_t rid, int32_t parent, EVENT_HANDLER eh, APPL_DATA app_data);
 XVT_API APPL_DATA GET_APP_DATA(WINDOW win);
 XVT_API void CLOSE_WINDOW(WINDOW win);
 

@@ -33,9 +33,7 @@ public:
 
 protected:
     void nextCheckState() override {}
-    bool event(QEvent* event) override {
-        return xvt_detail::click_on_mnemonic(this, event) || QCheckBox::event(event);
-    }
+    bool event(QEvent* event) override { return xvt_detail::click_on_mnemonic(this, event) || QCheckBox::event(event); }
 };
 
 class XvtRadioButton : public QRadioButton {

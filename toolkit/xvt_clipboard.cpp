@@ -14,8 +14,8 @@ constexpr int16_t text_format = 0;
 
 struct clipboard_state {
     bool open = false;
-    std::vector<char> read_text;   // what CB_GET gave, until CB_CLOSE
-    std::vector<char> write_block; // what CB_MALLOC gave, until CB_PUT or CB_CLOSE
+    std::vector<char> read_text;    // what CB_GET gave, until CB_CLOSE
+    std::vector<char> write_block;  // what CB_MALLOC gave, until CB_PUT or CB_CLOSE
 };
 
 clipboard_state& clip() {

@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
-
 namespace {
 
 bool holds_path(const QWidget* widget) { return widget->property("xvtPath").toBool(); }

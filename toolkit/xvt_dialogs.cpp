@@ -151,8 +151,7 @@ WINDOW CREATE_RES_DIALOG(int16_t kind, int16_t rid, int32_t, EVENT_HANDLER eh, A
     // Create before it shows; a handler may close it right there.
     send_event(dialog, E_CREATE, 0);
     if (record_of(dialog)->closing) {
-        if (kind == WD_MODAL)
-            delete dialog;
+        if (kind == WD_MODAL) delete dialog;
         return 0;
     }
     info.title = dialog->windowTitle();

@@ -182,7 +182,8 @@ int16_t run_file_dialog(S_FILESPEC* spec, const char* prompt, bool save) {
         // A path that the caller refuses is not asked about at all; the
         // dialog comes back with what it first proposed.
         if (save && spec->refuse) {
-            std::string reason = spec->refuse(xvt_path_bytes(completed_target(chosen.first(), spec).absoluteFilePath()));
+            std::string reason =
+                spec->refuse(xvt_path_bytes(completed_target(chosen.first(), spec).absoluteFilePath()));
             if (!reason.empty()) {
                 XVT_ERROR(reason.c_str());
                 continue;

@@ -37,8 +37,8 @@ struct handled_window {
     EVENT_HANDLER handler = nullptr;
     APPL_DATA app_data = 0;
     int16_t rid = 0;
-    int16_t kind = 0;       // WD_MODAL, WD_MODELESS, or 0 for the task window
-    bool closing = false;   // CLOSE_WINDOW has run; no more events
+    int16_t kind = 0;      // WD_MODAL, WD_MODELESS, or 0 for the task window
+    bool closing = false;  // CLOSE_WINDOW has run; no more events
 };
 handled_window* record_of(QWidget* widget);
 void attach_record(QWidget* widget, const handled_window& record);
@@ -67,7 +67,6 @@ void end_wait_cursor();
 // A scripted user follows the windows through the hooks and needs Qt's own
 // dialogs, whose widgets it can reach.
 bool scripted_user();
-
 
 // Runs a modal window in its own nested loop and announces it to the hook.
 int run_modal(QDialog* dialog, const xvt_modal& info);

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QListWidget>
 
-
 namespace {
 
 QListWidget* list_of(WINDOW win) { return qobject_cast<QListWidget*>(xvt_detail::lookup(win)); }

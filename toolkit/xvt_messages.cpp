@@ -3,9 +3,9 @@
 #include "toolkit/xvt_internal.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QIcon>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -113,8 +113,7 @@ void XVT_ERROR(const char* text) {
         if (headless_front() != nullptr) headless_front()->error(text != nullptr ? text : "");
         return;
     }
-    QMessageBox box(QMessageBox::Warning, window_title(), xvt_text(text), QMessageBox::Ok,
-                    xvt_detail::dialog_parent());
+    QMessageBox box(QMessageBox::Warning, window_title(), xvt_text(text), QMessageBox::Ok, xvt_detail::dialog_parent());
     box.setTextFormat(Qt::PlainText);
     set_sharp_icon(&box, xvt_icon::warning);
     box.setDefaultButton(QMessageBox::Ok);

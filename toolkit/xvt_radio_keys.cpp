@@ -8,8 +8,8 @@
 // A group is what the program takes for one: radio buttons with consecutive
 // control ids; and, so that two groups whose ids happen to meet stay apart,
 // only those that share one layout.
-#include "toolkit/xvt_internal.h"
 #include "toolkit/xvt_buttons.h"
+#include "toolkit/xvt_internal.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -127,8 +127,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* button = qobject_cast<XvtRadioButton*>(watched);
         if (button == nullptr) return false;
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut || event->type() == QEvent::EnabledChange ||
-            event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
+            event->type() == QEvent::EnabledChange || event->type() == QEvent::ShowToParent ||
+            event->type() == QEvent::HideToParent)
             fix_tab_stop(button);
         if (event->type() != QEvent::KeyPress) return false;
         const int step = step_of(static_cast<QKeyEvent*>(event), button);

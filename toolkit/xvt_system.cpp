@@ -33,8 +33,8 @@ struct run_state {
     std::unordered_map<int16_t, QAction*> actions;
     QPainter* painter = nullptr;  // while the client area paints
     COLOR background = COLOR_WHITE;
-    QLabel* status = nullptr;     // the status line's text
-    QString hint;                 // drawn by the last update
+    QLabel* status = nullptr;  // the status line's text
+    QString hint;              // drawn by the last update
 };
 
 run_state& state() {
@@ -267,9 +267,10 @@ void REAL_XVT_SYSTEM(XVT_CONFIG* config, EVENT_HANDLER task_eh, APPL_DATA app_da
 
     // The desktop session asks before it ends: quit with word 1 asks the
     // program, which consents with QUIT_OK; then quit with word 0 ends it.
-    QMetaObject::Connection session = QObject::connect(app, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
-        if (!session_ending()) manager.cancel();
-    });
+    QMetaObject::Connection session =
+        QObject::connect(app, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
+            if (!session_ending()) manager.cancel();
+        });
 
     // Create, show, run until the task window closes.
     send_event(task.get(), E_CREATE, 0);
@@ -300,16 +301,13 @@ void REAL_XVT_SYSTEM(XVT_CONFIG* config, EVENT_HANDLER task_eh, APPL_DATA app_da
 
 int32_t GET_VALUE(WINDOW win, int32_t attribute) {
     switch (attribute) {
-    case ATTR_TASK_WINDOW:
-        return xvt_window_of(state().task);
+    case ATTR_TASK_WINDOW: return xvt_window_of(state().task);
     case ATTR_NATIVE_WINDOW:
         // The window value itself: platform services turn it back into the
         // widget with xvt_widget.
         return lookup(win) != nullptr ? win : 0;
-    case ATTR_10007:
-        return attribute_10007;
-    default:
-        return 0;
+    case ATTR_10007: return attribute_10007;
+    default: return 0;
     }
 }
 

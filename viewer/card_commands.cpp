@@ -28,8 +28,7 @@ void add_card_command::undo() {
     model_->show(std::min(row_, model_->rowCount() - 1));
 }
 
-duplicate_card_command::duplicate_card_command(card_model* model, uint64_t source)
-    : model_(model), source_(source) {
+duplicate_card_command::duplicate_card_command(card_model* model, uint64_t source) : model_(model), source_(source) {
     setText(tr("Duplicate Card"));
 }
 

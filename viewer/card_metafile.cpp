@@ -145,21 +145,12 @@ private:
 
     void one(uint16_t function, record& r) {
         switch (function) {
-        case META_SETWINDOWORG:
-            org_ = QPoint(r.s16(1), r.s16(0));
-            break;
-        case META_SETWINDOWEXT:
-            ext_ = QSize(r.s16(1), r.s16(0));
-            break;
-        case META_SETTEXTCOLOR:
-            text_colour_ = colour_ref(r.u32(0));
-            break;
+        case META_SETWINDOWORG: org_ = QPoint(r.s16(1), r.s16(0)); break;
+        case META_SETWINDOWEXT: ext_ = QSize(r.s16(1), r.s16(0)); break;
+        case META_SETTEXTCOLOR: text_colour_ = colour_ref(r.u32(0)); break;
         case META_SETBKCOLOR:
-        case META_SETBKMODE:
-            break;
-        case META_MOVETO:
-            at_ = map(r.s16(1), r.s16(0));
-            break;
+        case META_SETBKMODE: break;
+        case META_MOVETO: at_ = map(r.s16(1), r.s16(0)); break;
         case META_LINETO: {
             const QPointF to = map(r.s16(1), r.s16(0));
             if (r.ok) painter_.drawLine(at_, to);
@@ -198,7 +189,8 @@ private:
         case META_DIBCREATEPATTERNBRUSH:
         case META_CREATEREGION: {
             object o;
-            o.kind = function == META_DIBCREATEPATTERNBRUSH || function == META_CREATEPATTERNBRUSH ? object::a_brush : object::other;
+            o.kind = function == META_DIBCREATEPATTERNBRUSH || function == META_CREATEPATTERNBRUSH ? object::a_brush
+                                                                                                   : object::other;
             o.brush = QBrush(Qt::gray);
             add(o);
             break;
@@ -223,18 +215,24 @@ private:
             const size_t o = function == META_ROUNDRECT ? 2 : 0;
             const QRectF box = rect(r.s16(o + 3), r.s16(o + 2), r.s16(o + 1), r.s16(o + 0));
             if (!r.ok) break;
-            if (function == META_RECTANGLE) painter_.drawRect(box);
-            else if (function == META_ELLIPSE) painter_.drawEllipse(box);
-            else painter_.drawRoundedRect(box, std::abs(r.s16(1)) * drawn_.width() / 2.0 / std::max(1, std::abs(ext_.width())),
-                                          std::abs(r.s16(0)) * scale_y() / 2);
+            if (function == META_RECTANGLE)
+                painter_.drawRect(box);
+            else if (function == META_ELLIPSE)
+                painter_.drawEllipse(box);
+            else
+                painter_.drawRoundedRect(
+                    box, std::abs(r.s16(1)) * drawn_.width() / 2.0 / std::max(1, std::abs(ext_.width())),
+                    std::abs(r.s16(0)) * scale_y() / 2);
             break;
         }
         case META_POLYGON:
         case META_POLYLINE: {
             const QPolygonF polygon = points(r, 1, r.u16(0));
             if (!r.ok) break;
-            if (function == META_POLYGON) painter_.drawPolygon(polygon);
-            else painter_.drawPolyline(polygon);
+            if (function == META_POLYGON)
+                painter_.drawPolygon(polygon);
+            else
+                painter_.drawPolyline(polygon);
             break;
         }
         case META_POLYPOLYGON: {
@@ -273,25 +271,29 @@ private:
         }
         case META_STRETCHDIB: {
             // After the raster operation, the colour use comes first here.
-            const QRectF to = QRectF(map(r.s16(10), r.s16(9)), map(r.s16(10) + r.s16(8), r.s16(9) + r.s16(7))).normalized();
+            const QRectF to =
+                QRectF(map(r.s16(10), r.s16(9)), map(r.s16(10) + r.s16(8), r.s16(9) + r.s16(7))).normalized();
             const QRect from(r.s16(6), r.s16(5), r.s16(4), r.s16(3));
             if (r.ok) dib(r, 11, to, from);
             break;
         }
         case META_DIBSTRETCHBLT: {
-            const QRectF to = QRectF(map(r.s16(9), r.s16(8)), map(r.s16(9) + r.s16(7), r.s16(8) + r.s16(6))).normalized();
+            const QRectF to =
+                QRectF(map(r.s16(9), r.s16(8)), map(r.s16(9) + r.s16(7), r.s16(8) + r.s16(6))).normalized();
             const QRect from(r.s16(5), r.s16(4), r.s16(3), r.s16(2));
             if (r.ok) dib(r, 10, to, from);
             break;
         }
         case META_DIBBITBLT: {
-            const QRectF to = QRectF(map(r.s16(7), r.s16(6)), map(r.s16(7) + r.s16(5), r.s16(6) + r.s16(4))).normalized();
+            const QRectF to =
+                QRectF(map(r.s16(7), r.s16(6)), map(r.s16(7) + r.s16(5), r.s16(6) + r.s16(4))).normalized();
             const QRect from(r.s16(3), r.s16(2), r.s16(5), r.s16(4));
             if (r.ok) dib(r, 8, to, from);
             break;
         }
         case META_SETDIBTODEV: {
-            const QRectF to = QRectF(map(r.s16(8), r.s16(7)), map(r.s16(8) + r.s16(6), r.s16(7) + r.s16(5))).normalized();
+            const QRectF to =
+                QRectF(map(r.s16(8), r.s16(7)), map(r.s16(8) + r.s16(6), r.s16(7) + r.s16(5))).normalized();
             if (r.ok) dib(r, 9, to, QRect());
             break;
         }

@@ -4,9 +4,7 @@
 
 card_model::card_model(QObject* parent) : QAbstractListModel(parent) {}
 
-int card_model::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(document_.size());
-}
+int card_model::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(document_.size()); }
 
 QVariant card_model::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return QVariant();
@@ -79,9 +77,7 @@ int card_model::row_of(uint64_t id) const {
     return at < document_.size() ? int(at) : -1;
 }
 
-uint64_t card_model::id_of(int row) const {
-    return row >= 0 && row < rowCount() ? document_.card(size_t(row)).id : 0;
-}
+uint64_t card_model::id_of(int row) const { return row >= 0 && row < rowCount() ? document_.card(size_t(row)).id : 0; }
 
 int card_model::add_card(const QString& title, const QString& text) {
     const std::string stored = encode_card_text(kind(), code_page_, title);

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "viewer/card_metafile.h"
 #include <QCoreApplication>
+#include "viewer/card_metafile.h"
 
 namespace {
 
@@ -94,7 +94,10 @@ QImage ole_bitmap(const std::string& o, size_t at, size_t size, QRgb foreground)
         return sample(width, height, [&](int x, int y) -> QRgb {
             unsigned index = 0;
             for (int p = 0; p < 4; ++p)
-                index |= unsigned((byte_at(o, from + size_t(y) * row + size_t(p) * stride + size_t(x / 8)) >> (7 - x % 8)) & 1) << p;
+                index |=
+                    unsigned((byte_at(o, from + size_t(y) * row + size_t(p) * stride + size_t(x / 8)) >> (7 - x % 8)) &
+                             1)
+                    << p;
             return WINDOWS_16[index];
         });
     }
@@ -107,16 +110,16 @@ QImage ole_bitmap(const std::string& o, size_t at, size_t size, QRgb foreground)
             return WINDOWS_16[x % 2 == 0 ? b >> 4 : b & 0x0F];
         });
     case 8:
-        return sample(width, height,
-                      [&](int x, int y) -> QRgb { return device_colour_8(byte_at(o, from + size_t(y) * stride + size_t(x))); });
+        return sample(width, height, [&](int x, int y) -> QRgb {
+            return device_colour_8(byte_at(o, from + size_t(y) * stride + size_t(x)));
+        });
     case 24:
     case 32:
         return sample(width, height, [&](int x, int y) -> QRgb {
             const size_t p = from + size_t(y) * stride + size_t(x) * size_t(bits / 8);
             return qRgb(byte_at(o, p + 2), byte_at(o, p + 1), byte_at(o, p));
         });
-    default:
-        return QImage();
+    default: return QImage();
     }
 }
 
@@ -213,13 +216,11 @@ QImage decode_dib(const std::string& o, size_t at, size_t size) {
             if (compression == 3) return qRgb(masked(v, masks[0]), masked(v, masks[1]), masked(v, masks[2]));
             return qRgb(int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF));
         });
-    default:
-        return QImage();
+    default: return QImage();
     }
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 card_picture picture_of(cardfile_kind kind, const document_card& card, QRgb foreground) {
     card_picture picture;
@@ -234,23 +235,18 @@ card_picture picture_of(cardfile_kind kind, const document_card& card, QRgb fore
     const size_t at = place.data_offset, size = std::min(place.data_size, o.size() - std::min(o.size(), at));
     switch (place.format) {
     case format::mgc_bitmap:
-        picture.image = mono_bits(o, at, size, int(place.width), int(place.height),
-                                  size_t((place.width + 15) / 16) * 2, foreground);
+        picture.image = mono_bits(o, at, size, int(place.width), int(place.height), size_t((place.width + 15) / 16) * 2,
+                                  foreground);
         break;
-    case format::bitmap:
-        picture.image = ole_bitmap(o, at, size, foreground);
-        break;
-    case format::dib:
-        picture.image = decode_dib(o, at, size);
-        break;
+    case format::bitmap: picture.image = ole_bitmap(o, at, size, foreground); break;
+    case format::dib: picture.image = decode_dib(o, at, size); break;
     case format::metafile:
         // Drawn as large as the card shows it, within the bound.
-        picture.image = draw_metafile_picture(o, at, size, drawn_size(std::max(1, picture.place.width()) * 2,
-                                                                      std::max(1, picture.place.height()) * 2));
+        picture.image = draw_metafile_picture(
+            o, at, size, drawn_size(std::max(1, picture.place.width()) * 2, std::max(1, picture.place.height()) * 2));
         break;
     case format::other:
-    case format::none:
-        break;
+    case format::none: break;
     }
     if (picture.image.isNull()) {
         const QString name = QString::fromLatin1(place.class_name.c_str());

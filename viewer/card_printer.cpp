@@ -38,7 +38,8 @@ void draw_card(QPainter& p, const QRectF& box, const card_model& model, int row,
     text_font.setPointSizeF(9 * scale);
     p.setFont(title_font);
     const QFontMetricsF title_metrics(title_font, p.device());
-    const QRectF title_box(box.left() + margin, box.top() + margin / 2, box.width() - 2 * margin, title_metrics.height());
+    const QRectF title_box(box.left() + margin, box.top() + margin / 2, box.width() - 2 * margin,
+                           title_metrics.height());
     p.setPen(Qt::black);
     p.drawText(title_box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                title_metrics.elidedText(model.title(row), Qt::ElideRight, title_box.width()));
@@ -75,7 +76,8 @@ void draw_card(QPainter& p, const QRectF& box, const card_model& model, int row,
 
 // The header sits in the top margin and the footer in the bottom one, each
 // centred, so that neither covers a card.
-void draw_header_and_footer(QPainter& p, const QRectF& paper, const QMarginsF& margins, const page_setup& setup, const print_job& job, int page) {
+void draw_header_and_footer(QPainter& p, const QRectF& paper, const QMarginsF& margins, const page_setup& setup,
+                            const print_job& job, int page) {
     QFont font("DejaVu Sans");
     font.setPointSizeF(9);
     p.setFont(font);
@@ -107,7 +109,8 @@ QList<QRectF> card_places(const QSizeF& paper, const QMarginsF& m) {
     if (columns < 1 || rows < 1) {
         const double scale = std::min(room_w / CARD_WIDTH_INCHES, room_h / CARD_HEIGHT_INCHES);
         const QSizeF card(CARD_WIDTH_INCHES * scale, CARD_HEIGHT_INCHES * scale);
-        places.append(QRectF(QPointF(m.left() + (room_w - card.width()) / 2, m.top() + (room_h - card.height()) / 2), card));
+        places.append(
+            QRectF(QPointF(m.left() + (room_w - card.width()) / 2, m.top() + (room_h - card.height()) / 2), card));
         return places;
     }
     const double block_w = columns * CARD_WIDTH_INCHES + (columns - 1) * GAP_INCHES;
@@ -117,8 +120,8 @@ QList<QRectF> card_places(const QSizeF& paper, const QMarginsF& m) {
     // Across, then down, in the order one reads a page.
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            places.append(QRectF(left + c * (CARD_WIDTH_INCHES + GAP_INCHES), top + r * (CARD_HEIGHT_INCHES + GAP_INCHES),
-                                 CARD_WIDTH_INCHES, CARD_HEIGHT_INCHES));
+            places.append(QRectF(left + c * (CARD_WIDTH_INCHES + GAP_INCHES),
+                                 top + r * (CARD_HEIGHT_INCHES + GAP_INCHES), CARD_WIDTH_INCHES, CARD_HEIGHT_INCHES));
     return places;
 }
 

@@ -19,9 +19,9 @@ enum class print_range { current_card, all_cards, index_lines };
 
 struct print_job {
     print_range range = print_range::all_cards;
-    int current_row = 0;     // the card that current_card prints
-    QString file_name;       // for &f
-    QDate date;              // for &d
+    int current_row = 0;  // the card that current_card prints
+    QString file_name;    // for &f
+    QDate date;           // for &d
 };
 
 // Where the cards go on one page, in inches from the paper's top left:

@@ -137,8 +137,7 @@ QString editor_form(const QString& text) {
     return out;
 }
 
-std::string splice_card_text(cardfile_kind kind, uint16_t code_page, const std::string& stored,
-                             const QString& edited) {
+std::string splice_card_text(cardfile_kind kind, uint16_t code_page, const std::string& stored, const QString& edited) {
     const page_table& table = table_of(code_page);
     const std::vector<unit> units = units_of(table, stored);
     const QString before = shown_text(units);
@@ -165,8 +164,8 @@ std::string splice_card_text(cardfile_kind kind, uint16_t code_page, const std::
     }
 }
 
-QString card_text_refusal(cardfile_kind kind, uint16_t code_page, const QString& text, size_t max_chars,
-                          bool is_title, const QString* before) {
+QString card_text_refusal(cardfile_kind kind, uint16_t code_page, const QString& text, size_t max_chars, bool is_title,
+                          const QString* before) {
     if (is_title && (text.contains(QChar('\n')) || text.contains(QChar('\r'))))
         return tr("An index line is one line; it cannot hold a line break.");
     if (text.count(QChar(0)) > (before ? before->count(QChar(0)) : 0))
@@ -179,9 +178,9 @@ QString card_text_refusal(cardfile_kind kind, uint16_t code_page, const QString&
             .arg(code_page_label(code_page));
     const size_t size = encode_card_text(kind, code_page, text).size();
     if (size > max_chars && (!before || size > encode_card_text(kind, code_page, *before).size())) {
-        return is_title ? tr("An index line holds at most %1 characters.").arg(max_chars)
-                        : tr("A card's text holds at most %1 characters, each line break counting as two.")
-                              .arg(max_chars);
+        return is_title
+                   ? tr("An index line holds at most %1 characters.").arg(max_chars)
+                   : tr("A card's text holds at most %1 characters, each line break counting as two.").arg(max_chars);
     }
     return QString();
 }

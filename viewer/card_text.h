@@ -29,13 +29,12 @@ QString editor_form(const QString& text);
 // encoded anew; every byte around it stays as it was (a no-break space, a lone
 // CR or LF), unless it can no longer be told apart from what was typed beside
 // it, when the line break next to the change takes the form CR LF.
-std::string splice_card_text(cardfile_kind kind, uint16_t code_page, const std::string& stored,
-                             const QString& edited);
+std::string splice_card_text(cardfile_kind kind, uint16_t code_page, const std::string& stored, const QString& edited);
 
 // Why a title or text cannot be stored as it stands, in a sentence for the
 // user, or an empty string when it can. max_chars is the limit of the field.
 // With before, the text that an edit changed: what the file already held
 // (a zero byte, a text past the limit) is let stand, so that the user can
 // still edit the card and shorten it, as long as the edit does not add to it.
-QString card_text_refusal(cardfile_kind kind, uint16_t code_page, const QString& text, size_t max_chars,
-                          bool is_title, const QString* before = nullptr);
+QString card_text_refusal(cardfile_kind kind, uint16_t code_page, const QString& text, size_t max_chars, bool is_title,
+                          const QString* before = nullptr);

@@ -1,12 +1,12 @@
 #include "viewer/card_view.h"
 
 #include <QEvent>
-#include <cmath>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "viewer/card_text.h"
 
@@ -141,7 +141,8 @@ void card_view::place_picture() {
         return;
     }
     const double scale = picture_scale();
-    const QRect place(int(shown_.place.x() * scale), int(shown_.place.y() * scale) - text_->verticalScrollBar()->value(),
+    const QRect place(int(shown_.place.x() * scale),
+                      int(shown_.place.y() * scale) - text_->verticalScrollBar()->value(),
                       std::max(1, int(shown_.place.width() * scale)), std::max(1, int(shown_.place.height() * scale)));
     if (!shown_.image.isNull()) {
         // Only the part of the picture inside the card's text is drawn, so
@@ -154,10 +155,10 @@ void card_view::place_picture() {
         }
         const QImage& image = shown_.image;
         const double sx = image.width() / double(place.width()), sy = image.height() / double(place.height());
-        const QRect source = QRect(int((visible.x() - place.x()) * sx), int((visible.y() - place.y()) * sy),
-                                   std::max(1, int(std::ceil(visible.width() * sx))),
-                                   std::max(1, int(std::ceil(visible.height() * sy))))
-                                 .intersected(image.rect());
+        const QRect source =
+            QRect(int((visible.x() - place.x()) * sx), int((visible.y() - place.y()) * sy),
+                  std::max(1, int(std::ceil(visible.width() * sx))), std::max(1, int(std::ceil(visible.height() * sy))))
+                .intersected(image.rect());
         // Drawn at the screen's own density, so that it stays sharp at scale 2.
         const qreal ratio = devicePixelRatioF();
         const drawn_key key{image.cacheKey(), source, visible.size(), ratio};
@@ -180,7 +181,8 @@ void card_view::place_picture() {
         picture_->setFrameShape(QFrame::Box);
         picture_->setToolTip(shown_.label);
     }
-    picture_->setGeometry(shown_.image.isNull() && place.width() < 8 ? QRect(place.topLeft(), picture_->sizeHint()) : place);
+    picture_->setGeometry(shown_.image.isNull() && place.width() < 8 ? QRect(place.topLeft(), picture_->sizeHint())
+                                                                     : place);
     picture_->show();
     picture_->raise();
 }

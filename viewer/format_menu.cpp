@@ -43,7 +43,8 @@ void import_file(main_window* window, import_format format) {
         std::vector<imported_card> cards;
         import_tally tally;
         import_options options;
-        if (!import_cards(format, name, options, &cards, &tally, &reason)) return fail(window, tr("Cannot Import"), reason);
+        if (!import_cards(format, name, options, &cards, &tally, &reason))
+            return fail(window, tr("Cannot Import"), reason);
         size_t left_out = 0;
         for (const imported_card& card : cards) {
             if (document.size() >= DOCUMENT_MAX_CARDS) {
@@ -54,7 +55,8 @@ void import_file(main_window* window, import_format format) {
         }
         note = tally_text(tally);
         if (left_out)
-            note += (note.empty() ? "" : "; ") + std::to_string(left_out) + " cards past the 1,260 of a Cardfile left out";
+            note +=
+                (note.empty() ? "" : "; ") + std::to_string(left_out) + " cards past the 1,260 of a Cardfile left out";
     }
     auto* other = new main_window;
     other->setAttribute(Qt::WA_DeleteOnClose);
@@ -67,21 +69,24 @@ void import_file(main_window* window, import_format format) {
 
 void export_file(main_window* window, export_format format) {
     const cardfile_document& document = window->model()->document();
-    const QString base = window->file_path().isEmpty() ? tr("Untitled") : QFileInfo(window->file_path()).completeBaseName();
+    const QString base =
+        window->file_path().isEmpty() ? tr("Untitled") : QFileInfo(window->file_path()).completeBaseName();
     if (format == export_format::pictures) {
-        const QString folder = QFileDialog::getExistingDirectory(window, tr("Folder for the Pictures"), start_folder(window));
+        const QString folder =
+            QFileDialog::getExistingDirectory(window, tr("Folder for the Pictures"), start_folder(window));
         if (folder.isEmpty()) return;
         picture_files_result written;
         std::string reason;
-        if (!export_picture_files(document, QFile::encodeName(folder).toStdString(), window->model()->code_page(), &written,
-                                  &reason))
+        if (!export_picture_files(document, QFile::encodeName(folder).toStdString(), window->model()->code_page(),
+                                  &written, &reason))
             return fail(window, tr("Cannot Export"), reason);
         window->statusBar()->showMessage(tr("%1 pictures written to %2").arg(written.written.size()).arg(folder), 8000);
         return;
     }
     const QString extension = QString::fromLatin1(export_format_extension(format));
-    const QString path = QFileDialog::getSaveFileName(window, tr("Export"), start_folder(window) + "/" + base + extension,
-                                                      tr("%1 files (*%2)").arg(export_format_name(format), extension));
+    const QString path =
+        QFileDialog::getSaveFileName(window, tr("Export"), start_folder(window) + "/" + base + extension,
+                                     tr("%1 files (*%2)").arg(export_format_name(format), extension));
     if (path.isEmpty()) return;
     export_options options;
     // The cards as the window shows them, in the page chosen for the file.
@@ -90,20 +95,24 @@ void export_file(main_window* window, export_format format) {
     std::string reason;
     if (!write_format_file(QFile::encodeName(path).toStdString(), export_bytes(format, document, options), &reason))
         return fail(window, tr("Cannot Export"), reason);
-    window->statusBar()->showMessage(tr("%1 cards written to %2").arg(document.size()).arg(QFileInfo(path).fileName()), 8000);
+    window->statusBar()->showMessage(tr("%1 cards written to %2").arg(document.size()).arg(QFileInfo(path).fileName()),
+                                     8000);
 }
 
 }  // namespace
 
 void add_format_menus(main_window* window, QMenu* file) {
     QMenu* import = file->addMenu(tr("&Import"));
-    import->addAction(tr("&CSV..."), window, [window] { import_file(window, import_format::csv); });
-    import->addAction(tr("&vCard..."), window, [window] { import_file(window, import_format::vcard); });
-    import->addAction(tr("&JSON..."), window, [window] { import_file(window, import_format::json); });
+    import->addAction(tr("&CSV..."), window, [window] { import_file(window, import_format::csv);
+});
+    import->addAction(tr("&vCard..."), window, [window] { import_file(window, import_format::vcard);
+    });
+    import->addAction(tr("&JSON..."), window, [window] { import_file(window, import_format::json);
+    });
     QMenu* out = file->addMenu(tr("Export &To"));
     out->addAction(tr("&CSV..."), window, [window] { export_file(window, export_format::csv); });
     out->addAction(tr("&vCard..."), window, [window] { export_file(window, export_format::vcard); });
     out->addAction(tr("&JSON..."), window, [window] { export_file(window, export_format::json); });
     out->addAction(tr("&HTML Page..."), window, [window] { export_file(window, export_format::html); });
     out->addAction(tr("&Pictures..."), window, [window] { export_file(window, export_format::pictures); });
-}
+    }

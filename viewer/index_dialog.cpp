@@ -9,7 +9,8 @@
 #include "viewer/card_text.h"
 #include "viewer/viewer_help.h"
 
-index_dialog::index_dialog(cardfile_kind kind, uint16_t code_page, const QString& title, const QString& caption, QWidget* parent)
+index_dialog::index_dialog(cardfile_kind kind, uint16_t code_page, const QString& title, const QString& caption,
+                           QWidget* parent)
     : QDialog(parent), last_good_(title) {
     setWindowTitle(caption);
     auto* prompt = new QLabel(tr("&Index line:"), this);

@@ -13,7 +13,8 @@ class QLineEdit;
 class index_dialog : public QDialog {
     Q_OBJECT
 public:
-    index_dialog(cardfile_kind kind, uint16_t code_page, const QString& title, const QString& caption, QWidget* parent = nullptr);
+    index_dialog(cardfile_kind kind, uint16_t code_page, const QString& title, const QString& caption,
+                 QWidget* parent = nullptr);
     QString title() const;
     QLineEdit* field() const { return field_; }
     QLabel* reason() const { return reason_; }

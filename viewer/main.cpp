@@ -78,16 +78,14 @@ int main(int argc, char** argv) {
         main_window* last = nullptr;
         for (const QString& file : files) {
             auto* window = new main_window;
-            if (last != nullptr)
-                window->move(last->pos() + QPoint(32, 32));
+            if (last != nullptr) window->move(last->pos() + QPoint(32, 32));
             window->show();
             if (window->open_file(file))
                 last = window;
             else
                 window->close();
         }
-        if (last == nullptr)
-            (new main_window)->show();
+        if (last == nullptr) (new main_window)->show();
     }
     return app.exec();
 }

@@ -4,18 +4,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QDateTime>
 #include <QFileSystemWatcher>
-#include <QDialogButtonBox>
-#include <QInputDialog>
 #include <QIconEngine>
-#include <QPainter>
-#include <QPushButton>
-#include <QTimer>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,14 +21,17 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
-#include <QToolBar>
 #include <QTextDocument>
+#include <QTimer>
+#include <QToolBar>
 #include <QUndoStack>
 
 #include "bytes/cardfile_code_page.h"
@@ -39,14 +39,14 @@
 #include "tavrin_version.h"
 #include "viewer/card_commands.h"
 #include "viewer/card_model.h"
-#include "viewer/picture_actions.h"
 #include "viewer/card_printer.h"
 #include "viewer/card_text.h"
 #include "viewer/card_view.h"
-#include "viewer/format_menu.h"
 #include "viewer/encoding_menu.h"
+#include "viewer/format_menu.h"
 #include "viewer/index_dialog.h"
 #include "viewer/merge_command.h"
+#include "viewer/picture_actions.h"
 #include "viewer/viewer_help.h"
 
 namespace {
@@ -64,8 +64,9 @@ bool ask_to_write_in_place(const char* path) {
                         .arg(QFileInfo(QFile::decodeName(path)).fileName()),
                     QMessageBox::Yes | QMessageBox::No, saving_window);
     box.setObjectName("save_in_place");
-    box.setInformativeText(QObject::tr("Write over it directly? If the save fails, the old contents are put back; "
-                                       "if the computer stops during the save, the file may be left damaged."));
+    box.setInformativeText(
+        QObject::tr("Write over it directly? If the save fails, the old contents are put back; "
+                    "if the computer stops during the save, the file may be left damaged."));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -116,17 +117,18 @@ QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
 QString load_failure(document_load status, cardfile_kind kind) {
     switch (status) {
     case document_load::unreadable_kind:
-        return main_window::tr("It is a %1, which this program does not read.").arg(QString::fromUtf8(cardfile_kind_name(kind)));
+        return main_window::tr("It is a %1, which this program does not read.")
+            .arg(QString::fromUtf8(cardfile_kind_name(kind)));
     case document_load::cannot_open:
         return main_window::tr("The file cannot be opened. It may be missing, unreadable, or not a regular file.");
     case document_load::not_a_cardfile:
         return main_window::tr("The file is not a Cardfile: it starts with neither MGC nor RRG.");
     case document_load::damaged:
-        return main_window::tr("The Cardfile is damaged: a card's data, picture or object runs past the end of the file, or is malformed.");
-    case document_load::too_large:
-        return main_window::tr("The file is larger than any Cardfile can be.");
-    case document_load::loaded:
-        break;
+        return main_window::tr(
+            "The Cardfile is damaged: a card's data, picture or object runs past the end of the file, or is "
+            "malformed.");
+    case document_load::too_large: return main_window::tr("The file is larger than any Cardfile can be.");
+    case document_load::loaded: break;
     }
     return QString();
 }
@@ -150,7 +152,8 @@ main_window::main_window(QWidget* parent) : QMainWindow(parent) {
 
     card_ = new card_view(this);
     card_->text_edit()->set_checker([this](const QString& text, const QString& before) {
-        return card_text_refusal(model_->kind(), model_->code_page(), text, DOCUMENT_MAX_NEW_TEXT_CHARS, false, &before);
+        return card_text_refusal(model_->kind(), model_->code_page(), text, DOCUMENT_MAX_NEW_TEXT_CHARS, false,
+                                 &before);
     });
     card_->text_edit()->installEventFilter(this);
     card_->text_edit()->viewport()->setAcceptDrops(true);
@@ -215,18 +218,22 @@ main_window::main_window(QWidget* parent) : QMainWindow(parent) {
 
 void main_window::make_actions() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    QAction* new_action = file->addAction(themed("document-new", QStyle::SP_FileIcon), tr("&New"), this, &main_window::new_file);
+    QAction* new_action =
+        file->addAction(themed("document-new", QStyle::SP_FileIcon), tr("&New"), this, &main_window::new_file);
     new_action->setShortcuts(QKeySequence::New);
-    QAction* open_action = file->addAction(themed("document-open", QStyle::SP_DialogOpenButton), tr("&Open..."), this, &main_window::open_dialog);
+    QAction* open_action = file->addAction(themed("document-open", QStyle::SP_DialogOpenButton), tr("&Open..."), this,
+                                           &main_window::open_dialog);
     open_action->setShortcuts(QKeySequence::Open);
     recent_menu_ = file->addMenu(tr("Open &Recent"));
     recent_menu_->setObjectName("recent_files");
     connect(recent_menu_, &QMenu::aboutToShow, this, &main_window::fill_recent_menu);
     fill_recent_menu();
     file->addAction(tr("&Merge..."), this, &main_window::merge_dialog);
-    save_action_ = file->addAction(themed("document-save", QStyle::SP_DialogSaveButton), tr("&Save"), this, &main_window::save);
+    save_action_ =
+        file->addAction(themed("document-save", QStyle::SP_DialogSaveButton), tr("&Save"), this, &main_window::save);
     save_action_->setShortcuts(QKeySequence::Save);
-    QAction* save_as_action = file->addAction(themed("document-save-as", QStyle::SP_DialogSaveButton), tr("Save &As..."), this, &main_window::save_as);
+    QAction* save_as_action = file->addAction(themed("document-save-as", QStyle::SP_DialogSaveButton),
+                                              tr("Save &As..."), this, &main_window::save_as);
     save_as_action->setShortcuts(QKeySequence::SaveAs);
     file->addSeparator();
     file->addAction(tr("Page Set&up..."), this, &main_window::page_setup_dialog_open);
@@ -235,13 +242,16 @@ void main_window::make_actions() {
     print_action_->setShortcuts(QKeySequence::Print);
     print_all_action_ = file->addAction(tr("Print A&ll..."), this, [this] { print(print_range::all_cards); });
     print_list_action_ = file->addAction(tr("Print &List..."), this, [this] { print(print_range::index_lines); });
-    export_action_ = file->addAction(themed("document-export", QStyle::SP_FileIcon), tr("&Export as PDF..."), this, &main_window::export_dialog);
+    export_action_ = file->addAction(themed("document-export", QStyle::SP_FileIcon), tr("&Export as PDF..."), this,
+                                     &main_window::export_dialog);
     file->addSeparator();
     add_format_menus(this, file);
     file->addSeparator();
-    QAction* close_action = file->addAction(themed("window-close", QStyle::SP_DialogCloseButton), tr("&Close"), this, &QWidget::close);
+    QAction* close_action =
+        file->addAction(themed("window-close", QStyle::SP_DialogCloseButton), tr("&Close"), this, &QWidget::close);
     close_action->setShortcuts(QKeySequence::Close);
-    QAction* quit_action = file->addAction(themed("application-exit", QStyle::SP_DialogCloseButton), tr("&Quit"), qApp, &QApplication::closeAllWindows);
+    QAction* quit_action = file->addAction(themed("application-exit", QStyle::SP_DialogCloseButton), tr("&Quit"), qApp,
+                                           &QApplication::closeAllWindows);
     quit_action->setShortcuts(QKeySequence::Quit);
     quit_action->setMenuRole(QAction::QuitRole);
 
@@ -255,13 +265,16 @@ void main_window::make_actions() {
     edit->addAction(undo_action);
     edit->addAction(redo_action);
     edit->addSeparator();
-    QAction* cut = edit->addAction(themed("edit-cut", QStyle::SP_FileIcon), tr("Cu&t"), card_->text_edit(), &QPlainTextEdit::cut);
+    QAction* cut =
+        edit->addAction(themed("edit-cut", QStyle::SP_FileIcon), tr("Cu&t"), card_->text_edit(), &QPlainTextEdit::cut);
     cut->setShortcuts(QKeySequence::Cut);
     cut->setShortcutContext(Qt::WidgetShortcut);
-    QAction* copy = edit->addAction(themed("edit-copy", QStyle::SP_FileIcon), tr("&Copy"), card_->text_edit(), &QPlainTextEdit::copy);
+    QAction* copy = edit->addAction(themed("edit-copy", QStyle::SP_FileIcon), tr("&Copy"), card_->text_edit(),
+                                    &QPlainTextEdit::copy);
     copy->setShortcuts(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
-    QAction* paste = edit->addAction(themed("edit-paste", QStyle::SP_FileIcon), tr("&Paste"), card_->text_edit(), &QPlainTextEdit::paste);
+    QAction* paste = edit->addAction(themed("edit-paste", QStyle::SP_FileIcon), tr("&Paste"), card_->text_edit(),
+                                     &QPlainTextEdit::paste);
     paste->setShortcuts(QKeySequence::Paste);
     paste->setShortcutContext(Qt::WidgetShortcut);
     copy_text_action_ = edit->addAction(tr("Copy Card &Text"), this, &main_window::copy_card_text);
@@ -272,15 +285,18 @@ void main_window::make_actions() {
     pictures_ = new picture_actions(this, edit);
 
     QMenu* card = menuBar()->addMenu(tr("&Card"));
-    QAction* add = card->addAction(themed("list-add", QStyle::SP_FileDialogNewFolder), tr("&Add..."), this, &main_window::add_dialog);
+    QAction* add = card->addAction(themed("list-add", QStyle::SP_FileDialogNewFolder), tr("&Add..."), this,
+                                   &main_window::add_dialog);
     add->setShortcut(QKeySequence(Qt::Key_F7));
-    duplicate_action_ = card->addAction(themed("edit-copy", QStyle::SP_FileLinkIcon), tr("D&uplicate"), this, &main_window::duplicate_card);
+    duplicate_action_ = card->addAction(themed("edit-copy", QStyle::SP_FileLinkIcon), tr("D&uplicate"), this,
+                                        &main_window::duplicate_card);
     duplicate_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     // The list would take the key for its own selection; here it reaches the action.
     duplicate_action_->setShortcutContext(Qt::WindowShortcut);
     restore_action_ = card->addAction(tr("&Restore"), this, &main_window::restore_card);
     restore_action_->setStatusTip(tr("The card as it was when the file was opened or last saved"));
-    delete_action_ = card->addAction(themed("list-remove", QStyle::SP_TrashIcon), tr("&Delete"), this, &main_window::delete_card);
+    delete_action_ =
+        card->addAction(themed("list-remove", QStyle::SP_TrashIcon), tr("&Delete"), this, &main_window::delete_card);
     delete_action_->setShortcuts(QKeySequence::Delete);
     // The Delete key deletes a card only where the list has the focus; in
     // the text it deletes a character.
@@ -288,10 +304,11 @@ void main_window::make_actions() {
     list_->addAction(delete_action_);
 
     QMenu* go = menuBar()->addMenu(tr("&Search"));
-    QAction* find_action = go->addAction(themed("edit-find", QStyle::SP_FileDialogContentsView), tr("&Find..."), this, [this] {
-        find_->setFocus(Qt::ShortcutFocusReason);
-        find_->selectAll();
-    });
+    QAction* find_action =
+        go->addAction(themed("edit-find", QStyle::SP_FileDialogContentsView), tr("&Find..."), this, [this] {
+            find_->setFocus(Qt::ShortcutFocusReason);
+            find_->selectAll();
+        });
     find_action->setShortcuts(QKeySequence::Find);
     QAction* next_match = go->addAction(tr("Find &Next"), this, &main_window::find_next);
     next_match->setShortcuts(QKeySequence::FindNext);
@@ -312,19 +329,22 @@ void main_window::make_actions() {
         if (n > 0) go_to((current_row() + n - 1) % n);
     });
     previous->setShortcut(QKeySequence(Qt::Key_PageUp));
-    QAction* first = go->addAction(themed("go-first", QStyle::SP_ArrowUp), tr("F&irst Card"), this, [this] { go_to(0); });
+    QAction* first =
+        go->addAction(themed("go-first", QStyle::SP_ArrowUp), tr("F&irst Card"), this, [this] { go_to(0); });
     first->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
-    QAction* last = go->addAction(themed("go-last", QStyle::SP_ArrowDown), tr("&Last Card"), this, [this] { go_to(model_->rowCount() - 1); });
+    QAction* last = go->addAction(themed("go-last", QStyle::SP_ArrowDown), tr("&Last Card"), this,
+                                  [this] { go_to(model_->rowCount() - 1); });
     last->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
 
-    add_encoding_menu(menuBar(), [this] { return model_->code_page(); },
-                      [this](uint16_t page) { choose_code_page(page); });
+    add_encoding_menu(
+        menuBar(), [this] { return model_->code_page(); }, [this](uint16_t page) { choose_code_page(page); });
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    QAction* help_topics = help->addAction(themed("help-contents", QStyle::SP_DialogHelpButton), tr("&Help Topics"), this,
-                                           [] { show_viewer_help(viewer_topic::contents); });
+    QAction* help_topics = help->addAction(themed("help-contents", QStyle::SP_DialogHelpButton), tr("&Help Topics"),
+                                           this, [] { show_viewer_help(viewer_topic::contents); });
     help_topics->setShortcuts(QKeySequence::HelpContents);
-    QAction* about_action = help->addAction(themed("help-about", QStyle::SP_MessageBoxInformation), tr("&About Tavrin Cards"), this, &main_window::about);
+    QAction* about_action = help->addAction(themed("help-about", QStyle::SP_MessageBoxInformation),
+                                            tr("&About Tavrin Cards"), this, &main_window::about);
     about_action->setMenuRole(QAction::AboutRole);
     help->addAction(tr("About &Qt"), qApp, &QApplication::aboutQt);
 
@@ -345,9 +365,7 @@ void main_window::make_actions() {
     bar->addWidget(find_);
 }
 
-int main_window::current_row() const {
-    return model_->row_of(current_id_);
-}
+int main_window::current_row() const { return model_->row_of(current_id_); }
 
 void main_window::go_to(int row) {
     if (row < 0 || row >= model_->rowCount()) return;
@@ -393,7 +411,8 @@ void main_window::show_current() {
 void main_window::text_edited(const QString& text) {
     if (current_row() < 0) return;
     // Only what the user changed is encoded anew; the bytes around it stay.
-    const std::string stored = splice_card_text(model_->kind(), model_->code_page(), model_->document().text(size_t(current_row())), text);
+    const std::string stored =
+        splice_card_text(model_->kind(), model_->code_page(), model_->document().text(size_t(current_row())), text);
     undo_->push(new set_text_command(model_, current_id_, stored));
 }
 
@@ -416,9 +435,7 @@ void main_window::update_actions() {
     count_->setText(model_->rowCount() == 1 ? tr("1 card") : tr("%L1 cards").arg(model_->rowCount()));
 }
 
-void main_window::say(const QString& message) {
-    statusBar()->showMessage(message, 8000);
-}
+void main_window::say(const QString& message) { statusBar()->showMessage(message, 8000); }
 
 bool main_window::room_for_a_card() {
     if (size_t(model_->rowCount()) < DOCUMENT_MAX_CARDS) return true;
@@ -452,7 +469,8 @@ bool main_window::open_file(const QString& path) {
     const document_load status = document.load(QFile::encodeName(path).constData());
     if (status != document_load::loaded) {
         QMessageBox box(QMessageBox::Warning, tr("Cannot Open"),
-                        tr("\u201C%1\u201D cannot be opened.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, this);
+                        tr("\u201C%1\u201D cannot be opened.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok,
+                        this);
         box.setObjectName("open_failure");
         box.setInformativeText(load_failure(status, document.kind_seen()));
         box.exec();
@@ -497,7 +515,8 @@ namespace {
 // A version of a file on disk, to tell one change from the next.
 QString version_of(const QString& path) {
     const QFileInfo info(path);
-    return info.exists() ? QStringLiteral("%1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch()) : QString();
+    return info.exists() ? QStringLiteral("%1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch())
+                         : QString();
 }
 }  // namespace
 
@@ -532,7 +551,8 @@ void main_window::check_disk() {
                                : tr("Reload it and lose your unsaved changes, or keep your version? "
                                     "If you keep it, saving asks before it replaces the other program's version."));
     QPushButton* reload_button = box.addButton(tr("&Reload"), QMessageBox::AcceptRole);
-    box.addButton(undo_->isClean() ? tr("&Keep Showing This Version") : tr("&Keep My Changes"), QMessageBox::RejectRole);
+    box.addButton(undo_->isClean() ? tr("&Keep Showing This Version") : tr("&Keep My Changes"),
+                  QMessageBox::RejectRole);
     box.setDefaultButton(reload_button);
     add_help_button(&box, viewer_topic::saving);
     box.exec();
@@ -573,8 +593,7 @@ bool main_window::may_replace(const QString& path) {
     if (path_.isEmpty() || QFileInfo(path).absoluteFilePath() != path_) return true;
     if (!model_->document().changed_on_disk(QFile::encodeName(path).constData())) return true;
     QMessageBox box(QMessageBox::Warning, tr("File Changed on Disk"),
-                    tr("“%1” was changed by another program since it was opened here.")
-                        .arg(QFileInfo(path).fileName()),
+                    tr("“%1” was changed by another program since it was opened here.").arg(QFileInfo(path).fileName()),
                     QMessageBox::NoButton, this);
     box.setObjectName("replace_changed");
     box.setInformativeText(tr("Replacing it loses the other program's changes. Use Save As to keep both."));
@@ -614,15 +633,15 @@ void main_window::new_file() {
 
 void main_window::open_dialog() {
     const QString start = path_.isEmpty() ? QDir::homePath() : QFileInfo(path_).absolutePath();
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open Cardfile"), start,
-                                                      tr("Cardfiles (*.crd *.CRD);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open Cardfile"), start, tr("Cardfiles (*.crd *.CRD);;All files (*)"));
     if (!path.isEmpty()) open_file(path);
 }
 
 void main_window::merge_dialog() {
     const QString start = path_.isEmpty() ? QDir::homePath() : QFileInfo(path_).absolutePath();
-    const QString path = QFileDialog::getOpenFileName(this, tr("Merge Cardfile"), start,
-                                                      tr("Cardfiles (*.crd *.CRD);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Merge Cardfile"), start, tr("Cardfiles (*.crd *.CRD);;All files (*)"));
     if (!path.isEmpty()) merge_file(path);
 }
 
@@ -631,7 +650,8 @@ bool main_window::merge_file(const QString& path) {
     const document_load status = other.load(QFile::encodeName(path).constData());
     if (status != document_load::loaded) {
         QMessageBox box(QMessageBox::Warning, tr("Cannot Merge"),
-                        tr("\u201C%1\u201D cannot be merged.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, this);
+                        tr("\u201C%1\u201D cannot be merged.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok,
+                        this);
         box.setObjectName("merge_failure");
         box.setInformativeText(load_failure(status, other.kind_seen()));
         box.exec();
@@ -653,10 +673,12 @@ bool main_window::save_to(const QString& path) {
     saving_window = nullptr;
     if (!saved) {
         QMessageBox box(QMessageBox::Critical, tr("Cannot Save"),
-                        tr("\u201C%1\u201D could not be saved.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, this);
+                        tr("\u201C%1\u201D could not be saved.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok,
+                        this);
         box.setObjectName("save_failure");
-        box.setInformativeText(tr("The file on disk was left as it was. Check that the folder exists and is writable "
-                                  "and that the disk has room, then save again or choose another place."));
+        box.setInformativeText(
+            tr("The file on disk was left as it was. Check that the folder exists and is writable "
+               "and that the disk has room, then save again or choose another place."));
         box.exec();
         return false;
     }
@@ -670,9 +692,7 @@ bool main_window::save_to(const QString& path) {
     return true;
 }
 
-bool main_window::save() {
-    return path_.isEmpty() ? save_as() : save_to(path_);
-}
+bool main_window::save() { return path_.isEmpty() ? save_as() : save_to(path_); }
 
 bool main_window::save_as() {
     QFileDialog dialog(this, tr("Save Cardfile As"),
@@ -735,7 +755,8 @@ void main_window::dropEvent(QDropEvent* event) {
     const QString path = urls.first().toLocalFile();
     // Opened once the drop is over, so that a question does not hold up the
     // program that the file came from.
-    QMetaObject::invokeMethod(this, [this, path] { open_file(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { open_file(path); }, Qt::QueuedConnection);
 }
 
 // ---- Cards ----------------------------------------------------------------
@@ -750,7 +771,8 @@ void main_window::add_dialog() {
 
 void main_window::add_card(const QString& title) {
     if (!room_for_a_card()) return;
-    if (!card_text_refusal(model_->kind(), model_->code_page(), title, DOCUMENT_MAX_TITLE_CHARS, true).isEmpty()) return;
+    if (!card_text_refusal(model_->kind(), model_->code_page(), title, DOCUMENT_MAX_TITLE_CHARS, true).isEmpty())
+        return;
     undo_->push(new add_card_command(model_, title, QString()));
 }
 
@@ -792,7 +814,8 @@ void main_window::copy_card_text() {
 
 void main_window::find(int from, int step, bool include_from) {
     const QString typed = find_->text();
-    const Qt::CaseSensitivity cs = match_case_action_ && match_case_action_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const Qt::CaseSensitivity cs =
+        match_case_action_ && match_case_action_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const QString what = cs == Qt::CaseSensitive ? typed : typed.toCaseFolded();
     const int n = model_->rowCount();
     if (what.isEmpty() || n == 0) {
@@ -822,7 +845,8 @@ void main_window::mark_matches(const QString& what, Qt::CaseSensitivity cs) {
     card_text_edit* edit = card_->text_edit();
     QList<QTextEdit::ExtraSelection> marks;
     QTextCursor at(edit->document());
-    const QTextDocument::FindFlags flags = cs == Qt::CaseSensitive ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
+    const QTextDocument::FindFlags flags =
+        cs == Qt::CaseSensitive ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
     while (!(at = edit->document()->find(what, at, flags)).isNull()) {
         QTextEdit::ExtraSelection mark;
         mark.cursor = at;
@@ -927,7 +951,8 @@ void main_window::export_dialog() {
     QFileDialog dialog(this, tr("Export Cards as PDF"), start, tr("PDF files (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("pdf");
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) export_pdf(dialog.selectedFiles().first());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        export_pdf(dialog.selectedFiles().first());
 }
 
 void main_window::about() {

@@ -65,7 +65,8 @@ void merge_cards_command::redo() {
         }
         cards_.clear();
     } else {
-        for (auto it = taken_.rbegin(); it != taken_.rend(); ++it) model_->insert_card(it->first, std::move(it->second));
+        for (auto it = taken_.rbegin(); it != taken_.rend(); ++it)
+            model_->insert_card(it->first, std::move(it->second));
         taken_.clear();
     }
     for (uint64_t id : ids_) {
@@ -92,11 +93,11 @@ QString merge_document(QWidget* parent, card_model* model, QUndoStack* undo, con
     if (count == 0) return tr("\u201C%1\u201D holds no cards; nothing was merged.").arg(file_name);
     if (size_t(model->rowCount()) + count > DOCUMENT_MAX_CARDS) {
         QMessageBox box(QMessageBox::Warning, tr("Cannot Merge"),
-                        tr("The cards of \u201C%1\u201D do not fit in this Cardfile.").arg(file_name), QMessageBox::Ok, parent);
+                        tr("The cards of \u201C%1\u201D do not fit in this Cardfile.").arg(file_name), QMessageBox::Ok,
+                        parent);
         box.setObjectName("merge_refused");
         box.setInformativeText(tr("It holds %1 cards and this one %2; a Cardfile holds at most %3. Nothing was merged.")
-                                   .arg(QLocale().toString(qulonglong(count)),
-                                        QLocale().toString(model->rowCount()),
+                                   .arg(QLocale().toString(qulonglong(count)), QLocale().toString(model->rowCount()),
                                         QLocale().toString(qulonglong(DOCUMENT_MAX_CARDS))));
         box.exec();
         return QString();
@@ -107,8 +108,9 @@ QString merge_document(QWidget* parent, card_model* model, QUndoStack* undo, con
                             .arg(file_name, code_page_label(from_code_page), code_page_label(model->code_page())),
                         QMessageBox::Cancel, parent);
         box.setObjectName("merge_code_page");
-        box.setInformativeText(tr("Its cards keep their bytes, so their letters beyond ASCII show here as letters of %1.")
-                                   .arg(code_page_label(model->code_page())));
+        box.setInformativeText(
+            tr("Its cards keep their bytes, so their letters beyond ASCII show here as letters of %1.")
+                .arg(code_page_label(model->code_page())));
         QPushButton* anyway = box.addButton(tr("Merge &Anyway"), QMessageBox::AcceptRole);
         box.setDefaultButton(QMessageBox::Cancel);
         add_help_button(&box, viewer_topic::merge);
@@ -117,13 +119,15 @@ QString merge_document(QWidget* parent, card_model* model, QUndoStack* undo, con
     }
     const size_t not_held = merge_objects_not_held(model->kind(), from);
     if (not_held > 0) {
-        QMessageBox box(QMessageBox::Question, QCoreApplication::translate("merge_command", "Merge"),
-                        tr("%n card(s) of \u201C%1\u201D hold a picture or object that a %2 cannot hold.", int(not_held))
-                            .arg(file_name, QString::fromUtf8(cardfile_kind_name(model->kind()))),
-                        QMessageBox::Cancel, parent);
+        QMessageBox box(
+            QMessageBox::Question, QCoreApplication::translate("merge_command", "Merge"),
+            tr("%n card(s) of \u201C%1\u201D hold a picture or object that a %2 cannot hold.", int(not_held))
+                .arg(file_name, QString::fromUtf8(cardfile_kind_name(model->kind()))),
+            QMessageBox::Cancel, parent);
         box.setObjectName("merge_question");
         box.setInformativeText(tr("Their index lines and texts can be merged without the pictures and objects, which "
-                                  "stay in \u201C%1\u201D.").arg(file_name));
+                                  "stay in \u201C%1\u201D.")
+                                   .arg(file_name));
         QPushButton* without = box.addButton(tr("Merge &Without Them"), QMessageBox::AcceptRole);
         box.setDefaultButton(QMessageBox::Cancel);
         add_help_button(&box, viewer_topic::merge);

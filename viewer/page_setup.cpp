@@ -45,11 +45,11 @@ page_setup load_page_setup() {
     page_setup s;
     s.header = settings.value(HEADER_KEY, s.header).toString();
     s.footer = settings.value(FOOTER_KEY, s.footer).toString();
-    s.margins = QMarginsF(margin_value(settings, LEFT_KEY, s.margins.left()), margin_value(settings, TOP_KEY, s.margins.top()),
-                          margin_value(settings, RIGHT_KEY, s.margins.right()),
-                          margin_value(settings, BOTTOM_KEY, s.margins.bottom()));
+    s.margins = QMarginsF(
+        margin_value(settings, LEFT_KEY, s.margins.left()), margin_value(settings, TOP_KEY, s.margins.top()),
+        margin_value(settings, RIGHT_KEY, s.margins.right()), margin_value(settings, BOTTOM_KEY, s.margins.bottom()));
     s.orientation = settings.value(ORIENTATION_KEY).toString() == QLatin1String("landscape") ? QPageLayout::Landscape
-                                                                                            : QPageLayout::Portrait;
+                                                                                             : QPageLayout::Portrait;
     const QString paper = settings.value(PAPER_KEY).toString();
     for (const QPageSize::PageSizeId id : PAPERS)
         if (QPageSize::key(id) == paper) {
@@ -83,10 +83,14 @@ QString expand_page_line(const QString& line, const QString& file_name, const QD
             continue;
         }
         const QChar code = line[i + 1].toLower();
-        if (code == u'f') out += file_name;
-        else if (code == u'd') out += QLocale().toString(date, QLocale::ShortFormat);
-        else if (code == u'p') out += QString::number(page);
-        else if (code == u'&') out += u'&';
+        if (code == u'f')
+            out += file_name;
+        else if (code == u'd')
+            out += QLocale().toString(date, QLocale::ShortFormat);
+        else if (code == u'p')
+            out += QString::number(page);
+        else if (code == u'&')
+            out += u'&';
         else {
             out += c;
             continue;

@@ -1,21 +1,21 @@
 #include "viewer/picture_actions.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QMenu>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QUndoStack>
+#include <algorithm>
 
 #include "viewer/card_model.h"
 #include "viewer/card_picture.h"
@@ -43,14 +43,12 @@ picture_actions::picture_actions(main_window* window, QMenu* edit) : QObject(win
 
 void picture_actions::tell(const QString& message) const { window_->statusBar()->showMessage(message, 8000); }
 
-void picture_actions::fail(const QString& message) const {
-    QMessageBox::warning(window_, tr("Tavrin Cards"), message);
-}
+void picture_actions::fail(const QString& message) const { QMessageBox::warning(window_, tr("Tavrin Cards"), message); }
 
 void picture_actions::update_actions() {
     const int row = window_->current_row();
-    const bool has = row >= 0 && window_->model()->document().card(size_t(row)).object.find_first_not_of('\0') !=
-                                     std::string::npos;
+    const bool has =
+        row >= 0 && window_->model()->document().card(size_t(row)).object.find_first_not_of('\0') != std::string::npos;
     copy_->setEnabled(has);
     save_->setEnabled(has);
     delete_->setEnabled(has);
@@ -82,13 +80,14 @@ bool picture_actions::insert_image(const QImage& image, const QString& where) {
     if (model->kind() == cardfile_kind::rrg) {
         std::string object = rrg_dib_object(image);
         if (object.empty()) return false;
-        window_->undo_stack()->push(new set_picture_command(model, model->id_of(row), std::move(object),
-                                                            tr("Insert Picture"), true));
+        window_->undo_stack()->push(
+            new set_picture_command(model, model->id_of(row), std::move(object), tr("Insert Picture"), true));
         tell(tr("The picture is on the card, in colour."));
         return true;
     }
     if (model->kind() != cardfile_kind::mgc) {
-        fail(tr("Pictures cannot be put on the cards of a %1.").arg(QString::fromLatin1(cardfile_kind_name(model->kind()))));
+        fail(tr("Pictures cannot be put on the cards of a %1.")
+                 .arg(QString::fromLatin1(cardfile_kind_name(model->kind()))));
         return false;
     }
     const QImage mono = ask_mono_picture(window_, image, where);
@@ -100,8 +99,7 @@ bool picture_actions::insert_image(const QImage& image, const QString& where) {
     }
     const document_card& card = model->document().card(size_t(row));
     const bool replaced = card.object != mgc_no_picture();
-    window_->undo_stack()->push(
-        new set_picture_command(model, card.id, std::move(object), tr("Insert Picture")));
+    window_->undo_stack()->push(new set_picture_command(model, card.id, std::move(object), tr("Insert Picture")));
     tell(replaced ? tr("The picture (%1 x %2) replaces the card's old one.").arg(mono.width()).arg(mono.height())
                   : tr("The picture (%1 x %2) is on the card.").arg(mono.width()).arg(mono.height()));
     return true;
@@ -179,9 +177,9 @@ bool picture_actions::remove() {
         fail(tr("The card has no picture to delete."));
         return false;
     }
-    window_->undo_stack()->push(new set_picture_command(model, model->id_of(row), mgc_no_picture(),
-                                                        model->kind() == cardfile_kind::mgc ? tr("Delete Picture")
-                                                                                            : tr("Delete Object")));
+    window_->undo_stack()->push(
+        new set_picture_command(model, model->id_of(row), mgc_no_picture(),
+                                model->kind() == cardfile_kind::mgc ? tr("Delete Picture") : tr("Delete Object")));
     tell(tr("The card's picture is deleted."));
     return true;
 }
@@ -192,7 +190,8 @@ bool picture_actions::move_by(int dx, int dy) {
     if (row < 0 || model->kind() != cardfile_kind::mgc) return false;
     const document_card& card = model->document().card(size_t(row));
     card_picture_place place;
-    if (!card_picture_of(model->kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place))
+    if (!card_picture_of(model->kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(),
+                         &place))
         return false;
     // A picture that another program placed past the card's edge does not
     // jump back; it only cannot move further out.

@@ -84,22 +84,22 @@ std::string rrg_dib_object(const QImage& source) {
         dib += row;
     }
     std::string out;
-    append_le16(out, 1);   // an object follows
-    append_le32(out, 0);   // its ID, given by the document
+    append_le16(out, 1);       // an object follows
+    append_le32(out, 0);       // its ID, given by the document
     append_le32(out, 0x0501);  // OLE version
-    append_le32(out, 3);   // static
+    append_le32(out, 3);       // static
     append_ole_string(out, "DIB");
     append_le32(out, uint32_t(width));
     append_le32(out, uint32_t(height));
     append_le32(out, uint32_t(dib.size()));
     out += dib;
-    append_le16(out, 8);   // the system font's character, which places it
+    append_le16(out, 8);  // the system font's character, which places it
     append_le16(out, 16);
     append_le16(out, 0);
     append_le16(out, 0);
     append_le16(out, uint16_t(width));
     append_le16(out, uint16_t(height));
-    append_le16(out, 2);   // static
+    append_le16(out, 2);  // static
     return out;
 }
 
@@ -137,10 +137,15 @@ QImage ask_mono_picture(QWidget* parent, const QImage& source, const QString& wh
     auto* layout = new QVBoxLayout(&dialog);
     auto* note = new QLabel(&dialog);
     note->setWordWrap(true);
-    QString text = QDialog::tr("A Windows Cardfile (MGC) card holds a black and white picture. This is how it will look.");
+    QString text =
+        QDialog::tr("A Windows Cardfile (MGC) card holds a black and white picture. This is how it will look.");
     if (source.width() > MGC_CARD_WIDTH || source.height() > MGC_CARD_HEIGHT)
-        text += QLatin1Char(' ') + QDialog::tr("The picture, %1 x %2 pixels, is made smaller to fit the card (%3 x %4).")
-                                       .arg(source.width()).arg(source.height()).arg(MGC_CARD_WIDTH).arg(MGC_CARD_HEIGHT);
+        text +=
+            QLatin1Char(' ') + QDialog::tr("The picture, %1 x %2 pixels, is made smaller to fit the card (%3 x %4).")
+                                   .arg(source.width())
+                                   .arg(source.height())
+                                   .arg(MGC_CARD_WIDTH)
+                                   .arg(MGC_CARD_HEIGHT);
     note->setText(text);
     layout->addWidget(note);
     auto* dithered = new QRadioButton(QDialog::tr("&Dithered (shades as dots)"), &dialog);

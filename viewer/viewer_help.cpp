@@ -44,6 +44,7 @@ void add_help_button(QMessageBox* box, viewer_topic topic) {
     QPushButton* help = box->addButton(QMessageBox::Help);
     // A message box closes on any of its buttons; Help leaves the question
     // open, so its click goes to the help alone.
-    if (auto* buttons = box->findChild<QDialogButtonBox*>()) QObject::disconnect(help, &QAbstractButton::clicked, buttons, nullptr);
+    if (auto* buttons = box->findChild<QDialogButtonBox*>())
+        QObject::disconnect(help, &QAbstractButton::clicked, buttons, nullptr);
     QObject::connect(help, &QAbstractButton::clicked, box, [topic] { show_viewer_help(topic); });
 }

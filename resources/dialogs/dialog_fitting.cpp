@@ -15,15 +15,11 @@
 
 namespace {
 
-int average_columns(const QWidget* widget, int columns) {
-    return widget->fontMetrics().averageCharWidth() * columns;
-}
+int average_columns(const QWidget* widget, int columns) { return widget->fontMetrics().averageCharWidth() * columns; }
 
 }  // namespace
 
-void fit_edit_minimum(QLineEdit* edit, int columns) {
-    edit->setMinimumWidth(average_columns(edit, columns));
-}
+void fit_edit_minimum(QLineEdit* edit, int columns) { edit->setMinimumWidth(average_columns(edit, columns)); }
 
 void fit_edit_width(QLineEdit* edit, int columns) {
     // Qt sizes an edit field for 17 characters 'x' plus its frame and
@@ -32,9 +28,7 @@ void fit_edit_width(QLineEdit* edit, int columns) {
     edit->setFixedWidth(edit->sizeHint().width() + (columns - 17) * x_width);
 }
 
-void fit_label_minimum(QLabel* label, int columns) {
-    label->setMinimumWidth(average_columns(label, columns));
-}
+void fit_label_minimum(QLabel* label, int columns) { label->setMinimumWidth(average_columns(label, columns)); }
 
 void indent_under_indicator(QSpacerItem* spacer, const QWidget* check_box) {
     QStyleOptionButton option;

@@ -8,11 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QTemporaryDir>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -22,11 +22,11 @@
 #include <utility>
 #include <vector>
 
+#include "play/script_player.h"
 #include "resources/dialogs/dialogs.h"
 #include "resources/menu_bar.h"
 #include "resources/resources.h"
 #include "toolkit/xvt.h"
-#include "play/script_player.h"
 #include "toolkit/xvt_qt.h"
 
 namespace {
@@ -154,9 +154,7 @@ void fill_list(WINDOW dialog, int16_t id, std::initializer_list<const char*> ite
 // first start, so that the pictures show real content at its real width.
 void fill_as_on_first_start(WINDOW dialog, int16_t rid) {
     switch (rid) {
-    case 1010:
-        check_radio(dialog, 10, 10, 6);
-        break;
+    case 1010: check_radio(dialog, 10, 10, 6); break;
     case 1020:
         check_radio(dialog, 11, 10, 6);
         check_radio(dialog, 20, 20, 3);
@@ -166,22 +164,17 @@ void fill_as_on_first_start(WINDOW dialog, int16_t rid) {
         check_radio(dialog, 13, 13, 3);
         check_boxes(dialog, {20});
         SET_TITLE(control(dialog, 21), "1");
-        fill_list(dialog, 30, {"M\xFCller, J\xFCrgen  |  +49 30 1234567 / juergen@example.de",
-                               "Smith, Anna  |  555-0100 / 12 Main St / Springfield"});
+        fill_list(dialog, 30,
+                  {"M\xFCller, J\xFCrgen  |  +49 30 1234567 / juergen@example.de",
+                   "Smith, Anna  |  555-0100 / 12 Main St / Springfield"});
         break;
-    case 1101:
-        SET_TITLE(control(dialog, 10), "1260");
-        break;
+    case 1101: SET_TITLE(control(dialog, 10), "1260"); break;
     case 1410:
         check_boxes(dialog, {11, 31});
         check_radio(dialog, 20, 20, 3);
         break;
-    case 1430:
-        SET_TITLE(control(dialog, 10), "9");
-        break;
-    case 1440:
-        check_radio(dialog, 11, 11, 2);
-        break;
+    case 1430: SET_TITLE(control(dialog, 10), "9"); break;
+    case 1440: check_radio(dialog, 11, 11, 2); break;
     case 1450:
         fill_list(dialog, 101, {"NAME", "PHONE", "ADDRESS", "CITY"});
         WIN_LIST_SET_SEL(control(dialog, 101), 0, 1);
@@ -213,8 +206,7 @@ void fill_as_on_first_start(WINDOW dialog, int16_t rid) {
         fill_list(dialog, 21, {"file_name"});
         fill_list(dialog, 22, {"/path/", "    12345 01/01/92 12:00"});
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -327,14 +319,9 @@ void render_task_window(QMainWindow* task) {
 
 int32_t task_eh(WINDOW win, S_EVENT* event) {
     switch (event->type) {
-    case E_UPDATE:
-        CLEAR_WINDOW(win, xvt_window_color());
-        break;
-    case E_CLOSE:
-        CLOSE_WINDOW(win);
-        break;
-    default:
-        break;
+    case E_UPDATE: CLEAR_WINDOW(win, xvt_window_color()); break;
+    case E_CLOSE: CLOSE_WINDOW(win); break;
+    default: break;
     }
     return 0;
 }

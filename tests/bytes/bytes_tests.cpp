@@ -62,8 +62,8 @@ TEST(utf8, encodes_what_it_decodes) {
 }
 
 TEST(code_pages, every_defined_byte_comes_back) {
-    for (uint16_t page : {437, 737, 850, 852, 857, 860, 861, 863, 865, 866, 874, 1250, 1251, 1252, 1253, 1254,
-                          1255, 1256, 1257, 1258, 10000, 10006, 10007, 10029}) {
+    for (uint16_t page : {437,  737,  850,  852,  857,  860,  861,  863,  865,   866,   874,   1250,
+                          1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 10000, 10006, 10007, 10029}) {
         ASSERT_TRUE(code_page_known(page)) << page;
         for (int b = 0; b < 256; ++b) {
             const char32_t c = code_page_to_unicode(page, static_cast<unsigned char>(b));
@@ -75,7 +75,8 @@ TEST(code_pages, every_defined_byte_comes_back) {
 
 TEST(code_pages, windows_1252_holds_all_256_bytes) {
     for (int b = 0; b < 256; ++b)
-        EXPECT_NE(code_page_to_unicode(CODE_PAGE_WINDOWS_1252, static_cast<unsigned char>(b)), CODE_PAGE_UNDEFINED) << b;
+        EXPECT_NE(code_page_to_unicode(CODE_PAGE_WINDOWS_1252, static_cast<unsigned char>(b)), CODE_PAGE_UNDEFINED)
+            << b;
     EXPECT_EQ(code_page_to_unicode(CODE_PAGE_WINDOWS_1252, 0x80), U'\u20AC');
     EXPECT_EQ(code_page_from_unicode(CODE_PAGE_WINDOWS_1252, U'\u0142'), -1);  // l stroke
     EXPECT_EQ(code_page_from_unicode(CODE_PAGE_WINDOWS_1252, CODE_PAGE_UNDEFINED), -1);

@@ -9,9 +9,7 @@
 namespace card_bytes {
 
 inline std::string le16(uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-inline std::string le32(uint32_t v) {
-    return le16(static_cast<uint16_t>(v)) + le16(static_cast<uint16_t>(v >> 16));
-}
+inline std::string le32(uint32_t v) { return le16(static_cast<uint16_t>(v)) + le16(static_cast<uint16_t>(v >> 16)); }
 
 // An OLE string: its length counts the terminating zero; empty is length 0.
 inline std::string ole_string(const std::string& s) {
@@ -48,8 +46,8 @@ inline std::string embedded_object(const std::string& server_class, const std::s
            le32(static_cast<uint32_t>(native.size())) + native + presentation;
 }
 
-inline std::string linked_object(const std::string& server_class, const std::string& topic,
-                                 const std::string& item, const std::string& presentation) {
+inline std::string linked_object(const std::string& server_class, const std::string& topic, const std::string& item,
+                                 const std::string& presentation) {
     return le32(OLE_VERSION) + le32(1) + ole_string(server_class) + ole_string(topic) + ole_string(item) +
            ole_string("") + le32(0) + le32(1) + presentation;
 }
@@ -68,8 +66,8 @@ inline std::string bitmap16() {
 inline std::string dib16() {
     std::string bits;
     for (const char* row : {"\xF0\x0F\0\0", "\x0F\xF0\0\0"}) bits += std::string(row, 4);
-    return le32(40) + le32(16) + le32(2) + le16(1) + le16(1) + le32(0) + le32(8) + le32(0) + le32(0) +
-           le32(2) + le32(0) + std::string("\0\0\0\0\xFF\xFF\xFF\0", 8) + bits;
+    return le32(40) + le32(16) + le32(2) + le16(1) + le16(1) + le32(0) + le32(8) + le32(0) + le32(0) + le32(2) +
+           le32(0) + std::string("\0\0\0\0\xFF\xFF\xFF\0", 8) + bits;
 }
 inline std::string metafile16() {
     // mm, xExt, yExt, hMF; then a metafile of its 18-byte header and the end record.
@@ -85,8 +83,8 @@ inline std::string rrg_block(uint32_t object_id, const std::string& object, uint
     if (object.empty())
         block = le16(0);
     else
-        block = le16(1) + le32(object_id) + object + le16(8) + le16(16) + le16(10) + le16(20) + le16(26) +
-                le16(22) + le16(object_kind);
+        block = le16(1) + le32(object_id) + object + le16(8) + le16(16) + le16(10) + le16(20) + le16(26) + le16(22) +
+                le16(object_kind);
     return block + le16(static_cast<uint16_t>(text.size())) + text;
 }
 

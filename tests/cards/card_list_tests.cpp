@@ -207,29 +207,58 @@ struct duplicate_case {
 const duplicate_case duplicate_cases[] = {
     {"flag 1 alone takes the card at the insertion point", {{"Smith", ""}}, {"Jones", ""}, 1, 0, {"Smith"}},
     {"flag 1 alone, no stop card: linked at the end", {{"Smith", ""}}, {"Zorro", ""}, 1, -1, {"Smith", "Zorro"}},
-    {"without flag 1 nothing is a duplicate", {{"Smith", "x"}}, {"Smith", "x"}, IC_TITLES | IC_TEXTS, -1, {"Smith", "Smith"}},
+    {"without flag 1 nothing is a duplicate",
+     {{"Smith", "x"}},
+     {"Smith", "x"},
+     IC_TITLES | IC_TEXTS,
+     -1,
+     {"Smith", "Smith"}},
     {"flags 5: titles equal without case", {{"Smith", ""}}, {"SMITH", ""}, 5, 0, {"Smith"}},
     {"flags 7: titles differ with case", {{"Smith", ""}}, {"SMITH", ""}, 7, -1, {"SMITH", "Smith"}},
     {"flags 5: a different title at the stop card", {{"Smith", ""}}, {"Jones", ""}, 5, -1, {"Jones", "Smith"}},
     {"flags 9: first lines equal", {{"Smith", "Tel 1"}}, {"Smith", "Tel 1\r\nx"}, 9, 0, {"Smith"}},
     {"flags 9: first lines equal, the other way round", {{"Smith", "Tel 1\r\nx"}}, {"Smith", "Tel 1"}, 9, 0, {"Smith"}},
     {"flags 9: first lines differ", {{"Smith", "Tel 1\r\nx"}}, {"Smith", "Tel 2\r\nx"}, 9, -1, {"Smith", "Smith"}},
-    {"flags 9: a first line that goes on past the other's", {{"Smith", "Tel\r\nx"}}, {"Smith", "Tel 1"}, 9, -1, {"Smith", "Smith"}},
+    {"flags 9: a first line that goes on past the other's",
+     {{"Smith", "Tel\r\nx"}},
+     {"Smith", "Tel 1"},
+     9,
+     -1,
+     {"Smith", "Smith"}},
     {"flags 9: a listed card without a text is empty", {{"Smith", nullptr}}, {"Smith", "\r\nmore"}, 9, 0, {"Smith"}},
     {"flags 9: none against a text", {{"Smith", nullptr}}, {"Smith", "x"}, 9, -1, {"Smith", "Smith"}},
     {"flags 9 looks at no title", {{"Smith", "Tel 1"}}, {"Jones", "Tel 1"}, 9, 0, {"Smith"}},
     {"flags 17: a line break against none", {{"Smith", "Tel 1"}}, {"Smith", "Tel 1\r\nx"}, 17, -1, {"Smith", "Smith"}},
-    {"flags 17: equal up to the new text's line break", {{"Smith", "Tel 1\r\ny"}}, {"Smith", "Tel 1\r\nx"}, 17, 0, {"Smith"}},
-    {"flags 17: the listed text's break must be there too", {{"Smith", "Tel 1"}}, {"Smith", "Tel 1\r\n"}, 17, -1, {"Smith", "Smith"}},
+    {"flags 17: equal up to the new text's line break",
+     {{"Smith", "Tel 1\r\ny"}},
+     {"Smith", "Tel 1\r\nx"},
+     17,
+     0,
+     {"Smith"}},
+    {"flags 17: the listed text's break must be there too",
+     {{"Smith", "Tel 1"}},
+     {"Smith", "Tel 1\r\n"},
+     17,
+     -1,
+     {"Smith", "Smith"}},
     {"flags 17: both without a text", {{"Smith", nullptr}}, {"Smith", nullptr}, 17, 0, {"Smith"}},
     {"flags 13: title and first line without case", {{"Smith", "tel 1"}}, {"smith", "TEL 1\r\nx"}, 13, 0, {"Smith"}},
     {"flags 15: first lines differ in case", {{"Smith", "tel 1"}}, {"Smith", "TEL 1"}, 15, -1, {"Smith", "Smith"}},
     {"flags 21: title and text without case", {{"Smith", "abc"}}, {"SMITH", "ABC"}, 21, 0, {"Smith"}},
     {"flags 23: texts differ in case", {{"Smith", "abc"}}, {"Smith", "ABC"}, 23, -1, {"Smith", "Smith"}},
-    {"flags 29: texts that differ only after the first line", {{"Smith", "a\r\nb"}}, {"Smith", "a\r\nc"}, 29, 0, {"Smith"}},
+    {"flags 29: texts that differ only after the first line",
+     {{"Smith", "a\r\nb"}},
+     {"Smith", "a\r\nc"},
+     29,
+     0,
+     {"Smith"}},
     {"flags 29: the title differs", {{"Smith", "a"}}, {"Smyth", "a"}, 29, -1, {"Smith", "Smyth"}},
     {"the stop card is the first that does not compare less",
-     {{"Alpha", ""}, {"Beta", ""}, {"Gamma", ""}}, {"Bz", ""}, 1, 2, {"Alpha", "Beta", "Gamma"}},
+     {{"Alpha", ""}, {"Beta", ""}, {"Gamma", ""}},
+     {"Bz", ""},
+     1,
+     2,
+     {"Alpha", "Beta", "Gamma"}},
 };
 
 TEST_F(CardList, DuplicateTestFollowsTheFlags) {
@@ -264,8 +293,8 @@ TEST_F(CardList, FirstLineTestLeavesBothTextsAsTheyWere) {
     const std::string listed_text("Tel 1\r\nsecond\r\nthird", 20);
     const std::string new_text("Tel 1\r\nother", 12);
     const std::string no_break("Tel 1");
-    for (const auto& [a, b] : {std::pair{listed_text, new_text}, std::pair{no_break, new_text},
-                               std::pair{listed_text, no_break}}) {
+    for (const auto& [a, b] :
+         {std::pair{listed_text, new_text}, std::pair{no_break, new_text}, std::pair{listed_text, no_break}}) {
         CARD* listed = make_card("Smith", a.c_str());
         INSERT_CARD(listed, 0);
         CARD* incoming = make_card("Smith", b.c_str());
@@ -316,8 +345,7 @@ TEST_F(CardList, DeleteCardUnlinksFromAnyPlace) {
         std::string title;
         std::vector<std::string> left;
     };
-    const delete_case cases[] = {
-        {"a", {"b", "c", "d"}}, {"b", {"a", "c", "d"}}, {"d", {"a", "b", "c"}}};
+    const delete_case cases[] = {{"a", {"b", "c", "d"}}, {"b", {"a", "c", "d"}}, {"d", {"a", "b", "c"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         for (const auto& t : all) ADD_CARD(t.c_str(), nullptr);

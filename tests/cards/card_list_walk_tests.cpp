@@ -39,11 +39,10 @@ public:
             CARD* stop = cards_[at];
             const char* text = or_empty(card->text);
             const char* stop_text = or_empty(stop->text);
-            const bool different =
-                ((flags & IC_TITLES) && compare(with_case, title, or_empty(stop->title)) != 0) ||
-                ((flags & IC_FIRST_LINES) &&
-                 compare(with_case, first_line(text).c_str(), first_line(stop_text).c_str()) != 0) ||
-                ((flags & IC_TEXTS) && compare(with_case, text, stop_text) != 0);
+            const bool different = ((flags & IC_TITLES) && compare(with_case, title, or_empty(stop->title)) != 0) ||
+                                   ((flags & IC_FIRST_LINES) &&
+                                    compare(with_case, first_line(text).c_str(), first_line(stop_text).c_str()) != 0) ||
+                                   ((flags & IC_TEXTS) && compare(with_case, text, stop_text) != 0);
             if (!different) return stop;
         }
         cards_.insert(cards_.begin() + static_cast<std::ptrdiff_t>(at), card);
@@ -85,8 +84,9 @@ public:
     unsigned below(unsigned n) { return static_cast<unsigned>(random_() % n); }
 
     std::string title() {
-        static const char* const pieces[] = {"a", "A", "b", "B", "z", "Z", "[", "`", "Smith", "SMITH", "smith",
-                                             "Smi", "\r", "\r\n", "\x80", "\xE9", "\xC9", "\xFE", "\xFF", " "};
+        static const char* const pieces[] = {"a",    "A",     "b",     "B",     "z",    "Z",  "[",
+                                             "`",    "Smith", "SMITH", "smith", "Smi",  "\r", "\r\n",
+                                             "\x80", "\xE9",  "\xC9",  "\xFE",  "\xFF", " "};
         std::string s;
         for (unsigned n = below(4); n > 0; --n) s += pieces[below(std::size(pieces))];
         return s;
@@ -196,8 +196,8 @@ TEST_F(CardListWalk, ListsOutOfOrderStillStopWhereTheWalkStops) {
     struct change {
         enum { INSERT, COPY_TITLE } kind;
         const char* title;
-        int16_t flags;   // INSERT
-        int position;    // COPY_TITLE: the card that takes the title
+        int16_t flags;  // INSERT
+        int position;   // COPY_TITLE: the card that takes the title
     };
     struct order_case {
         const char* name;
@@ -206,23 +206,34 @@ TEST_F(CardListWalk, ListsOutOfOrderStillStopWhereTheWalkStops) {
     };
     const order_case cases[] = {
         {"a copy puts a title out of order",
-         {{change::INSERT, "a", 0, 0}, {change::INSERT, "m", 0, 0}, {change::INSERT, "z", 0, 0},
-          {change::COPY_TITLE, "ZZZ", 0, 1}, {change::INSERT, "n", 0, 0}},
+         {{change::INSERT, "a", 0, 0},
+          {change::INSERT, "m", 0, 0},
+          {change::INSERT, "z", 0, 0},
+          {change::COPY_TITLE, "ZZZ", 0, 1},
+          {change::INSERT, "n", 0, 0}},
          {"a", "n", "ZZZ", "z"}},
         {"with case into a list filled without",
-         {{change::INSERT, "apple", 0, 0}, {change::INSERT, "Banana", 0, 0}, {change::INSERT, "cherry", 0, 0},
+         {{change::INSERT, "apple", 0, 0},
+          {change::INSERT, "Banana", 0, 0},
+          {change::INSERT, "cherry", 0, 0},
           {change::INSERT, "Cz", IC_CASE, 0}},
          {"Cz", "apple", "Banana", "cherry"}},
         {"without case into a list filled with",
-         {{change::INSERT, "b", IC_CASE, 0}, {change::INSERT, "A", IC_CASE, 0}, {change::INSERT, "C", IC_CASE, 0},
+         {{change::INSERT, "b", IC_CASE, 0},
+          {change::INSERT, "A", IC_CASE, 0},
+          {change::INSERT, "C", IC_CASE, 0},
           {change::INSERT, "a", 0, 0}},
          {"a", "A", "C", "b"}},
         {"a copy lowers the last title: a greater one goes at the end",
-         {{change::INSERT, "a", 0, 0}, {change::INSERT, "y", 0, 0}, {change::COPY_TITLE, "b", 0, 1},
+         {{change::INSERT, "a", 0, 0},
+          {change::INSERT, "y", 0, 0},
+          {change::COPY_TITLE, "b", 0, 1},
           {change::INSERT, "x", 0, 0}},
          {"a", "b", "x"}},
         {"a copy raises the first title above the rest",
-         {{change::INSERT, "b", 0, 0}, {change::INSERT, "c", 0, 0}, {change::COPY_TITLE, "\xFE", 0, 0},
+         {{change::INSERT, "b", 0, 0},
+          {change::INSERT, "c", 0, 0},
+          {change::COPY_TITLE, "\xFE", 0, 0},
           {change::INSERT, "d", 0, 0}},
          {"d", "\xFE", "c"}},
     };

@@ -23,16 +23,18 @@ TEST(CardfileKind, SignatureNamesTheKind) {
         cardfile_kind kind;
     };
     const signature_case cases[] = {
-        {"MGC\x01\x00", true, cardfile_kind::mgc}, {"RRG", true, cardfile_kind::rrg},
-        {"DKO\0\0", true, cardfile_kind::dko},     {"MG", false, {}},
-        {"mgc", false, {}},                        {"MGD", false, {}},
+        {"MGC\x01\x00", true, cardfile_kind::mgc},
+        {"RRG", true, cardfile_kind::rrg},
+        {"DKO\0\0", true, cardfile_kind::dko},
+        {"MG", false, {}},
+        {"mgc", false, {}},
+        {"MGD", false, {}},
         {"", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         cardfile_kind kind = cardfile_kind::dko;
-        EXPECT_EQ(cardfile_kind_of(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), &kind),
-                  c.known);
+        EXPECT_EQ(cardfile_kind_of(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), &kind), c.known);
         if (c.known) {
             EXPECT_EQ(kind, c.kind);
         }
@@ -69,7 +71,8 @@ const object_case whole_objects[] = {
     {"RRG embedded object without a presentation", cardfile_kind::rrg,
      le16(1) + le32(7) + embedded_object("Package", std::string(300, 'n'), no_presentation()) + std::string(14, '\1')},
     {"RRG linked object with a DIB", cardfile_kind::rrg,
-     le16(1) + le32(2) + linked_object("PBrush", "C:\\WINDOWS\\ARCHES.BMP", "0 0 16 2", standard_presentation("DIB", dib16())) +
+     le16(1) + le32(2) +
+         linked_object("PBrush", "C:\\WINDOWS\\ARCHES.BMP", "0 0 16 2", standard_presentation("DIB", dib16())) +
          std::string(14, '\2')},
     {"RRG static bitmap", cardfile_kind::rrg,
      le16(1) + le32(3) + static_object("BITMAP", bitmap16()) + std::string(14, '\3')},
@@ -79,10 +82,13 @@ const object_case whole_objects[] = {
      le16(1) + le32(4) + embedded_object("SoundRec", "RIFF", generic_presentation("SoundRec", 2, "", bitmap16())) +
          std::string(14, '\0')},
     {"RRG embedded object shown in a registered clipboard format", cardfile_kind::rrg,
-     le16(1) + le32(5) + embedded_object("Equation", "eqn", generic_presentation("Equation", 0, ole_string("Rich Text Format"), "{\\rtf1}")) +
+     le16(1) + le32(5) +
+         embedded_object("Equation", "eqn",
+                         generic_presentation("Equation", 0, ole_string("Rich Text Format"), "{\\rtf1}")) +
          std::string(14, '\0')},
     {"RRG class named without its zero", cardfile_kind::rrg,
-     le16(1) + le32(6) + le32(OLE_VERSION) + le32(3) + le32(3) + "DIB" + picture_body(1, 1, dib16()) + std::string(14, '\0')},
+     le16(1) + le32(6) + le32(OLE_VERSION) + le32(3) + le32(3) + "DIB" + picture_body(1, 1, dib16()) +
+         std::string(14, '\0')},
 };
 
 TEST(CardObject, WholeObjectsReachTheTextLength) {
@@ -100,17 +106,22 @@ TEST(CardObject, WholeObjectsReachTheTextLength) {
 TEST(CardObject, MalformedObjectsAreRefused) {
     const std::string trailer(14, '\0');
     const object_case cases[] = {
-        {"OLE format ID 4", cardfile_kind::rrg, le16(1) + le32(1) + le32(OLE_VERSION) + le32(4) + ole_string("X") + trailer},
+        {"OLE format ID 4", cardfile_kind::rrg,
+         le16(1) + le32(1) + le32(OLE_VERSION) + le32(4) + ole_string("X") + trailer},
         {"OLE format ID 5 at the top", cardfile_kind::rrg,
          le16(1) + le32(1) + standard_presentation("DIB", dib16()) + trailer},
         {"presentation format ID 3", cardfile_kind::rrg,
-         le16(1) + le32(1) + embedded_object("PBrush", "x", le32(OLE_VERSION) + le32(3) + ole_string("DIB") + picture_body(1, 1, "")) + trailer},
+         le16(1) + le32(1) +
+             embedded_object("PBrush", "x", le32(OLE_VERSION) + le32(3) + ole_string("DIB") + picture_body(1, 1, "")) +
+             trailer},
         {"native data size past the end", cardfile_kind::rrg,
-         le16(1) + le32(1) + le32(OLE_VERSION) + le32(2) + ole_string("PBrush") + le32(0) + le32(0) + le32(0xFFFFFFFF) + trailer},
+         le16(1) + le32(1) + le32(OLE_VERSION) + le32(2) + ole_string("PBrush") + le32(0) + le32(0) + le32(0xFFFFFFFF) +
+             trailer},
         {"class string past the end", cardfile_kind::rrg,
          le16(1) + le32(1) + le32(OLE_VERSION) + le32(3) + le32(0x80000000) + "DIB" + trailer},
         {"presentation data past the end", cardfile_kind::rrg,
-         le16(1) + le32(1) + le32(OLE_VERSION) + le32(3) + ole_string("DIB") + le32(1) + le32(1) + le32(1000) + dib16() + trailer},
+         le16(1) + le32(1) + le32(OLE_VERSION) + le32(3) + ole_string("DIB") + le32(1) + le32(1) + le32(1000) +
+             dib16() + trailer},
         {"picture past the end", cardfile_kind::mgc, le16(0xFFFF) + std::string(100, 'p')},
         {"picture one byte short", cardfile_kind::mgc, le16(4) + std::string(8 + 3, 'p')},
         {"DKO, whose layout is not known", cardfile_kind::dko, le16(0) + le16(0)},

@@ -27,9 +27,7 @@ std::string read_file(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_file(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // An MGC index entry as Cardfile writes it, with the given reserved and flag
 // bytes, and a data block.
@@ -140,8 +138,8 @@ TEST_F(document_test, edits_write_exactly_what_changed) {
     const uint32_t data = 5 + 2 * 52;
     std::string apple = first_entry;
     apple.replace(6, 4, le32(data));
-    const std::string original = "MGC" + le16(2) + apple +
-                                 entry(data + uint32_t(first_block.size()), "Banana") + first_block + second_block;
+    const std::string original =
+        "MGC" + le16(2) + apple + entry(data + uint32_t(first_block.size()), "Banana") + first_block + second_block;
 
     struct edit {
         const char* what;
@@ -150,16 +148,13 @@ TEST_F(document_test, edits_write_exactly_what_changed) {
     };
     const uint32_t data3 = 5 + 3 * 52;
     const edit edits[] = {
-        {"text of the second card",
-         [](cardfile_document& d) { d.set_text(1, "curved"); },
+        {"text of the second card", [](cardfile_document& d) { d.set_text(1, "curved"); },
          "MGC" + le16(2) + apple + entry(data + uint32_t(first_block.size()), "Banana") + first_block +
              block("curved")},
-        {"text of the card with the picture",
-         [](cardfile_document& d) { d.set_text(0, "green"); },
+        {"text of the card with the picture", [](cardfile_document& d) { d.set_text(0, "green"); },
          "MGC" + le16(2) + apple + entry(data + uint32_t(block("green", small_picture).size()), "Banana") +
              block("green", small_picture) + second_block},
-        {"a new card goes in title order",
-         [](cardfile_document& d) { EXPECT_EQ(d.add_card("apricot", "soft"), 1u); },
+        {"a new card goes in title order", [](cardfile_document& d) { EXPECT_EQ(d.add_card("apricot", "soft"), 1u); },
          "MGC" + le16(3) + first_entry.replace(6, 4, le32(data3)) +
              entry(data3 + uint32_t(first_block.size()), "apricot") +
              entry(data3 + uint32_t(first_block.size() + block("soft").size()), "Banana") + first_block +
@@ -172,11 +167,9 @@ TEST_F(document_test, edits_write_exactly_what_changed) {
                  return e;
              }() +
              second_block + first_block},
-        {"a deleted card",
-         [](cardfile_document& d) { d.remove_card(0); },
+        {"a deleted card", [](cardfile_document& d) { d.remove_card(0); },
          "MGC" + le16(1) + entry(5 + 52, "Banana") + second_block},
-        {"a duplicate keeps the picture",
-         [](cardfile_document& d) { EXPECT_EQ(d.duplicate_card(0), 1u); },
+        {"a duplicate keeps the picture", [](cardfile_document& d) { EXPECT_EQ(d.duplicate_card(0), 1u); },
          [&] {
              std::string e0 = entry(0, "Apple", '\x11', '\x80');
              e0[11 + 6] = 'j';
@@ -328,7 +321,8 @@ TEST_F(document_test, rrg_objects_survive_edits_and_duplicates) {
 // The place of a card's picture lies inside the bytes before its text, and a
 // cut picture or object has none.
 TEST_F(document_test, pictures_are_found_inside_their_bytes) {
-    for (const char* name : {"picture.crd", "picture_only.crd", "rrg_static.crd", "rrg_linked.crd", "rrg_embedded.crd"}) {
+    for (const char* name :
+         {"picture.crd", "picture_only.crd", "rrg_static.crd", "rrg_linked.crd", "rrg_embedded.crd"}) {
         cardfile_document document;
         ASSERT_EQ(document.load((fs::path(TAVRIN_CARD_FIXTURES) / name).c_str()), document_load::loaded);
         int pictures = 0;
@@ -444,7 +438,8 @@ TEST_F(document_test, the_last_object_id_changes_only_when_an_object_is_added) {
     uint32_t highest = 0;
     for (size_t k = 0; k < document.size(); ++k)
         if (document.card(k).object.size() >= 6)
-            highest = std::max<uint32_t>(highest, uint8_t(document.card(k).object[2]) | uint8_t(document.card(k).object[3]) << 8);
+            highest = std::max<uint32_t>(
+                highest, uint8_t(document.card(k).object[2]) | uint8_t(document.card(k).object[3]) << 8);
     ASSERT_GT(highest, 0u);
     const size_t copy = document.duplicate_card(1);
     EXPECT_EQ(document.bytes().substr(3, 4), le32(highest + 1));

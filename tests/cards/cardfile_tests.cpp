@@ -75,9 +75,7 @@ std::vector<std::string> entries(const fs::path& dir) {
     return names;
 }
 
-std::string fixture(const char* name) {
-    return file_bytes(fs::path(TAVRIN_CARD_FIXTURES) / name);
-}
+std::string fixture(const char* name) { return file_bytes(fs::path(TAVRIN_CARD_FIXTURES) / name); }
 
 int16_t read_file(const fs::path& path, int16_t flags, int16_t* card_count = nullptr, long* texts_cut = nullptr) {
     CARDFILE* file = OPEN_CARDFILE(path.c_str(), 0);
@@ -387,27 +385,40 @@ TEST_F(Cardfile, HostileFilesAreReadSafely) {
         {"data offset of 0xFFFFFFFF", one_card(1, 0xFFFFFFFF, le16(0) + le16(1) + "B"), -1, {}},
         {"count with the top bit set reads no card", one_card(0x8000, 57, le16(0) + le16(1) + "B"), 0, {}},
         {"count of 0xFFFF reads no card", one_card(0xFFFF, 57, le16(0) + le16(1) + "B"), 0, {}},
-        {"length with the top bit set is an empty text", one_card(1, 57, le16(0) + le16(0x8001) + "B"), 0, {{"Title", ""}}},
+        {"length with the top bit set is an empty text",
+         one_card(1, 57, le16(0) + le16(0x8001) + "B"),
+         0,
+         {{"Title", ""}}},
         {"length of 0xFFFF is an empty text", one_card(1, 57, le16(0) + le16(0xFFFF)), 0, {{"Title", ""}}},
         {"length past the end", one_card(1, 57, le16(0) + le16(300) + "short"), -1, {}},
         // Only the first 440 bytes are read, so a file that ends after them is whole.
-        {"length of 500 in a file that ends after 440 bytes", one_card(1, 57, le16(0) + le16(500) + std::string(440, 't')),
-         0, {{"Title", std::string(440, 't')}}},
-        {"length of 500 in a file that ends after 439 bytes", one_card(1, 57, le16(0) + le16(500) + std::string(439, 't')),
-         -1, {}},
+        {"length of 500 in a file that ends after 440 bytes",
+         one_card(1, 57, le16(0) + le16(500) + std::string(440, 't')),
+         0,
+         {{"Title", std::string(440, 't')}}},
+        {"length of 500 in a file that ends after 439 bytes",
+         one_card(1, 57, le16(0) + le16(500) + std::string(439, 't')),
+         -1,
+         {}},
         {"picture running past the end", one_card(1, 57, le16(0xFFFF) + "junk"), -1, {}},
         {"picture whose 8 + P bytes run past the end", one_card(1, 57, le16(4) + std::string(8 + 3, 'p')), -1, {}},
         {"picture size cut short", one_card(1, 57, "\x01"), -1, {}},
         // Taken as signed, 0xFFF8 would move nowhere and find "B".
         {"picture size is unsigned", one_card(1, 57, le16(0xFFF8) + le16(1) + "B"), -1, {}},
-        {"picture of 32,768 bytes", one_card(1, 57, le16(0x8000) + std::string(0x8000 + 8, '\x07') + le16(1) + "B"),
-         0, {{"Title", "B"}}},
+        {"picture of 32,768 bytes",
+         one_card(1, 57, le16(0x8000) + std::string(0x8000 + 8, '\x07') + le16(1) + "B"),
+         0,
+         {{"Title", "B"}}},
         {"text length cut short after the picture", one_card(1, 57, le16(1) + std::string(9, 'p') + "\x01"), -1, {}},
-        {"text ends at its first zero byte", one_card(1, 57, le16(0) + le16(5) + std::string("ab\0cd", 5)), 0, {{"Title", "ab"}}},
+        {"text ends at its first zero byte",
+         one_card(1, 57, le16(0) + le16(5) + std::string("ab\0cd", 5)),
+         0,
+         {{"Title", "ab"}}},
         {"title ends at its first zero byte",
          "MGC" + le16(1) + std::string(6, '\0') + le32(57) + '\0' + std::string("Ti\0tle junk", 11) +
              std::string(30, 'j') + le16(0) + le16(1) + "B",
-         0, {{"Ti", "B"}}},
+         0,
+         {{"Ti", "B"}}},
         {"offset into the header", one_card(1, 1, ""), -1, {}},
         {"offset into the zeros of the title field", one_card(1, 52, ""), 0, {{"Title", ""}}},
     };
@@ -446,20 +457,32 @@ std::string with_length_fields(const std::vector<raw_text>& cards) {
 // data ends. Every other length with its top bit set is an empty text.
 TEST_F(Cardfile, ShortLengthsWithAHighByteOf0xFFAreReadByWhereTheTextEnds) {
     const hostile_case cases[] = {
-        {"before the next card's data", with_length_fields({{"A", 0xFF05, "hello"}, {"B", 3, "xyz"}}), 0,
+        {"before the next card's data",
+         with_length_fields({{"A", 0xFF05, "hello"}, {"B", 3, "xyz"}}),
+         0,
          {{"A", "hello"}, {"B", "xyz"}}},
-        {"of the last card, at the end of the file", with_length_fields({{"A", 3, "xyz"}, {"B", 0xFF04, "tail"}}), 0,
+        {"of the last card, at the end of the file",
+         with_length_fields({{"A", 3, "xyz"}, {"B", 0xFF04, "tail"}}),
+         0,
          {{"A", "xyz"}, {"B", "tail"}}},
         {"of a lone card", with_length_fields({{"A", 0xFF02, "ok"}}), 0, {{"A", "ok"}}},
         {"zero at the end of the file", with_length_fields({{"A", 0xFF00, ""}}), 0, {{"A", ""}}},
-        {"low byte short of the next card", with_length_fields({{"A", 0xFF03, "hello"}, {"B", 3, "xyz"}}), 0,
+        {"low byte short of the next card",
+         with_length_fields({{"A", 0xFF03, "hello"}, {"B", 3, "xyz"}}),
+         0,
          {{"A", ""}, {"B", "xyz"}}},
-        {"low byte past the next card", with_length_fields({{"A", 0xFF06, "hello"}, {"B", 3, "xyz"}}), 0,
+        {"low byte past the next card",
+         with_length_fields({{"A", 0xFF06, "hello"}, {"B", 3, "xyz"}}),
+         0,
          {{"A", ""}, {"B", "xyz"}}},
         {"low byte short of the end of the file", with_length_fields({{"A", 0xFF02, "abc"}}), 0, {{"A", ""}}},
-        {"high byte 0x80 is no short length", with_length_fields({{"A", 0x8005, "hello"}, {"B", 3, "xyz"}}), 0,
+        {"high byte 0x80 is no short length",
+         with_length_fields({{"A", 0x8005, "hello"}, {"B", 3, "xyz"}}),
+         0,
          {{"A", ""}, {"B", "xyz"}}},
-        {"high byte 0xFE is no short length", with_length_fields({{"A", 0xFE05, "hello"}, {"B", 3, "xyz"}}), 0,
+        {"high byte 0xFE is no short length",
+         with_length_fields({{"A", 0xFE05, "hello"}, {"B", 3, "xyz"}}),
+         0,
          {{"A", ""}, {"B", "xyz"}}},
     };
     for (const auto& c : cases) {
@@ -476,14 +499,13 @@ TEST_F(Cardfile, ShortLengthsWithAHighByteOf0xFFAreReadByWhereTheTextEnds) {
 struct laid_out_file {
     const char* name;
     std::string bytes;
-    card_texts cards;          // as read, in file order
+    card_texts cards;  // as read, in file order
     std::vector<size_t> card_end;
-    bool refused = false;      // a kind that is not read at all
+    bool refused = false;  // a kind that is not read at all
 };
 
 laid_out_file lay_out(const char* name, const std::string& header,
-                      const std::vector<std::pair<std::string, std::string>>& titled_blocks,
-                      const card_texts& cards) {
+                      const std::vector<std::pair<std::string, std::string>>& titled_blocks, const card_texts& cards) {
     laid_out_file file{name, {}, cards, {}};
     std::string index, blocks;
     size_t offset = header.size() + 52 * titled_blocks.size();
@@ -502,21 +524,24 @@ laid_out_file lay_out(const char* name, const std::string& header,
 std::vector<laid_out_file> files_of_every_kind() {
     using namespace card_bytes;
     std::vector<laid_out_file> files;
-    files.push_back(lay_out("MGC as written", "MGC" + le16(3),
-                            {{"A", mgc_block("", "first")}, {"B", mgc_block("", "")}, {"C", mgc_block("", "third text")}},
-                            {{"A", "first"}, {"B", ""}, {"C", "third text"}}));
+    files.push_back(
+        lay_out("MGC as written", "MGC" + le16(3),
+                {{"A", mgc_block("", "first")}, {"B", mgc_block("", "")}, {"C", mgc_block("", "third text")}},
+                {{"A", "first"}, {"B", ""}, {"C", "third text"}}));
     files.push_back(lay_out("MGC with pictures", "MGC" + le16(3),
-                            {{"A", mgc_block(mono_bits(), "under a picture")}, {"B", mgc_block(mono_bits(), "")},
+                            {{"A", mgc_block(mono_bits(), "under a picture")},
+                             {"B", mgc_block(mono_bits(), "")},
                              {"C", mgc_block("", "plain")}},
                             {{"A", "under a picture"}, {"B", ""}, {"C", "plain"}}));
     files.push_back(lay_out(
         "RRG with objects", "RRG" + le32(3) + le16(4),
         {{"A", rrg_block(0, "", 0, "no object")},
-         {"B", rrg_block(1, embedded_object("PBrush", "BM" + dib16(), standard_presentation("METAFILEPICT", metafile16())),
-                         0, "embedded")},
+         {"B",
+          rrg_block(1, embedded_object("PBrush", "BM" + dib16(), standard_presentation("METAFILEPICT", metafile16())),
+                    0, "embedded")},
          {"C", rrg_block(2, static_object("BITMAP", bitmap16()), 2, "")},
-         {"D", rrg_block(3, linked_object("PBrush", "C:\\MAP.BMP", "0 0 16 2", standard_presentation("DIB", dib16())), 1,
-                         "linked\r\ntext")}},
+         {"D", rrg_block(3, linked_object("PBrush", "C:\\MAP.BMP", "0 0 16 2", standard_presentation("DIB", dib16())),
+                         1, "linked\r\ntext")}},
         {{"A", "no object"}, {"B", "embedded"}, {"C", ""}, {"D", "linked\r\ntext"}}));
     laid_out_file nt{"DKO", fixture("dko.crd"), {}, {}};
     nt.refused = true;
@@ -542,22 +567,35 @@ TEST_F(Cardfile, HostileRrgFilesAreReadSafely) {
         {"count cut short", one_rrg_card(1, "").substr(0, 8), -1, {}},
         {"count with the top bit set reads no card", one_rrg_card(0x8001, le16(0) + le16(1) + "B"), 0, {}},
         {"card without an object", one_rrg_card(1, le16(0) + le16(1) + "B"), 0, {{"Title", "B"}}},
-        {"any non-zero flag means an object", one_rrg_card(1, le16(0x8000) + le32(1) + object + trailer + le16(1) + "B"),
-         0, {{"Title", "B"}}},
+        {"any non-zero flag means an object",
+         one_rrg_card(1, le16(0x8000) + le32(1) + object + trailer + le16(1) + "B"),
+         0,
+         {{"Title", "B"}}},
         {"object ID cut short", one_rrg_card(1, le16(1) + "\x01\x00"), -1, {}},
-        {"unknown OLE format", one_rrg_card(1, le16(1) + le32(1) + le32(OLE_VERSION) + le32(9) + trailer + le16(1) + "B"),
-         -1, {}},
+        {"unknown OLE format",
+         one_rrg_card(1, le16(1) + le32(1) + le32(OLE_VERSION) + le32(9) + trailer + le16(1) + "B"),
+         -1,
+         {}},
         {"native data past the end",
-         one_rrg_card(1, le16(1) + le32(1) + le32(OLE_VERSION) + le32(2) + le32(0) + le32(0) + le32(0) + le32(0xFFFFFFF0) +
-                             "x" + trailer + le16(1) + "B"),
-         -1, {}},
-        {"the 14 bytes after the object cut short", one_rrg_card(1, le16(1) + le32(1) + object + std::string(13, '\0')),
-         -1, {}},
-        {"text length cut short after the object", one_rrg_card(1, le16(1) + le32(1) + object + trailer + "\x01"), -1, {}},
-        {"text past the end after the object", one_rrg_card(1, le16(1) + le32(1) + object + trailer + le16(9) + "B"), -1,
+         one_rrg_card(1, le16(1) + le32(1) + le32(OLE_VERSION) + le32(2) + le32(0) + le32(0) + le32(0) +
+                             le32(0xFFFFFFF0) + "x" + trailer + le16(1) + "B"),
+         -1,
+         {}},
+        {"the 14 bytes after the object cut short",
+         one_rrg_card(1, le16(1) + le32(1) + object + std::string(13, '\0')),
+         -1,
+         {}},
+        {"text length cut short after the object",
+         one_rrg_card(1, le16(1) + le32(1) + object + trailer + "\x01"),
+         -1,
+         {}},
+        {"text past the end after the object",
+         one_rrg_card(1, le16(1) + le32(1) + object + trailer + le16(9) + "B"),
+         -1,
          {}},
         {"text of 500 bytes after the object reads its first 440",
-         one_rrg_card(1, le16(1) + le32(1) + object + trailer + le16(500) + std::string(500, 't')), 0,
+         one_rrg_card(1, le16(1) + le32(1) + object + trailer + le16(500) + std::string(500, 't')),
+         0,
          {{"Title", std::string(440, 't')}}},
     };
     for (const auto& c : cases) {
@@ -888,9 +926,8 @@ TEST_F(FailedWrite, InPlaceWriteOnlyWithConsentAndOnlyForAClosedFolder) {
         in_place_consent consent;
         int asked;
     };
-    for (const refusal& r : {refusal{EACCES, consent_no, 1}, refusal{EPERM, consent_no, 1},
-                             refusal{EACCES, nullptr, 0}, refusal{EIO, consent_yes, 0},
-                             refusal{ENOSPC, consent_yes, 0}}) {
+    for (const refusal& r : {refusal{EACCES, consent_no, 1}, refusal{EPERM, consent_no, 1}, refusal{EACCES, nullptr, 0},
+                             refusal{EIO, consent_yes, 0}, refusal{ENOSPC, consent_yes, 0}}) {
         SCOPED_TRACE(std::strerror(r.error));
         consents_asked = 0;
         const in_place_consent previous = set_in_place_consent(r.consent);
@@ -949,14 +986,11 @@ TEST_F(FailedWrite, LeftoversOfDeadWritersGoAtTheNextSave) {
         ".tavrin-" + gone + "-27-00000000.tmp",
     };
     const std::string kept[] = {
-        ".tavrin-" + alive + "-1-0badcafe.tmp",         // its writer still runs
-        ".tavrin-" + gone + "-1-0badcafe.tmp.crd",      // not the pattern
-        ".tavrin-" + gone + "-1-0BADCAFE.tmp",
-        ".tavrin-" + gone + "-1-badcafe.tmp",
-        ".tavrin-" + gone + "-x-0badcafe.tmp",
-        "tavrin-" + gone + "-1-0badcafe.tmp",
-        ".tavrin-" + gone + "-2-0badcafe.tmp.lock",
-        ".tavrin--1-0badcafe.tmp",
+        ".tavrin-" + alive + "-1-0badcafe.tmp",     // its writer still runs
+        ".tavrin-" + gone + "-1-0badcafe.tmp.crd",  // not the pattern
+        ".tavrin-" + gone + "-1-0BADCAFE.tmp",      ".tavrin-" + gone + "-1-badcafe.tmp",
+        ".tavrin-" + gone + "-x-0badcafe.tmp",      "tavrin-" + gone + "-1-0badcafe.tmp",
+        ".tavrin-" + gone + "-2-0badcafe.tmp.lock", ".tavrin--1-0badcafe.tmp",
     };
     // The open save of this very process keeps its file.
     CARDFILE* open_save = OPEN_CARDFILE(at("other.crd").c_str(), 1);

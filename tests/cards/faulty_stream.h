@@ -13,15 +13,14 @@
 
 struct fault_plan {
     size_t bytes_stored = std::numeric_limits<size_t>::max();  // then writes fail
-    bool fail_commit = false;   // the flush, sync or close fails
-    bool fail_open = false;     // the file cannot be created
-    int streams_before = 0;     // this many writing streams work normally first
+    bool fail_commit = false;                                  // the flush, sync or close fails
+    bool fail_open = false;                                    // the file cannot be created
+    int streams_before = 0;                                    // this many writing streams work normally first
 };
 
 class faulty_stream final : public byte_stream {
 public:
-    faulty_stream(std::unique_ptr<byte_stream> inner, const fault_plan& plan)
-        : inner_(std::move(inner)), plan_(plan) {}
+    faulty_stream(std::unique_ptr<byte_stream> inner, const fault_plan& plan) : inner_(std::move(inner)), plan_(plan) {}
 
     size_t read(void* buffer, size_t size) override { return inner_->read(buffer, size); }
     size_t write(const void* data, size_t size) override {

@@ -15,7 +15,20 @@ namespace {
 // between the capitals and the small letters, where folding the other way
 // would order them differently.
 const std::vector<std::string> sorted_titles = {
-    "\xFF", "[x", "_x", "a\xFF", "a_", "ABC", "abd", "alpha", "aZ", "b", "Zeta", "\xC9" "cole", "\xE9t\xE9",
+    "\xFF",
+    "[x",
+    "_x",
+    "a\xFF",
+    "a_",
+    "ABC",
+    "abd",
+    "alpha",
+    "aZ",
+    "b",
+    "Zeta",
+    "\xC9"
+    "cole",
+    "\xE9t\xE9",
 };
 
 std::vector<std::string> card_list_order(const std::vector<std::string>& titles) {
@@ -39,7 +52,10 @@ TEST(title_order, viewer_and_card_list_agree) {
     const std::vector<std::vector<std::string>> arrivals = {
         sorted_titles,
         {sorted_titles.rbegin(), sorted_titles.rend()},
-        {"aZ", "\xE9t\xE9", "[x", "ABC", "\xFF", "b", "a_", "Zeta", "_x", "abd", "\xC9" "cole", "a\xFF", "alpha"},
+        {"aZ", "\xE9t\xE9", "[x", "ABC", "\xFF", "b", "a_", "Zeta", "_x", "abd",
+         "\xC9"
+         "cole",
+         "a\xFF", "alpha"},
     };
     for (const auto& titles : arrivals) {
         EXPECT_EQ(card_list_order(titles), sorted_titles);

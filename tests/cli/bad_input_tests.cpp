@@ -2,10 +2,10 @@
 // status, and a message that names the file and says why.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
-#include <sys/stat.h>
 #include <vector>
 
 #include "play/cardfile_bytes.h"
@@ -22,16 +22,14 @@ struct bad_case {
     bool as_user = false;
 };
 
-void PrintTo(const bad_case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const bad_case& c, std::ostream* os) { *os << c.name; }
 
 class bad_input : public testing::TestWithParam<bad_case> {
 protected:
-    void SetUp() override
-    {
-        folder = (std::filesystem::temp_directory_path() / ("tavrin-cli-" + std::string(GetParam().name) + "-" + std::to_string(::getpid()))).string();
+    void SetUp() override {
+        folder = (std::filesystem::temp_directory_path() /
+                  ("tavrin-cli-" + std::string(GetParam().name) + "-" + std::to_string(::getpid())))
+                     .string();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder + "/a-folder");
         std::filesystem::create_directories(folder + "/read-only");
@@ -50,16 +48,14 @@ protected:
         write_bytes(folder + "/people.dbf", read_bytes(std::string(TAVRIN_CONVERT_FIXTURES) + "/people.dbf"));
         file_tree::make_fifo(folder + "/pipe.txt");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ::chmod((folder + "/read-only").c_str(), 0755);
         std::filesystem::remove_all(folder);
     }
     std::string folder;
 };
 
-TEST_P(bad_input, says_which_file_and_why)
-{
+TEST_P(bad_input, says_which_file_and_why) {
     const bad_case& c = GetParam();
     cli_result result = run_cli(folder, c.args, c.as_user);
     EXPECT_EQ(result.status, c.status) << result.err;
@@ -78,20 +74,23 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{"missing", {"cat", "missing.crd"}, 1, "tavrin-cli: missing.crd: No such file or directory"},
         bad_case{"folder", {"merge", "a-folder", "good.crd", "-o", "out"}, 1, "tavrin-cli: a-folder: Is a directory"},
         bad_case{"fifo", {"import", "text", "pipe.txt", "-o", "out"}, 1, "tavrin-cli: pipe.txt: Not a regular file"},
-        bad_case{"unreadable",
-                 {"extract", "secret.crd", "-o", "out"},
+        bad_case{
+            "unreadable", {"extract", "secret.crd", "-o", "out"}, 1, "tavrin-cli: secret.crd: Permission denied", true},
+        bad_case{"damaged",
+                 {"merge", "good.crd", "damaged.crd", "-o", "out"},
                  1,
-                 "tavrin-cli: secret.crd: Permission denied",
-                 true},
-        bad_case{"damaged", {"merge", "good.crd", "damaged.crd", "-o", "out"}, 1,
                  "tavrin-cli: damaged.crd: Error reading Cardfile"},
         bad_case{"dbase_field",
                  {"import", "dbase", "people.dbf", "--fields", "NAME,FAX", "-o", "out"},
                  1,
                  "tavrin-cli: people.dbf: Field not found in .dbf file: FAX"},
-        bad_case{"exists", {"merge", "good.crd", "other.crd", "-o", "taken"}, 1,
+        bad_case{"exists",
+                 {"merge", "good.crd", "other.crd", "-o", "taken"},
+                 1,
                  "tavrin-cli: taken.crd: File exists; use --force to replace it"},
-        bad_case{"exists_in_a_dotted_folder", {"merge", "good.crd", "other.crd", "-o", "dotted.d/taken"}, 1,
+        bad_case{"exists_in_a_dotted_folder",
+                 {"merge", "good.crd", "other.crd", "-o", "dotted.d/taken"},
+                 1,
                  "tavrin-cli: dotted.d/taken.crd: File exists; use --force to replace it"},
         bad_case{"exists_in_folder",
                  {"extract", "good.crd", "other.crd", "-o", "outputs"},
@@ -107,20 +106,25 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "tavrin-cli: read-only/out.txt: Error writing text file: Permission denied",
                  true},
-        bad_case{"not_a_folder", {"catalogue", "new", "good.crd", "-o", "out"}, 1,
-                 "tavrin-cli: good.crd: Not a directory"},
-        bad_case{"unknown_option", {"merge", "--bogus", "good.crd", "other.crd", "-o", "out"}, 2,
+        bad_case{
+            "not_a_folder", {"catalogue", "new", "good.crd", "-o", "out"}, 1, "tavrin-cli: good.crd: Not a directory"},
+        bad_case{"unknown_option",
+                 {"merge", "--bogus", "good.crd", "other.crd", "-o", "out"},
+                 2,
                  "Try 'tavrin-cli --help' for more information."},
-        bad_case{"bad_choice", {"merge", "--match", "some", "good.crd", "other.crd", "-o", "out"}, 2,
+        bad_case{"bad_choice",
+                 {"merge", "--match", "some", "good.crd", "other.crd", "-o", "out"},
+                 2,
                  "Try 'tavrin-cli --help' for more information."},
         bad_case{"no_output", {"merge", "good.crd", "other.crd"}, 2, "Try 'tavrin-cli --help' for more information."},
-        bad_case{"bad_delimiter", {"export", "text", "good.crd", "-o", "-", "--delimiter", "300"}, 2,
+        bad_case{"bad_delimiter",
+                 {"export", "text", "good.crd", "-o", "-", "--delimiter", "300"},
+                 2,
                  "Try 'tavrin-cli --help' for more information."}));
 
 // A relative folder is taken from the working directory, as the shell's
 // paths are.
-TEST(catalogue_paths, relative_folder_is_the_working_directory)
-{
+TEST(catalogue_paths, relative_folder_is_the_working_directory) {
     std::string folder = (std::filesystem::temp_directory_path() / "tavrin-cli-relative").string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/tree/below");
@@ -135,14 +139,12 @@ TEST(catalogue_paths, relative_folder_is_the_working_directory)
 // Two inputs into one folder whose outputs meet: the continued file of one
 // (big2.crd) is the first file of the other. Whichever job comes second
 // writes nothing and says why; no file of the run is replaced.
-TEST(parallel_outputs, a_file_of_this_run_is_never_replaced)
-{
+TEST(parallel_outputs, a_file_of_this_run_is_never_replaced) {
     std::string folder = (std::filesystem::temp_directory_path() / "tavrin-cli-claims").string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/out");
     play_cards many;
-    for (int i = 0; i < 1300; ++i)
-        many.push_back({"Card " + std::to_string(10000 + i), "x"});
+    for (int i = 0; i < 1300; ++i) many.push_back({"Card " + std::to_string(10000 + i), "x"});
     write_bytes(folder + "/big.crd", cardfile_bytes(many));
     write_bytes(folder + "/big2.crd", cardfile_bytes({{"Other", "y"}}));
     for (const char* force : {"--quiet", "--force"}) {
@@ -161,9 +163,9 @@ TEST(parallel_outputs, a_file_of_this_run_is_never_replaced)
 }
 
 // An empty selection writes nothing, and says so.
-TEST(bad_input_more, empty_selection_writes_nothing)
-{
-    std::string folder = (std::filesystem::temp_directory_path() / ("tavrin-cli-empty-" + std::to_string(::getpid()))).string();
+TEST(bad_input_more, empty_selection_writes_nothing) {
+    std::string folder =
+        (std::filesystem::temp_directory_path() / ("tavrin-cli-empty-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     write_bytes(folder + "/good.crd", cardfile_bytes({{"Adams", "Tel 1"}}));

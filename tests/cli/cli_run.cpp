@@ -1,29 +1,24 @@
 #include "tests/cli/cli_run.h"
 
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <fstream>
+#include <sstream>
 
 extern char** environ;
 
-std::string read_bytes(const std::string& path)
-{
+std::string read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void write_bytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_bytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-cli_result run_cli(const std::string& folder, const std::vector<std::string>& args, bool as_user)
-{
+cli_result run_cli(const std::string& folder, const std::vector<std::string>& args, bool as_user) {
     // As root, setpriv takes away the capabilities that let root read and
     // write every file, so permissions count as they do for a user.
     std::vector<std::string> words;
@@ -32,8 +27,7 @@ cli_result run_cli(const std::string& folder, const std::vector<std::string>& ar
     words.push_back(TAVRIN_CLI);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
+    for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 
     const std::string out_path = folder + "/.cli-out", err_path = folder + "/.cli-err";
@@ -47,8 +41,7 @@ cli_result run_cli(const std::string& folder, const std::vector<std::string>& ar
     cli_result result;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-            result.status = WEXITSTATUS(status);
+        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
     }
     posix_spawn_file_actions_destroy(&actions);
     result.out = read_bytes(out_path);

@@ -2,9 +2,9 @@
 // written in it, and a number that names no Cardfile code page is refused.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "play/cardfile_bytes.h"
 #include "tests/cli/cli_run.h"
@@ -12,12 +12,12 @@
 namespace {
 
 struct code_page_run : testing::Test {
-    void SetUp() override
-    {
-        folder = (std::filesystem::temp_directory_path() /
-                  ("tavrin-cli-code-page-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                   "-" + std::to_string(::getpid())))
-                     .string();
+    void SetUp() override {
+        folder =
+            (std::filesystem::temp_directory_path() /
+             ("tavrin-cli-code-page-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+              "-" + std::to_string(::getpid())))
+                .string();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
@@ -29,8 +29,7 @@ struct code_page_run : testing::Test {
 const char* const moscow_1251 = "\xCC\xEE\xF1\xEA\xE2\xE0";
 const char* const moscow_utf8 = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
 
-TEST_F(code_page_run, cat_shows_the_cards_in_their_code_page)
-{
+TEST_F(code_page_run, cat_shows_the_cards_in_their_code_page) {
     write_bytes(folder + "/ru.crd", cardfile_bytes({{moscow_1251, "\xD3\xEB"}}));
     const cli_result cyrillic = run_cli(folder, {"--codepage", "1251", "cat", "ru.crd"});
     ASSERT_EQ(cyrillic.status, 0) << cyrillic.err;
@@ -42,9 +41,10 @@ TEST_F(code_page_run, cat_shows_the_cards_in_their_code_page)
     EXPECT_NE(western.out.find("\xC3\x8C\xC3\xAE\xC3\xB1"), std::string::npos) << western.out;
 }
 
-TEST_F(code_page_run, utf8_text_imports_into_the_code_page_and_back)
-{
-    write_bytes(folder + "/in.txt", std::string(moscow_utf8) + "\t\xC5\x81\xC3\xB3" "d\xC5\xBA\n");
+TEST_F(code_page_run, utf8_text_imports_into_the_code_page_and_back) {
+    write_bytes(folder + "/in.txt", std::string(moscow_utf8) +
+                                        "\t\xC5\x81\xC3\xB3"
+                                        "d\xC5\xBA\n");
     const cli_result imported = run_cli(folder, {"--codepage", "1251", "import", "text", "in.txt", "-o", "ru.crd"});
     ASSERT_EQ(imported.status, 0) << imported.err;
     // Automatic finds UTF-8; Windows-1251 holds none of the Polish letters.
@@ -55,8 +55,7 @@ TEST_F(code_page_run, utf8_text_imports_into_the_code_page_and_back)
     EXPECT_EQ(read_bytes(folder + "/out.txt"), std::string(moscow_utf8) + "\t??d?\r\n");
 }
 
-TEST_F(code_page_run, a_number_of_no_cardfile_code_page_is_bad_usage)
-{
+TEST_F(code_page_run, a_number_of_no_cardfile_code_page_is_bad_usage) {
     write_bytes(folder + "/a.crd", cardfile_bytes({{"A", ""}}));
     for (const char* page : {"866", "0", "abc", "65536", "1251x"}) {
         const cli_result r = run_cli(folder, {"--codepage", page, "cat", "a.crd"});

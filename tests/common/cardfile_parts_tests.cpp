@@ -18,30 +18,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string bytes_of(const std::string& path)
-{
+std::string bytes_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The card count of a Cardfile as its header gives it; -1 when it is none.
-long cards_in(const std::string& path)
-{
+long cards_in(const std::string& path) {
     std::string bytes = bytes_of(path);
-    if (bytes.size() < 5 || bytes.compare(0, 3, "MGC") != 0)
-        return -1;
+    if (bytes.size() < 5 || bytes.compare(0, 3, "MGC") != 0) return -1;
     return static_cast<unsigned char>(bytes[3]) | static_cast<unsigned char>(bytes[4]) << 8;
 }
 
 // The title of the first card, which says where the part begins.
-std::string first_title(const std::string& path)
-{
+std::string first_title(const std::string& path) {
     std::string bytes = bytes_of(path);
     return bytes.size() < 5 + 52 ? "" : std::string(bytes.c_str() + 5 + 11);
 }
 
-int16_t every_third_unselected(CARD* card)
-{
+int16_t every_third_unselected(CARD* card) {
     int k = 0;
     std::sscanf(card->title.get(), "Card %d", &k);
     return k % 3 == 0 ? 0 : 1;
@@ -49,19 +44,16 @@ int16_t every_third_unselected(CARD* card)
 
 class all_parts : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = testing::TempDir() + "cardfile_parts_" + testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CLEAR_CARDS();
         fs::remove_all(folder);
     }
-    void fill(int n)
-    {
+    void fill(int n) {
         for (int k = 1; k <= n; ++k) {
             char title[16];
             std::snprintf(title, sizeof title, "Card %05d", k);
@@ -69,11 +61,9 @@ protected:
         }
     }
     std::string at(const std::string& name) const { return folder + "/" + name; }
-    std::vector<std::string> files() const
-    {
+    std::vector<std::string> files() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -82,8 +72,7 @@ protected:
     parts_report report;
 };
 
-TEST_F(all_parts, every_part_goes_under_the_series_names)
-{
+TEST_F(all_parts, every_part_goes_under_the_series_names) {
     struct series_case {
         const char* first;
         std::vector<std::string> names;
@@ -107,8 +96,7 @@ TEST_F(all_parts, every_part_goes_under_the_series_names)
     }
 }
 
-TEST_F(all_parts, only_the_selected_cards_are_written_and_counted)
-{
+TEST_F(all_parts, only_the_selected_cards_are_written_and_counted) {
     fill(3000);
     MARK_CARDS(every_third_unselected);
     EXPECT_TRUE(WRITE_ALL_PARTS(at("sel.crd"), existing_files::refuse, &report));
@@ -120,8 +108,7 @@ TEST_F(all_parts, only_the_selected_cards_are_written_and_counted)
 // The progress hears of each file before it is written, with the cards saved
 // so far; asked to stop, the save ends between two files with every file it
 // wrote whole and the rest counted as not saved.
-TEST_F(all_parts, the_progress_hears_of_each_file_and_can_stop_between_two)
-{
+TEST_F(all_parts, the_progress_hears_of_each_file_and_can_stop_between_two) {
     fill(4000);
     std::vector<std::pair<std::string, long>> heard;
     const auto stop_at_third = [&heard](const std::string& name, long saved) {
@@ -129,7 +116,8 @@ TEST_F(all_parts, the_progress_hears_of_each_file_and_can_stop_between_two)
         return heard.size() == 3;
     };
     EXPECT_FALSE(WRITE_ALL_PARTS(at("OUT"), existing_files::refuse, &report, stop_at_third));
-    EXPECT_EQ(heard, (std::vector<std::pair<std::string, long>>{{"OUT.crd", 0}, {"OUT2.crd", 1260}, {"OUT3.crd", 2520}}));
+    EXPECT_EQ(heard,
+              (std::vector<std::pair<std::string, long>>{{"OUT.crd", 0}, {"OUT2.crd", 1260}, {"OUT3.crd", 2520}}));
     EXPECT_TRUE(report.cancelled);
     EXPECT_EQ(report.stopped_at, "");
     EXPECT_EQ(report.names, (std::vector<std::string>{"OUT.crd", "OUT2.crd"}));
@@ -139,16 +127,15 @@ TEST_F(all_parts, the_progress_hears_of_each_file_and_can_stop_between_two)
     EXPECT_EQ(cards_in(at("OUT2.crd")), 1260);
 
     // Stopped before the first file, nothing is written.
-    EXPECT_FALSE(WRITE_ALL_PARTS(at("NEW"), existing_files::refuse, &report,
-                                 [](const std::string&, long) { return true; }));
+    EXPECT_FALSE(
+        WRITE_ALL_PARTS(at("NEW"), existing_files::refuse, &report, [](const std::string&, long) { return true; }));
     EXPECT_TRUE(report.cancelled);
     EXPECT_TRUE(report.names.empty());
     EXPECT_EQ(report.not_saved, 4000);
     EXPECT_EQ(files(), (std::vector<std::string>{"OUT.crd", "OUT2.crd"}));
 }
 
-TEST_F(all_parts, a_taken_name_is_refused_replaced_or_passed_over_as_asked)
-{
+TEST_F(all_parts, a_taken_name_is_refused_replaced_or_passed_over_as_asked) {
     struct policy_case {
         existing_files policy;
         bool complete;
@@ -181,8 +168,7 @@ TEST_F(all_parts, a_taken_name_is_refused_replaced_or_passed_over_as_asked)
     }
 }
 
-TEST_F(all_parts, a_taken_first_file_is_replaced_only_when_asked)
-{
+TEST_F(all_parts, a_taken_first_file_is_replaced_only_when_asked) {
     fill(10);
     std::ofstream(at("OUT.crd")) << "older";
     EXPECT_FALSE(WRITE_ALL_PARTS(at("OUT"), existing_files::refuse, &report));
@@ -195,8 +181,7 @@ TEST_F(all_parts, a_taken_first_file_is_replaced_only_when_asked)
     EXPECT_EQ(cards_in(at("OUT.crd")), 10);
 }
 
-TEST_F(all_parts, a_later_part_never_replaces_an_earlier_one)
-{
+TEST_F(all_parts, a_later_part_never_replaces_an_earlier_one) {
     // OUT2.crd leads to the first part: replacing it would lose cards 1 to 1,260.
     fill(2600);
     fs::create_symlink("OUT.crd", at("OUT2.crd"));
@@ -208,8 +193,7 @@ TEST_F(all_parts, a_later_part_never_replaces_an_earlier_one)
     EXPECT_EQ(report.not_saved, 1340);
 }
 
-TEST_F(all_parts, a_path_that_cannot_be_written_says_so_and_writes_nothing)
-{
+TEST_F(all_parts, a_path_that_cannot_be_written_says_so_and_writes_nothing) {
     fill(10);
     EXPECT_FALSE(WRITE_ALL_PARTS(folder + "/", existing_files::replace, &report));
     EXPECT_EQ(report.reason, "names a folder, not a file");

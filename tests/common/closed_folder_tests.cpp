@@ -10,17 +10,17 @@
 
 #include <QApplication>
 
-#include "tests/support/file_tree.h"
 #include "play/scripted_run.h"
+#include "tests/support/file_tree.h"
 
 namespace {
 
-const char question[] = "out.crd is in a folder where no new file can be made, so it cannot be replaced by a "
-                        "whole new file.\\nWrite over it directly? If the save fails, the old contents are put "
-                        "back; if the computer stops during the save, the file may be left damaged.";
+const char question[] =
+    "out.crd is in a folder where no new file can be made, so it cannot be replaced by a "
+    "whole new file.\\nWrite over it directly? If the save fails, the old contents are put "
+    "back; if the computer stops during the save, the file may be left damaged.";
 
-std::string bytes_of(const std::string& path)
-{
+std::string bytes_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -33,8 +33,7 @@ struct answer_case {
 
 class closed_folder_save : public testing::TestWithParam<answer_case> {};
 
-TEST_P(closed_folder_save, asks_before_writing_the_file_in_place)
-{
+TEST_P(closed_folder_save, asks_before_writing_the_file_in_place) {
     const answer_case& c = GetParam();
     scripted_run run;
     const std::string folder = run.folder + "/closed";
@@ -47,15 +46,15 @@ cards add "New" "card"
 cards save
 save "Output Cardfile" closed/out.crd
 confirm "out.crd already exists.\nDo you want to replace it?" yes
-confirm ")") + question + "\" " + c.answer + "\n" + c.then);
+confirm ")") + question + "\" " + c.answer +
+                                 "\n" + c.then);
     file_tree::restore_access(folder);
     EXPECT_TRUE(passed) << run.failure();
     if (!c.replaced) {
         EXPECT_EQ(bytes_of(folder + "/out.crd"), old);
     }
     int entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
-        ++entries;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
     EXPECT_EQ(entries, 1);
 }
 
@@ -76,8 +75,7 @@ expect viewer none
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -29,32 +29,26 @@ namespace {
 struct call_plan {
     int calls = 0;
     int fail_at = 0;
-    bool fails_now()
-    {
-        return ++calls == fail_at;
-    }
+    bool fails_now() { return ++calls == fail_at; }
 };
 call_plan new_plan;
 call_plan add_plan;
 
 template <typename F>
-F toolkit_entry(const char* symbol)
-{
+F toolkit_entry(const char* symbol) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, symbol));
 }
 
 }  // namespace
 
-SLIST SLIST_NEW()
-{
+SLIST SLIST_NEW() {
     static auto real = toolkit_entry<SLIST (*)()>("_Z9SLIST_NEWv");
     return new_plan.fails_now() || real == nullptr ? nullptr : real();
 }
 
-SLIST_ELT SLIST_ADD(SLIST list, SLIST_ELT after, const char* text, long data)
-{
-    static auto real =
-        toolkit_entry<SLIST_ELT (*)(SLIST, SLIST_ELT, const char*, long)>("_Z9SLIST_ADDP9xvt_slistP13xvt_slist_eltPKcl");
+SLIST_ELT SLIST_ADD(SLIST list, SLIST_ELT after, const char* text, long data) {
+    static auto real = toolkit_entry<SLIST_ELT (*)(SLIST, SLIST_ELT, const char*, long)>(
+        "_Z9SLIST_ADDP9xvt_slistP13xvt_slist_eltPKcl");
     return add_plan.fails_now() || real == nullptr ? nullptr : real(list, after, text, data);
 }
 
@@ -62,14 +56,15 @@ namespace {
 
 // The user's own profile: three items of DirInclude, two of DirExclude, one
 // of DBFFields, and values that differ from the defaults.
-const char user_profile[] = "; mine\n"
-                            "[tavrin]\n"
-                            "DirInclude=a,,b\n"
-                            "DirExclude=x,y\n"
-                            "MergeNoDup=0\n"
-                            "ExtractTitle=Smith\n"
-                            "[other]\n"
-                            "kept=yes\n";
+const char user_profile[] =
+    "; mine\n"
+    "[tavrin]\n"
+    "DirInclude=a,,b\n"
+    "DirExclude=x,y\n"
+    "MergeNoDup=0\n"
+    "ExtractTitle=Smith\n"
+    "[other]\n"
+    "kept=yes\n";
 
 struct fault_case {
     const char* name;
@@ -77,31 +72,25 @@ struct fault_case {
     int fail_add_at;
 };
 
-void PrintTo(const fault_case& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const fault_case& c, std::ostream* out) { *out << c.name; }
 
 class settings_faults : public testing::TestWithParam<fault_case> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_FALSE(run.folder.empty());
         std::filesystem::create_directories(profile_dir());
         std::ofstream(profile_path(), std::ios::binary) << user_profile;
         new_plan = call_plan{};
         add_plan = call_plan{};
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         new_plan = call_plan{};
         add_plan = call_plan{};
         CLEAR_CARDS();
     }
     std::string profile_dir() const { return run.folder + "/config/tavrin"; }
     std::string profile_path() const { return profile_dir() + "/win.ini"; }
-    std::string profile() const
-    {
+    std::string profile() const {
         std::ifstream in(profile_path(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
@@ -109,8 +98,7 @@ protected:
     scripted_run run;
 };
 
-TEST_P(settings_faults, out_of_memory_ends_the_program_and_leaves_the_profile_alone)
-{
+TEST_P(settings_faults, out_of_memory_ends_the_program_and_leaves_the_profile_alone) {
     const fault_case& c = GetParam();
     new_plan.fail_at = c.fail_new_at;
     add_plan.fail_at = c.fail_add_at;
@@ -118,17 +106,16 @@ TEST_P(settings_faults, out_of_memory_ends_the_program_and_leaves_the_profile_al
     EXPECT_EQ(profile(), user_profile);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    rows, settings_faults,
-    testing::Values(fault_case{"no_list_for_DirInclude", 1, 0}, fault_case{"no_list_for_DBFFields", 3, 0},
-                    fault_case{"an_item_of_DirInclude_not_added", 0, 2},
-                    fault_case{"the_first_item_of_DirExclude_not_added", 0, 4}),
-    [](const testing::TestParamInfo<fault_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(rows, settings_faults,
+                         testing::Values(fault_case{"no_list_for_DirInclude", 1, 0},
+                                         fault_case{"no_list_for_DBFFields", 3, 0},
+                                         fault_case{"an_item_of_DirInclude_not_added", 0, 2},
+                                         fault_case{"the_first_item_of_DirExclude_not_added", 0, 4}),
+                         [](const testing::TestParamInfo<fault_case>& info) { return std::string(info.param.name); });
 
 // The same run without a fault, so that the rows above fail where they say:
 // the lists are built through these entries, and the profile is saved.
-TEST(settings_no_fault, the_load_builds_its_lists_here_and_the_start_saves)
-{
+TEST(settings_no_fault, the_load_builds_its_lists_here_and_the_start_saves) {
     scripted_run run;
     std::filesystem::create_directories(run.folder + "/config/tavrin");
     std::ofstream(run.folder + "/config/tavrin/win.ini", std::ios::binary) << user_profile;
@@ -143,8 +130,7 @@ TEST(settings_no_fault, the_load_builds_its_lists_here_and_the_start_saves)
 }  // namespace
 
 // The tests' own application, which every run of the program uses.
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -12,20 +12,19 @@
 #include <utility>
 #include <vector>
 
+#include "bytes/cardfile_code_page.h"
 #include "common/settings.h"
 #include "platform/profile.h"
-#include "platform/profile_testing.h"
 #include "platform/profile_store.h"
+#include "platform/profile_testing.h"
 #include "quarn/quarn.h"
-#include "bytes/cardfile_code_page.h"
 #include "toolkit/xvt_qt.h"
 
 namespace {
 
 class settings_test : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string message;
         ASSERT_TRUE(quarn_bind(&message)) << message;
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-settings-XXXXXX").string();
@@ -36,46 +35,39 @@ protected:
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         setenv("HOME", "/home/tester", 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
 
     // The user's own edit of the profile file.
-    void write_profile(const std::string& text)
-    {
+    void write_profile(const std::string& text) {
         std::filesystem::create_directories(folder + "/tavrin");
         std::ofstream(folder + "/tavrin/win.ini", std::ios::binary) << text;
     }
-    std::string stored(const char* key)
-    {
+    std::string stored(const char* key) {
         char value[8192];
         GetProfileString("tavrin", key, "(absent)", value, sizeof value);
         return value;
     }
-    std::vector<std::string> stored_keys()
-    {
+    std::vector<std::string> stored_keys() {
         std::ifstream in(folder + "/tavrin/win.ini", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return profile_text(bytes).key_names("tavrin");
     }
 
-    std::string profile_bytes()
-    {
+    std::string profile_bytes() {
         std::ifstream in(folder + "/tavrin/win.ini", std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    bool has_line(const std::string& line)
-    {
+    bool has_line(const std::string& line) {
         return ("\n" + profile_bytes()).find("\n" + line + "\n") != std::string::npos;
     }
 
     std::string folder;
 };
 
-std::vector<std::string> items(SLIST list)
-{
+std::vector<std::string> items(SLIST list) {
     std::vector<std::string> out;
     for (SLIST_ELT e = SLIST_FIRST(list); e != nullptr; e = SLIST_NEXT(list, e))
         out.push_back(SLIST_GET(list, e, nullptr));
@@ -84,8 +76,7 @@ std::vector<std::string> items(SLIST list)
 
 using strings = std::vector<std::string>;
 
-TEST_F(settings_test, no_section_gives_every_default)
-{
+TEST_F(settings_test, no_section_gives_every_default) {
     SETTINGS s;
     EXPECT_TRUE(std::equal(std::begin(s.dir_card_format), std::end(s.dir_card_format), default_card_format));
     EXPECT_STREQ(s.dir_path, "/home/tester/");
@@ -108,14 +99,12 @@ TEST_F(settings_test, no_section_gives_every_default)
     EXPECT_EQ(s.pbk_format, 0);
 }
 
-TEST_F(settings_test, save_of_the_defaults_writes_every_key_in_order)
-{
+TEST_F(settings_test, save_of_the_defaults_writes_every_key_in_order) {
     SETTINGS s;
     s.SAVE();
-    EXPECT_EQ(stored_keys(), strings({"DirCardFormat", "DirPath", "DirSubdir", "DirInclude", "DirExclude",
-                                      "MergeNoDup", "MergeCriteria", "MergeNoCase", "ExtractFlags", "ExtractTitle",
-                                      "ExtractText", "TextDelimiter", "DBFFields", "PbkFormat", "ConvertType",
-                                      "TextCharset"}));
+    EXPECT_EQ(stored_keys(), strings({"DirCardFormat", "DirPath", "DirSubdir", "DirInclude", "DirExclude", "MergeNoDup",
+                                      "MergeCriteria", "MergeNoCase", "ExtractFlags", "ExtractTitle", "ExtractText",
+                                      "TextDelimiter", "DBFFields", "PbkFormat", "ConvertType", "TextCharset"}));
     EXPECT_EQ(stored("DirCardFormat"), "001000110000000111");
     EXPECT_EQ(stored("DirPath"), "/home/tester/");
     EXPECT_EQ(stored("DirSubdir"), "1");
@@ -136,16 +125,13 @@ TEST_F(settings_test, save_of_the_defaults_writes_every_key_in_order)
 }
 
 int rewrites = 0;
-void count_rewrite(const char* stage)
-{
-    if (std::string(stage) == "written")
-        ++rewrites;
+void count_rewrite(const char* stage) {
+    if (std::string(stage) == "written") ++rewrites;
 }
 
 // A start is a load and a save, an exit a save: the first start writes the
 // profile once, and a run in which nothing changed does not write it at all.
-TEST_F(settings_test, a_save_rewrites_the_profile_once_and_only_for_a_change)
-{
+TEST_F(settings_test, a_save_rewrites_the_profile_once_and_only_for_a_change) {
     profile_set_write_hook(count_rewrite);
     rewrites = 0;
     {
@@ -169,12 +155,10 @@ TEST_F(settings_test, a_save_rewrites_the_profile_once_and_only_for_a_change)
     EXPECT_EQ(stored("ExtractTitle"), "M\xFCnchen");
 }
 
-TEST_F(settings_test, every_field_reads_back_what_a_save_wrote)
-{
+TEST_F(settings_test, every_field_reads_back_what_a_save_wrote) {
     {
         SETTINGS s;
-        for (int i = 0; i < CARD_FORMAT_FLAGS; ++i)
-            s.dir_card_format[i] = int16_t(i % 3 == 0);
+        for (int i = 0; i < CARD_FORMAT_FLAGS; ++i) s.dir_card_format[i] = int16_t(i % 3 == 0);
         std::snprintf(s.dir_path, sizeof s.dir_path, "/srv/cards/");
         s.dir_subdir = 0;
         s.merge_no_dup = 0;
@@ -197,8 +181,7 @@ TEST_F(settings_test, every_field_reads_back_what_a_save_wrote)
     EXPECT_EQ(stored("DirCardFormat"), "100100100100100100");
     EXPECT_EQ(stored("ExtractFlags"), "12110");
     SETTINGS r;
-    for (int i = 0; i < CARD_FORMAT_FLAGS; ++i)
-        EXPECT_EQ(r.dir_card_format[i], int16_t(i % 3 == 0)) << "flag " << i;
+    for (int i = 0; i < CARD_FORMAT_FLAGS; ++i) EXPECT_EQ(r.dir_card_format[i], int16_t(i % 3 == 0)) << "flag " << i;
     EXPECT_STREQ(r.dir_path, "/srv/cards/");
     EXPECT_EQ(r.dir_subdir, 0);
     EXPECT_EQ(r.merge_no_dup, 0);
@@ -220,8 +203,7 @@ TEST_F(settings_test, every_field_reads_back_what_a_save_wrote)
 
 // Test names from the cases' own, so that they say what each one holds.
 template <typename Case>
-std::string case_name(const testing::TestParamInfo<Case>& info)
-{
+std::string case_name(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
 
@@ -232,21 +214,16 @@ struct card_format_case {
     const char* saved;
 };
 
-void PrintTo(const card_format_case& c, std::ostream* out)
-{
-    *out << '"' << c.stored << '"';
-}
+void PrintTo(const card_format_case& c, std::ostream* out) { *out << '"' << c.stored << '"'; }
 
 class card_format_text : public settings_test, public testing::WithParamInterface<card_format_case> {};
 
-TEST_P(card_format_text, reads_and_saves_as_flag_text)
-{
+TEST_P(card_format_text, reads_and_saves_as_flag_text) {
     const card_format_case& c = GetParam();
     write_profile(std::string("[tavrin]\nDirCardFormat=") + c.stored + "\n");
     SETTINGS s;
     std::string flags;
-    for (int16_t f : s.dir_card_format)
-        flags += char('0' + f);
+    for (int16_t f : s.dir_card_format) flags += char('0' + f);
     EXPECT_EQ(flags, c.flags);
     s.SAVE();
     EXPECT_EQ(stored("DirCardFormat"), c.saved);
@@ -271,18 +248,14 @@ struct list_case {
     std::vector<std::string> items;
 };
 
-void PrintTo(const list_case& c, std::ostream* out)
-{
-    *out << '"' << c.stored << '"';
-}
+void PrintTo(const list_case& c, std::ostream* out) { *out << '"' << c.stored << '"'; }
 
 class list_text : public settings_test, public testing::WithParamInterface<list_case> {};
 
-TEST_P(list_text, splits_at_every_comma_and_saves_the_same_text)
-{
+TEST_P(list_text, splits_at_every_comma_and_saves_the_same_text) {
     const list_case& c = GetParam();
-    write_profile(std::string("[tavrin]\nDirInclude=") + c.stored + "\nDirExclude=" + c.stored + "\nDBFFields=" +
-                  c.stored + "\n");
+    write_profile(std::string("[tavrin]\nDirInclude=") + c.stored + "\nDirExclude=" + c.stored +
+                  "\nDBFFields=" + c.stored + "\n");
     SETTINGS s;
     EXPECT_EQ(items(s.dir_include), c.items);
     EXPECT_EQ(items(s.dir_exclude), c.items);
@@ -301,19 +274,16 @@ INSTANTIATE_TEST_SUITE_P(cases, list_text,
                                          list_case{"one_item", "*.crd", {"*.crd"}}),
                          case_name<list_case>);
 
-TEST_F(settings_test, a_list_is_stored_up_to_its_last_whole_item_within_255_characters)
-{
+TEST_F(settings_test, a_list_is_stored_up_to_its_last_whole_item_within_255_characters) {
     const std::string nine = "abcdefghi";
     SETTINGS s;
     SLIST list = SLIST_NEW();
     // 25 items of nine take 249 characters with their commas; the 26th
     // would make 259.
-    for (int i = 0; i < 26; ++i)
-        SLIST_ADD(list, nullptr, nine.c_str(), 0);
+    for (int i = 0; i < 26; ++i) SLIST_ADD(list, nullptr, nine.c_str(), 0);
     s.SAVE_LIST(list, "DirInclude");
     std::string expected = nine;
-    for (int i = 1; i < 25; ++i)
-        expected += "," + nine;
+    for (int i = 1; i < 25; ++i) expected += "," + nine;
     EXPECT_EQ(stored("DirInclude"), expected);
     EXPECT_EQ(SLIST_COUNT(list), 26) << "the list in memory keeps every item";
 
@@ -336,8 +306,7 @@ TEST_F(settings_test, a_list_is_stored_up_to_its_last_whole_item_within_255_char
     SLIST_DISPOSE(long_item);
 }
 
-TEST_F(settings_test, an_emptied_list_is_stored_empty_and_reads_back_as_one_empty_item)
-{
+TEST_F(settings_test, an_emptied_list_is_stored_empty_and_reads_back_as_one_empty_item) {
     {
         SETTINGS s;
         SLIST_DISPOSE(s.dir_include);
@@ -349,8 +318,7 @@ TEST_F(settings_test, an_emptied_list_is_stored_empty_and_reads_back_as_one_empt
     EXPECT_EQ(items(r.dir_include), strings({""}));
 }
 
-TEST_F(settings_test, texts_read_at_most_their_size_less_one)
-{
+TEST_F(settings_test, texts_read_at_most_their_size_less_one) {
     const std::string long_title(300, 't');
     const std::string long_path(5000, 'p');
     write_profile("[tavrin]\nExtractTitle=" + long_title + "\nExtractText=" + long_title + "\nDirPath=" + long_path +
@@ -371,42 +339,36 @@ struct extract_flags_case {
     const char* saved;
 };
 
-void PrintTo(const extract_flags_case& c, std::ostream* out)
-{
-    *out << '"' << c.stored << '"';
-}
+void PrintTo(const extract_flags_case& c, std::ostream* out) { *out << '"' << c.stored << '"'; }
 
 class extract_flags_text : public settings_test, public testing::WithParamInterface<extract_flags_case> {};
 
-TEST_P(extract_flags_text, reads_one_digit_per_field)
-{
+TEST_P(extract_flags_text, reads_one_digit_per_field) {
     const extract_flags_case& c = GetParam();
     write_profile(std::string("[tavrin]\nExtractFlags=") + c.stored + "\n");
     SETTINGS s;
     const int16_t found[5] = {s.extract_title_not, s.extract_title_mode, s.extract_text_not, s.extract_text_mode,
                               s.extract_no_case};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(found[i], c.fields[i]) << "digit " << i + 1;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(found[i], c.fields[i]) << "digit " << i + 1;
     s.SAVE();
     EXPECT_EQ(stored("ExtractFlags"), c.saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, extract_flags_text,
-    testing::Values(extract_flags_case{"default", "00001", {0, 0, 0, 0, 1}, "00001"},
-                    extract_flags_case{"highest", "12120", {1, 2, 1, 2, 0}, "12120"},
-                    extract_flags_case{"longer_than_5", "1112099", {1, 1, 1, 2, 0}, "11120"},
-                    // Digits missing or out of their field's range keep the
-                    // field's default, so the extraction never sees them.
-                    extract_flags_case{"short", "1", {1, 0, 0, 0, 1}, "10001"},
-                    extract_flags_case{"empty", "", {0, 0, 0, 0, 1}, "00001"},
-                    extract_flags_case{"out_of_range", "23x9-", {0, 0, 0, 0, 1}, "00001"}),
-    case_name<extract_flags_case>);
+INSTANTIATE_TEST_SUITE_P(cases, extract_flags_text,
+                         testing::Values(extract_flags_case{"default", "00001", {0, 0, 0, 0, 1}, "00001"},
+                                         extract_flags_case{"highest", "12120", {1, 2, 1, 2, 0}, "12120"},
+                                         extract_flags_case{"longer_than_5", "1112099", {1, 1, 1, 2, 0}, "11120"},
+                                         // Digits missing or out of their field's range keep the
+                                         // field's default, so the extraction never sees them.
+                                         extract_flags_case{"short", "1", {1, 0, 0, 0, 1}, "10001"},
+                                         extract_flags_case{"empty", "", {0, 0, 0, 0, 1}, "00001"},
+                                         extract_flags_case{"out_of_range", "23x9-", {0, 0, 0, 0, 1}, "00001"}),
+                         case_name<extract_flags_case>);
 
-TEST_F(settings_test, integers_read_as_stored)
-{
-    write_profile("[tavrin]\nDirSubdir=0\nMergeNoDup=0\nMergeCriteria=1\nMergeNoCase=0\n"
-                  "TextDelimiter=59\nConvertType=1\nPbkFormat=1\n");
+TEST_F(settings_test, integers_read_as_stored) {
+    write_profile(
+        "[tavrin]\nDirSubdir=0\nMergeNoDup=0\nMergeCriteria=1\nMergeNoCase=0\n"
+        "TextDelimiter=59\nConvertType=1\nPbkFormat=1\n");
     SETTINGS s;
     EXPECT_EQ(s.dir_subdir, 0);
     EXPECT_EQ(s.merge_no_dup, 0);
@@ -419,8 +381,7 @@ TEST_F(settings_test, integers_read_as_stored)
 
 // 1 chooses UTF-8 and 2 Automatic, the default of a new profile: anything
 // else a profile holds reads as the code page, the cards' own bytes.
-TEST_F(settings_test, text_charset_other_than_utf8_or_automatic_reads_as_the_code_page)
-{
+TEST_F(settings_test, text_charset_other_than_utf8_or_automatic_reads_as_the_code_page) {
     const std::pair<const char*, int16_t> cases[] = {{"1", 1}, {"0", 0}, {"2", 2}, {"3", 0}, {"-1", 0}, {"utf-8", 0}};
     for (const auto& [stored_value, expected] : cases) {
         write_profile(std::string("[tavrin]\nTextCharset=") + stored_value + "\n");
@@ -432,8 +393,7 @@ TEST_F(settings_test, text_charset_other_than_utf8_or_automatic_reads_as_the_cod
 // The code page a profile names reaches every layer that turns card bytes
 // into characters, the toolkit's shared library as well as the program's own
 // code; a number that names no Cardfile code page reads as Windows-1252.
-TEST_F(settings_test, code_page_reaches_the_toolkit_and_the_program)
-{
+TEST_F(settings_test, code_page_reaches_the_toolkit_and_the_program) {
     const std::pair<const char*, uint16_t> cases[] = {{"1251", 1251}, {"874", 874}, {"866", 1252}, {"x", 1252}};
     for (const auto& [stored_value, expected] : cases) {
         write_profile(std::string("[tavrin]\nCodePage=") + stored_value + "\n");
@@ -441,7 +401,7 @@ TEST_F(settings_test, code_page_reaches_the_toolkit_and_the_program)
         EXPECT_EQ(s.code_page, expected) << stored_value;
         EXPECT_EQ(CARDFILE_CODE_PAGE(), expected) << stored_value;
         const QString shown = xvt_text("\xCC\xE0");
-        EXPECT_EQ(shown, expected == 1251 ? QString::fromUtf8("\xD0\x9C\xD0\xB0")
+        EXPECT_EQ(shown, expected == 1251  ? QString::fromUtf8("\xD0\x9C\xD0\xB0")
                          : expected == 874 ? QString::fromUtf8("\xE0\xB8\xAC\xE0\xB9\x80")
                                            : QString::fromUtf8("\xC3\x8C\xC3\xA0"))
             << stored_value;
@@ -450,8 +410,7 @@ TEST_F(settings_test, code_page_reaches_the_toolkit_and_the_program)
     settings_use_code_page(1252);
 }
 
-TEST_F(settings_test, other_sections_and_keys_survive_a_save)
-{
+TEST_F(settings_test, other_sections_and_keys_survive_a_save) {
     write_profile("[windows]\nload=\n[tavrin]\nMine=kept\nMergeCriteria=2\n");
     SETTINGS s;
     s.SAVE();
@@ -465,8 +424,7 @@ TEST_F(settings_test, other_sections_and_keys_survive_a_save)
 // Two running copies on one profile: each writes only the keys it changed,
 // so the other's changes stay, also when neither had saved before the other
 // started. Where both changed one key, the later save wins.
-TEST_F(settings_test, two_copies_keep_each_others_changes)
-{
+TEST_F(settings_test, two_copies_keep_each_others_changes) {
     for (bool fresh : {false, true}) {
         std::filesystem::remove_all(folder + "/tavrin");
         if (!fresh) {
@@ -493,8 +451,7 @@ TEST_F(settings_test, two_copies_keep_each_others_changes)
 
 // Two copies starting together on no profile: the later start's save adds
 // only what is still missing, so the other's first change stays.
-TEST_F(settings_test, a_start_adds_only_the_keys_still_missing)
-{
+TEST_F(settings_test, a_start_adds_only_the_keys_still_missing) {
     SETTINGS a;
     SETTINGS b;
     b.SAVE();
@@ -515,15 +472,11 @@ struct dir_path_case {
     std::string saved;   // the line after a save
 };
 
-void PrintTo(const dir_path_case& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const dir_path_case& c, std::ostream* out) { *out << c.name; }
 
 class dir_path_text : public settings_test, public testing::WithParamInterface<dir_path_case> {};
 
-TEST_P(dir_path_text, reads_as_the_folder_bytes_and_saves_readable_utf8)
-{
+TEST_P(dir_path_text, reads_as_the_folder_bytes_and_saves_readable_utf8) {
     const dir_path_case& c = GetParam();
     write_profile("[tavrin]\nDirPath=" + c.stored + "\n");
     SETTINGS s;
@@ -536,22 +489,21 @@ TEST_P(dir_path_text, reads_as_the_folder_bytes_and_saves_readable_utf8)
 
 INSTANTIATE_TEST_SUITE_P(
     cases, dir_path_text,
-    testing::Values(
-        dir_path_case{"utf8", "/srv/Caf\xC3\xA9/", "/srv/Caf\xC3\xA9/", "/srv/Caf\xC3\xA9/"},
-        dir_path_case{"double_encoded", "/srv/Caf\xC3\x83\xC2\xA9/", "/srv/Caf\xC3\xA9/", "/srv/Caf\xC3\xA9/"},
-        dir_path_case{"double_encoded_euro", "/srv/\xC3\xA2\xE2\x82\xAC\xC5\xA1/", "/srv/\xE2\x80\x9A/",
-                      "/srv/\xE2\x80\x9A/"},
-        dir_path_case{"windows_1252_bytes", "/srv/Caf\xE9/", "/srv/Caf\xE9/", "\"/srv/Caf\\xE9/\""},
-        dir_path_case{"escaped_bytes", "\"/srv/Caf\\xE9/\"", "/srv/Caf\xE9/", "\"/srv/Caf\\xE9/\""},
-        dir_path_case{"other_script", "/srv/\xE6\x97\xA5\xE6\x9C\xAC/", "/srv/\xE6\x97\xA5\xE6\x9C\xAC/",
-                      "/srv/\xE6\x97\xA5\xE6\x9C\xAC/"},
-        dir_path_case{"ascii", "/srv/cards/", "/srv/cards/", "/srv/cards/"}),
+    testing::Values(dir_path_case{"utf8", "/srv/Caf\xC3\xA9/", "/srv/Caf\xC3\xA9/", "/srv/Caf\xC3\xA9/"},
+                    dir_path_case{"double_encoded", "/srv/Caf\xC3\x83\xC2\xA9/", "/srv/Caf\xC3\xA9/",
+                                  "/srv/Caf\xC3\xA9/"},
+                    dir_path_case{"double_encoded_euro", "/srv/\xC3\xA2\xE2\x82\xAC\xC5\xA1/", "/srv/\xE2\x80\x9A/",
+                                  "/srv/\xE2\x80\x9A/"},
+                    dir_path_case{"windows_1252_bytes", "/srv/Caf\xE9/", "/srv/Caf\xE9/", "\"/srv/Caf\\xE9/\""},
+                    dir_path_case{"escaped_bytes", "\"/srv/Caf\\xE9/\"", "/srv/Caf\xE9/", "\"/srv/Caf\\xE9/\""},
+                    dir_path_case{"other_script", "/srv/\xE6\x97\xA5\xE6\x9C\xAC/", "/srv/\xE6\x97\xA5\xE6\x9C\xAC/",
+                                  "/srv/\xE6\x97\xA5\xE6\x9C\xAC/"},
+                    dir_path_case{"ascii", "/srv/cards/", "/srv/cards/", "/srv/cards/"}),
     case_name<dir_path_case>);
 
 // An older version's text of a folder whose name is not UTF-8 reads like a
 // UTF-8 name today; the folder on disk tells them apart.
-TEST_F(settings_test, older_text_of_a_name_that_is_not_utf8_finds_its_folder)
-{
+TEST_F(settings_test, older_text_of_a_name_that_is_not_utf8_finds_its_folder) {
     std::string latin1 = folder + "/Caf\xE9";
     std::filesystem::create_directories(latin1);
     write_profile("[tavrin]\nDirPath=" + folder + "/Caf\xC3\xA9\n");

@@ -3,12 +3,12 @@
 // itself shows none: it knows nothing of windows.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -9,8 +9,7 @@
 
 namespace {
 
-TEST(charset, every_byte_survives_utf8_and_back)
-{
+TEST(charset, every_byte_survives_utf8_and_back) {
     for (int b = 1; b < 256; ++b) {
         std::string utf8;
         append_utf8(static_cast<unsigned char>(b), &utf8);
@@ -20,8 +19,7 @@ TEST(charset, every_byte_survives_utf8_and_back)
     }
 }
 
-TEST(charset, known_characters)
-{
+TEST(charset, known_characters) {
     const std::pair<uint32_t, unsigned char> table[] = {
         {0x20AC, 0x80}, {0x201A, 0x82}, {0x0160, 0x8A}, {0x2122, 0x99}, {0x0178, 0x9F},
         {0x00E9, 0xE9}, {0x00A0, 0xA0}, {0x0041, 0x41}, {0x0081, 0x81}, {0x009D, 0x9D},

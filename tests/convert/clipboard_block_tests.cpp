@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/convert/convert_test_support.h"
-#include "play/scripted_run.h"
 #include "play/script_player.h"
+#include "play/scripted_run.h"
+#include "tests/convert/convert_test_support.h"
 #include "toolkit/xvt.h"
 
 namespace {
@@ -29,44 +29,36 @@ struct clipboard_calls {
 clipboard_calls record;
 
 template <typename F>
-F toolkit_entry(const char* symbol)
-{
+F toolkit_entry(const char* symbol) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, symbol));
 }
 
 }  // namespace
 
-int CB_OPEN(int16_t mode)
-{
+int CB_OPEN(int16_t mode) {
     static auto real = toolkit_entry<int (*)(int16_t)>("_Z7CB_OPENs");
     record.calls.push_back("open " + std::to_string(mode));
     return real(mode);
 }
 
-char* CB_MALLOC(int32_t size)
-{
+char* CB_MALLOC(int32_t size) {
     static auto real = toolkit_entry<char* (*)(int32_t)>("_Z9CB_MALLOCi");
     record.calls.push_back("malloc " + std::to_string(size));
-    if (record.fail_malloc)
-        return nullptr;
+    if (record.fail_malloc) return nullptr;
     record.block = real(size);
     record.block_size = size;
     return record.block;
 }
 
-int CB_PUT(int16_t format, const char* name, int32_t size, void* picture)
-{
+int CB_PUT(int16_t format, const char* name, int32_t size, void* picture) {
     static auto real = toolkit_entry<int (*)(int16_t, const char*, int32_t, void*)>("_Z6CB_PUTsPKciPv");
     record.calls.push_back("put " + std::to_string(size));
-    if (record.block != nullptr)
-        record.block_at_put.assign(record.block, size_t(record.block_size));
-    if (record.fail_put)
-        return 0;
+    if (record.block != nullptr) record.block_at_put.assign(record.block, size_t(record.block_size));
+    if (record.fail_put) return 0;
     return real(format, name, size, picture);
 }
 
-void CB_CLOSE()
-{
+void CB_CLOSE() {
     static auto real = toolkit_entry<void (*)()>("_Z8CB_CLOSEv");
     record.calls.push_back("close");
     real();
@@ -81,8 +73,7 @@ const char* jones_smith =
     "command 32515\n"
     "open \"Cardfile to copy to Clipboard\" in.crd\n";
 
-TEST(clipboard_block, holds_the_lines_and_one_zero_byte_and_no_more)
-{
+TEST(clipboard_block, holds_the_lines_and_one_zero_byte_and_no_more) {
     record = clipboard_calls{};
     scripted_run run;
     EXPECT_TRUE(run.play(std::string(jones_smith) +
@@ -93,24 +84,24 @@ TEST(clipboard_block, holds_the_lines_and_one_zero_byte_and_no_more)
     EXPECT_EQ(record.block_at_put, std::string("Jones\t\r\nSmith\t555-1234\tMain St\r\n\0", 33));
 }
 
-TEST(clipboard_block, an_empty_cardfile_leaves_the_clipboard_closed)
-{
+TEST(clipboard_block, an_empty_cardfile_leaves_the_clipboard_closed) {
     record = clipboard_calls{};
     scripted_run run;
-    EXPECT_TRUE(run.play("cardfile in.crd\n"
-                         "command 32515\n"
-                         "open \"Cardfile to copy to Clipboard\" in.crd\n"))
+    EXPECT_TRUE(
+        run.play("cardfile in.crd\n"
+                 "command 32515\n"
+                 "open \"Cardfile to copy to Clipboard\" in.crd\n"))
         << run.failure();
     EXPECT_EQ(record.calls, calls{});
 }
 
-TEST(clipboard_block, the_paste_closes_the_clipboard_before_it_saves)
-{
+TEST(clipboard_block, the_paste_closes_the_clipboard_before_it_saves) {
     record = clipboard_calls{};
     scripted_run run;
-    EXPECT_TRUE(run.play("clipboard set \"Jones\\tTel 1\"\n"
-                         "command 32516\n"
-                         "save \"Output Cardfile\" cancel\n"))
+    EXPECT_TRUE(
+        run.play("clipboard set \"Jones\\tTel 1\"\n"
+                 "command 32516\n"
+                 "save \"Output Cardfile\" cancel\n"))
         << run.failure();
     EXPECT_EQ(record.calls, (calls{"open 0", "close"}));
 }
@@ -128,8 +119,7 @@ class clipboard_refusal : public testing::TestWithParam<refusal> {};
 // No memory for the block, or a clipboard that refuses it: nothing is
 // shown, the clipboard keeps its text and is closed again, so that the next
 // copy works.
-TEST_P(clipboard_refusal, leaves_the_clipboard_as_it_was)
-{
+TEST_P(clipboard_refusal, leaves_the_clipboard_as_it_was) {
     record = clipboard_calls{};
     record.fail_malloc = GetParam().fail_malloc;
     record.fail_put = GetParam().fail_put;

@@ -21,16 +21,18 @@ TEST(code_pages, turn_dos_and_windows_letters_into_windows_1252) {
     };
     const row rows[] = {
         {0x01, 437, "M\x81ller \x9A \xE1", "M\xFCller \xDC \xDF"},  // u umlaut, U umlaut, sharp s
-        {0x02, 850, "G\xA2mez \x90 \xD1", "G\xF3mez \xC9 \xD0"},  // o acute, E acute, Eth
-        {0x64, 852, "\x9D\xA2\x64\xAB \xA5", "?\xF3""d? ?"},          // L stroke and z acute have no place
-        {0x26, 866, "\x80\xA0 abc", "?? abc"},                        // Cyrillic
-        {0xC8, 1250, "\x8A\xE8\xF3", "\x8A?\xF3"},                    // S caron, c caron, o acute
-        {0xC9, 1251, "\xC0\xE0\xB9", "??\x3F"},                       // Cyrillic A, a, numero sign
+        {0x02, 850, "G\xA2mez \x90 \xD1", "G\xF3mez \xC9 \xD0"},    // o acute, E acute, Eth
+        {0x64, 852, "\x9D\xA2\x64\xAB \xA5",
+         "?\xF3"
+         "d? ?"},                                   // L stroke and z acute have no place
+        {0x26, 866, "\x80\xA0 abc", "?? abc"},      // Cyrillic
+        {0xC8, 1250, "\x8A\xE8\xF3", "\x8A?\xF3"},  // S caron, c caron, o acute
+        {0xC9, 1251, "\xC0\xE0\xB9", "??\x3F"},     // Cyrillic A, a, numero sign
         {0x03, 1252, "\x80\x81\xFF", "\x80\x81\xFF"},
         {0x57, 1252, "\x9D\xE9", "\x9D\xE9"},
-        {0x00, 0, "\x81\xA2\xFF", "\x81\xA2\xFF"},                    // no driver: the bytes stay
-        {0xEE, 0, "\x81\xA2\xFF", "\x81\xA2\xFF"},                    // unknown driver
-        {0x13, 0, "\x82\xA0", "\x82\xA0"},                            // Shift-JIS: not byte by byte
+        {0x00, 0, "\x81\xA2\xFF", "\x81\xA2\xFF"},  // no driver: the bytes stay
+        {0xEE, 0, "\x81\xA2\xFF", "\x81\xA2\xFF"},  // unknown driver
+        {0x13, 0, "\x82\xA0", "\x82\xA0"},          // Shift-JIS: not byte by byte
     };
     for (const row& r : rows) {
         EXPECT_EQ(DRIVER_CODE_PAGE(r.driver), r.code_page) << int(r.driver);

@@ -15,8 +15,7 @@
 using card_rows = std::vector<std::pair<std::string, std::string>>;  // title, text
 
 // A text for a script: every byte outside plain ASCII as \xNN.
-inline std::string quoted(const std::string& bytes)
-{
+inline std::string quoted(const std::string& bytes) {
     std::string out = "\"";
     for (unsigned char c : bytes) {
         if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
@@ -31,16 +30,13 @@ inline std::string quoted(const std::string& bytes)
 }
 
 // "VERB PATH TITLE TEXT ...", as the cardfile and expect cards steps take them.
-inline std::string cards_step(const std::string& verb, const std::string& path, const card_rows& rows)
-{
+inline std::string cards_step(const std::string& verb, const std::string& path, const card_rows& rows) {
     std::string step = verb + " " + path;
-    for (const auto& [title, text] : rows)
-        step += " " + quoted(title) + " " + quoted(text);
+    for (const auto& [title, text] : rows) step += " " + quoted(title) + " " + quoted(text);
     return step + "\n";
 }
 
-inline std::string hex(const std::string& bytes)
-{
+inline std::string hex(const std::string& bytes) {
     std::string out;
     for (unsigned char c : bytes) {
         char pair[4];
@@ -50,34 +46,29 @@ inline std::string hex(const std::string& bytes)
     return out;
 }
 
-inline void write_bytes(const std::string& path, const std::string& bytes)
-{
+inline void write_bytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
 
-inline std::string read_bytes(const std::string& path)
-{
+inline std::string read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The program's profile for the run: section "tavrin" with these lines.
-inline void write_profile(scripted_run& run, const std::string& keys)
-{
+inline void write_profile(scripted_run& run, const std::string& keys) {
     std::filesystem::create_directories(run.folder + "/config/tavrin");
     write_bytes(run.folder + "/config/tavrin/win.ini", "[tavrin]\n" + keys);
 }
 
 // The names of the files in the run's folder that a writer left beside its
 // target.
-inline std::vector<std::string> temporary_files(const scripted_run& run)
-{
+inline std::vector<std::string> temporary_files(const scripted_run& run) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(run.folder)) {
         std::string name = entry.path().filename().string();
-        if (name.rfind(".tavrin-", 0) == 0)
-            names.push_back(name);
+        if (name.rfind(".tavrin-", 0) == 0) names.push_back(name);
     }
     return names;
 }

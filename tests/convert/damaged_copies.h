@@ -146,7 +146,8 @@ std::vector<std::pair<size_t, int>> pbk_numbers(const std::string& bytes) {
     std::vector<std::pair<size_t, int>> numbers;
     for (size_t at = 5; at + 3 <= bytes.size() && bytes[at] != 2;) {
         numbers.insert(numbers.end(), {{at + 1, 2}, {at + 3, 1}, {at + 4, 1}, {at + 5, 2}});
-        const size_t length = static_cast<unsigned char>(bytes[at + 1]) | static_cast<unsigned char>(bytes[at + 2]) << 8;
+        const size_t length = static_cast<unsigned char>(bytes[at + 1]) | static_cast<unsigned char>(bytes[at + 2])
+                                                                              << 8;
         at += 3 + length;
     }
     return numbers;

@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/convert/damaged_copies.h"
 #include "play/scripted_run.h"
+#include "tests/convert/damaged_copies.h"
 
 namespace {
 
-void write_bytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_bytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Every step-th copy, so that each kind of damage is in the sample.
 std::vector<std::string> sample(const std::vector<std::string>& all, size_t step) {
@@ -29,12 +27,14 @@ std::string convert(const std::string& name) {
     return "command 21001\n"
            "dialog 1010\n"
            "    press 2\n"
-           "open \"File to Convert\" " + name + "\n";
+           "open \"File to Convert\" " +
+           name + "\n";
 }
 
 std::string saved(const std::string& name, bool any) {
     if (!any) return "dialog 5020\n    press 2\n";
-    return "save \"Output Cardfile\" " + name + ".crd\n"
+    return "save \"Output Cardfile\" " + name +
+           ".crd\n"
            "dialog 5001\n"
            "    press 3\n";
 }

@@ -11,9 +11,7 @@
 
 namespace {
 
-std::string fixture(const char* name) {
-    return std::string(TAVRIN_CONVERT_FIXTURES) + "/" + name;
-}
+std::string fixture(const char* name) { return std::string(TAVRIN_CONVERT_FIXTURES) + "/" + name; }
 
 std::string le(uint32_t value, int size) {
     std::string out;
@@ -28,14 +26,14 @@ struct field_layout {
 
 // A dBASE file from a description; header_length and record_length of 0
 // take what the fields need.
-std::string dbf_bytes(const std::vector<field_layout>& fields, const std::vector<std::string>& records,
-                      uint32_t count, int header_length = 0, int record_length = 0, uint8_t driver = 0) {
+std::string dbf_bytes(const std::vector<field_layout>& fields, const std::vector<std::string>& records, uint32_t count,
+                      int header_length = 0, int record_length = 0, uint8_t driver = 0) {
     int need = 1;
     for (const field_layout& f : fields) need += f.length;
     const int hl = header_length ? header_length : 33 + 32 * static_cast<int>(fields.size());
     std::string out = "\x03\x5F\x07\x1A" + le(count, 4) + le(static_cast<uint32_t>(hl), 2) +
-                      le(static_cast<uint32_t>(record_length ? record_length : need), 2) +
-                      std::string(17, '\0') + static_cast<char>(driver) + std::string(2, '\0');
+                      le(static_cast<uint32_t>(record_length ? record_length : need), 2) + std::string(17, '\0') +
+                      static_cast<char>(driver) + std::string(2, '\0');
     for (const field_layout& f : fields) {
         std::string d = f.name;
         d.resize(11, '\0');
@@ -84,27 +82,25 @@ std::string with_byte(std::string bytes, size_t at, char value) {
 
 INSTANTIATE_TEST_SUITE_P(
     reader, dbf_headers,
-    testing::Values(
-        open_case{"header length 97: two fields", dbf_bytes(fields(2), {}, 0, 97), 0, 2},
-        open_case{"header length 98", dbf_bytes(fields(2), {}, 0, 98), -1, 0},
-        open_case{"header length 33: no field", dbf_bytes({}, {}, 0, 33), 0, 0},
-        open_case{"header length 1", dbf_bytes({}, {}, 0, 1), -1, 0},
-        open_case{"header length 0", with_byte(with_byte(two, 8, 0), 9, 0), -1, 0},
-        open_case{"fifty fields", dbf_bytes(fields(50), {}, 0), 0, 50},
-        open_case{"fifty-one fields", dbf_bytes(fields(51), {}, 0), -1, 0},
-        open_case{"header length with its top bit set", with_byte(with_byte(two, 8, 1), 9, '\x80'), -1, 0},
-        open_case{"header length 65505", with_byte(with_byte(two, 8, '\xE1'), 9, '\xFF'), -1, 0},
-        open_case{"descriptor starting with 13", with_byte(two, 64, 13), -1, 0},
-        open_case{"header cut in the first descriptor", two.substr(0, 40), -1, 0},
-        open_case{"header cut in the record length", two.substr(0, 11), -1, 0},
-        open_case{"no bytes", std::string(), -1, 0},
-        open_case{"record length too small for its fields", dbf_bytes(fields(2), {}, 0, 0, 10), -1, 0},
-        open_case{"record length 0", dbf_bytes({}, {}, 0, 0, 0xFFFF + 1), -1, 0},
-        open_case{"record length larger than its fields", dbf_bytes(fields(2), {}, 0, 0, 40), 0, 2}));
+    testing::Values(open_case{"header length 97: two fields", dbf_bytes(fields(2), {}, 0, 97), 0, 2},
+                    open_case{"header length 98", dbf_bytes(fields(2), {}, 0, 98), -1, 0},
+                    open_case{"header length 33: no field", dbf_bytes({}, {}, 0, 33), 0, 0},
+                    open_case{"header length 1", dbf_bytes({}, {}, 0, 1), -1, 0},
+                    open_case{"header length 0", with_byte(with_byte(two, 8, 0), 9, 0), -1, 0},
+                    open_case{"fifty fields", dbf_bytes(fields(50), {}, 0), 0, 50},
+                    open_case{"fifty-one fields", dbf_bytes(fields(51), {}, 0), -1, 0},
+                    open_case{"header length with its top bit set", with_byte(with_byte(two, 8, 1), 9, '\x80'), -1, 0},
+                    open_case{"header length 65505", with_byte(with_byte(two, 8, '\xE1'), 9, '\xFF'), -1, 0},
+                    open_case{"descriptor starting with 13", with_byte(two, 64, 13), -1, 0},
+                    open_case{"header cut in the first descriptor", two.substr(0, 40), -1, 0},
+                    open_case{"header cut in the record length", two.substr(0, 11), -1, 0},
+                    open_case{"no bytes", std::string(), -1, 0},
+                    open_case{"record length too small for its fields", dbf_bytes(fields(2), {}, 0, 0, 10), -1, 0},
+                    open_case{"record length 0", dbf_bytes({}, {}, 0, 0, 0xFFFF + 1), -1, 0},
+                    open_case{"record length larger than its fields", dbf_bytes(fields(2), {}, 0, 0, 40), 0, 2}));
 
 TEST(dbf_records, are_read_where_the_header_says_and_no_further) {
-    const std::string bytes =
-        dbf_bytes({{"NAME", 5}, {"CITY", 4}}, {" SmithRome", "*JonesOslo", " Brown"}, 3);
+    const std::string bytes = dbf_bytes({{"NAME", 5}, {"CITY", 4}}, {" SmithRome", "*JonesOslo", " Brown"}, 3);
     DBF_FILE* file = DBF_OPEN_STREAM(memory_file(bytes));
     ASSERT_EQ(DBF_STATUS(file), 0);
     EXPECT_EQ(DBF_RECORD_COUNT(file), 3u);
@@ -132,12 +128,12 @@ TEST(dbf_records, a_count_with_its_top_bit_set_is_not_present) {
 }
 
 TEST(dbf_fields, are_found_by_their_exact_name) {
-    DBF_FILE* file = DBF_OPEN_STREAM(
-        memory_file(dbf_bytes({{"NAME", 1}, {"PHONE", 1}, {"NAME", 1}, {"ELEVENCHARS", 1}}, {}, 0)));
+    DBF_FILE* file =
+        DBF_OPEN_STREAM(memory_file(dbf_bytes({{"NAME", 1}, {"PHONE", 1}, {"NAME", 1}, {"ELEVENCHARS", 1}}, {}, 0)));
     ASSERT_EQ(DBF_STATUS(file), 0);
     const std::vector<std::pair<const char*, int16_t>> lookups = {
-        {"NAME", 0}, {"PHONE", 1}, {"name", -1}, {"NAM", -1}, {"NAMES", -1}, {"", -1},
-        {"ELEVENCHARS", 3}, {"ELEVENCHARSX", -1},
+        {"NAME", 0},   {"PHONE", 1}, {"name", -1},       {"NAM", -1},
+        {"NAMES", -1}, {"", -1},     {"ELEVENCHARS", 3}, {"ELEVENCHARSX", -1},
     };
     for (const auto& [name, index] : lookups) EXPECT_EQ(DBF_FIND_FIELD(file, name), index) << name;
     DBF_CLOSE(file);
@@ -184,27 +180,33 @@ std::string pad(const std::string& s, size_t n) {
 
 INSTANTIATE_TEST_SUITE_P(
     fixtures, real_files,
-    testing::Values(
-        real_file{"people.dbf",
-                  {"NAME", "PHONE", "CITY", "AGE", "BALANCE"},
-                  {{pad("Smith", 20), pad("555-1234", 12), pad("Springfield", 15), " 42", "  1234.50"},
-                   {pad("Jones", 20), pad("555-9876", 12), pad("", 15), "  7", "    -3.25"},
-                   {pad("Brown", 20), pad("", 12), pad("Shelbyville", 15), "***", "*********"}},
-                  {0, 0, 0},
-                  1252},
-        real_file{"members.dbf",
-                  {"NAME", "JOINED", "ACTIVE", "DUES", "NOTES"},
-                  {{pad("Adams", 25), "19940301", "T", "  25.50", "         1"},
-                   {pad("Baker", 25), "20011130", "F", "   0.00", "         2"},
-                   {pad("Clark", 25), "        ", "?", "       ", "         3"}},
-                  {0, 0, 1},
-                  1252},
-        real_file{"dos_names.dbf",
-                  {"NAME", "CITY"},
-                  {{pad("M\xFCller", 20), pad("Z\xFCrich", 20)}, {pad("G\xF3mez", 20), pad("M\xE1laga", 20)}},
-                  {0, 0},
-                  850},
-        real_file{"polish.dbf", {"NAME", "CITY"}, {{pad("W?s", 20), pad("?\xF3""d?", 20)}}, {0}, 852}));
+    testing::Values(real_file{"people.dbf",
+                              {"NAME", "PHONE", "CITY", "AGE", "BALANCE"},
+                              {{pad("Smith", 20), pad("555-1234", 12), pad("Springfield", 15), " 42", "  1234.50"},
+                               {pad("Jones", 20), pad("555-9876", 12), pad("", 15), "  7", "    -3.25"},
+                               {pad("Brown", 20), pad("", 12), pad("Shelbyville", 15), "***", "*********"}},
+                              {0, 0, 0},
+                              1252},
+                    real_file{"members.dbf",
+                              {"NAME", "JOINED", "ACTIVE", "DUES", "NOTES"},
+                              {{pad("Adams", 25), "19940301", "T", "  25.50", "         1"},
+                               {pad("Baker", 25), "20011130", "F", "   0.00", "         2"},
+                               {pad("Clark", 25), "        ", "?", "       ", "         3"}},
+                              {0, 0, 1},
+                              1252},
+                    real_file{
+                        "dos_names.dbf",
+                        {"NAME", "CITY"},
+                        {{pad("M\xFCller", 20), pad("Z\xFCrich", 20)}, {pad("G\xF3mez", 20), pad("M\xE1laga", 20)}},
+                        {0, 0},
+                        850},
+                    real_file{"polish.dbf",
+                              {"NAME", "CITY"},
+                              {{pad("W?s", 20), pad("?\xF3"
+                                                    "d?",
+                                                    20)}},
+                              {0},
+                              852}));
 
 // The title and text of a record's card, field by field.
 struct card_case {
@@ -241,15 +243,21 @@ TEST_P(dbf_cards, follow_the_title_and_text_rules) {
 INSTANTIATE_TEST_SUITE_P(
     import, dbf_cards,
     testing::Values(
-        card_case{"all filled", {pad("Smith", 20), pad("555-1234", 12), pad("Springfield", 15)},
-                  "Smith", "555-1234\r\nSpringfield\r\n"},
+        card_case{"all filled",
+                  {pad("Smith", 20), pad("555-1234", 12), pad("Springfield", 15)},
+                  "Smith",
+                  "555-1234\r\nSpringfield\r\n"},
         card_case{"blank last field", {pad("Smith", 20), pad("555-1234", 12), pad("", 15)}, "Smith", "555-1234\r\n"},
-        card_case{"blank middle field", {pad("Smith", 20), pad("", 12), pad("Springfield", 15)},
-                  "Smith", "\r\nSpringfield\r\n"},
+        card_case{"blank middle field",
+                  {pad("Smith", 20), pad("", 12), pad("Springfield", 15)},
+                  "Smith",
+                  "\r\nSpringfield\r\n"},
         card_case{"title only", {pad("Smith", 20)}, "Smith", ""},
         card_case{"60-character title, blanks at 40", {pad("Smith", 40) + "Beyond forty chars.."}, "Smith", ""},
-        card_case{"three fields of 255", {"T", std::string(255, 'a'), std::string(255, 'b'), std::string(255, 'c')},
-                  "T", std::string(255, 'a') + "\r\n" + std::string(203, 'b') + "\r\n"},
+        card_case{"three fields of 255",
+                  {"T", std::string(255, 'a'), std::string(255, 'b'), std::string(255, 'c')},
+                  "T",
+                  std::string(255, 'a') + "\r\n" + std::string(203, 'b') + "\r\n"},
         card_case{"trailing tabs and blanks", {"T\t ", "x \t\r\n\v\f"}, "T", "x\r\n"}));
 
 }  // namespace

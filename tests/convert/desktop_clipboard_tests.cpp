@@ -21,27 +21,24 @@
 #include <vector>
 
 #include "convert/charset.h"
-#include "tests/convert/convert_test_support.h"
-#include "play/scripted_run.h"
 #include "play/script_player.h"
+#include "play/scripted_run.h"
+#include "tests/convert/convert_test_support.h"
 
 extern char** environ;
 
 namespace {
 
-std::string utf8_of(const std::string& ansi)
-{
+std::string utf8_of(const std::string& ansi) {
     std::string out;
-    for (unsigned char c : ansi)
-        append_utf8(c, &out);
+    for (unsigned char c : ansi) append_utf8(c, &out);
     return out;
 }
 
 // Runs xclip with args, handing it input and gathering what it writes, while
 // the program's events go on. false with a reason when it did not end well.
 bool run_xclip(const std::vector<std::string>& args, const std::string& input, std::string* output,
-               std::string* failure)
-{
+               std::string* failure) {
     int to_child[2], from_child[2];
     if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) {
         *failure = "no pipe for xclip";
@@ -61,8 +58,7 @@ bool run_xclip(const std::vector<std::string>& args, const std::string& input, s
     std::string program = "xclip";
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
-    for (std::string& a : copies)
-        argv.push_back(a.data());
+    for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     int spawned = posix_spawnp(&pid, "xclip", &actions, nullptr, argv.data(), environ);
@@ -87,8 +83,7 @@ bool run_xclip(const std::vector<std::string>& args, const std::string& input, s
         char buffer[4096];
         ssize_t got;
         while ((got = read(from_child[0], buffer, sizeof buffer)) > 0)
-            if (output != nullptr)
-                output->append(buffer, size_t(got));
+            if (output != nullptr) output->append(buffer, size_t(got));
         if (waitpid(pid, &status, WNOHANG) == pid) {
             ended = true;
             break;
@@ -98,8 +93,7 @@ bool run_xclip(const std::vector<std::string>& args, const std::string& input, s
     if (ended && output != nullptr) {
         char buffer[4096];
         ssize_t got;
-        while ((got = read(from_child[0], buffer, sizeof buffer)) > 0)
-            output->append(buffer, size_t(got));
+        while ((got = read(from_child[0], buffer, sizeof buffer)) > 0) output->append(buffer, size_t(got));
     }
     close(from_child[0]);
     if (!ended) {
@@ -118,14 +112,11 @@ bool run_xclip(const std::vector<std::string>& args, const std::string& input, s
 // "xclip expect TEXT": the clipboard, as xclip reads it, holds TEXT (given as
 // the cards' Windows-1252 bytes) in UTF-8. "xclip give TEXT": xclip puts TEXT
 // on the clipboard in UTF-8 and keeps it there for the program.
-void add_xclip_verbs(script_player& player)
-{
+void add_xclip_verbs(script_player& player) {
     player.add_verb("xclip expect", [](const std::vector<std::string>& args, std::string* failure) {
         std::string have;
-        if (!run_xclip({"-o", "-selection", "clipboard"}, "", &have, failure))
-            return false;
-        if (have == utf8_of(args.at(0)))
-            return true;
+        if (!run_xclip({"-o", "-selection", "clipboard"}, "", &have, failure)) return false;
+        if (have == utf8_of(args.at(0))) return true;
         *failure = "xclip reads " + ::quoted(have);
         return false;
     });
@@ -134,34 +125,35 @@ void add_xclip_verbs(script_player& player)
     });
 }
 
-TEST(desktop_clipboard, runs_on_a_real_x_server)
-{
-    ASSERT_NE(getenv("DISPLAY"), nullptr);
-}
+TEST(desktop_clipboard, runs_on_a_real_x_server) { ASSERT_NE(getenv("DISPLAY"), nullptr); }
 
-TEST(desktop_clipboard, another_client_reads_what_the_copy_put_there)
-{
+TEST(desktop_clipboard, another_client_reads_what_the_copy_put_there) {
     scripted_run run;
-    EXPECT_TRUE(run.play("cardfile in.crd \"Jones\" \"\" \"M\\xFCller \\x80\" \"Stra\\xDF" "e 5\\r\\nK\\xF6ln\"\n"
-                         "command 32515\n"
-                         "open \"Cardfile to copy to Clipboard\" in.crd\n"
-                         "xclip expect \"Jones\\t\\r\\nM\\xFCller \\x80\\tStra\\xDF" "e 5\\tK\\xF6ln\\r\\n\"\n",
-                         add_xclip_verbs))
+    EXPECT_TRUE(
+        run.play("cardfile in.crd \"Jones\" \"\" \"M\\xFCller \\x80\" \"Stra\\xDF"
+                 "e 5\\r\\nK\\xF6ln\"\n"
+                 "command 32515\n"
+                 "open \"Cardfile to copy to Clipboard\" in.crd\n"
+                 "xclip expect \"Jones\\t\\r\\nM\\xFCller \\x80\\tStra\\xDF"
+                 "e 5\\tK\\xF6ln\\r\\n\"\n",
+                 add_xclip_verbs))
         << run.failure();
 }
 
-TEST(desktop_clipboard, what_another_client_put_there_pastes_into_a_cardfile)
-{
+TEST(desktop_clipboard, what_another_client_put_there_pastes_into_a_cardfile) {
     scripted_run run;
-    EXPECT_TRUE(run.play("xclip give \"Jones\\r\\nM\\xFCller \\x80\\tStra\\xDF" "e 5\\tK\\xF6ln \\x93ok\\x94\\r\\n\"\n"
-                         "activate\n"
-                         "expect menu \"&Edit\" \"&Paste Clipboard to a Cardfile\" enabled 1\n"
-                         "command 32516\n"
-                         "save \"Output Cardfile\" out.crd\n"
-                         "dialog 5001\n"
-                         "    press 3\n"
-                         "expect cards out.crd \"Jones\" \"\" \"M\\xFCller \\x80\" \"Stra\\xDF" "e 5\\r\\nK\\xF6ln \\x93ok\\x94\"\n",
-                         add_xclip_verbs))
+    EXPECT_TRUE(
+        run.play("xclip give \"Jones\\r\\nM\\xFCller \\x80\\tStra\\xDF"
+                 "e 5\\tK\\xF6ln \\x93ok\\x94\\r\\n\"\n"
+                 "activate\n"
+                 "expect menu \"&Edit\" \"&Paste Clipboard to a Cardfile\" enabled 1\n"
+                 "command 32516\n"
+                 "save \"Output Cardfile\" out.crd\n"
+                 "dialog 5001\n"
+                 "    press 3\n"
+                 "expect cards out.crd \"Jones\" \"\" \"M\\xFCller \\x80\" \"Stra\\xDF"
+                 "e 5\\r\\nK\\xF6ln \\x93ok\\x94\"\n",
+                 add_xclip_verbs))
         << run.failure();
 }
 

@@ -18,8 +18,7 @@
 // gives it at each line, and presses Cancel once it shows cancel_at.
 class progress_watch {
 public:
-    explicit progress_watch(long cancel_at) : cancel_at_(cancel_at)
-    {
+    explicit progress_watch(long cancel_at) : cancel_at_(cancel_at) {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
     }
@@ -29,26 +28,21 @@ public:
     long cancelled_at = 0;
 
 private:
-    void look()
-    {
+    void look() {
         if (label_.isNull()) {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 auto* dialog = qobject_cast<QDialog*>(top);
                 if (dialog == nullptr || !dialog->isVisible() || dialog->windowTitle() != "Conversion in Progress")
                     continue;
                 for (QWidget* child : dialog->findChildren<QWidget*>()) {
-                    if (child->property("ctlId").toInt() == 10)
-                        label_ = qobject_cast<QLabel*>(child);
-                    if (child->property("ctlId").toInt() == 3)
-                        cancel_ = qobject_cast<QAbstractButton*>(child);
+                    if (child->property("ctlId").toInt() == 10) label_ = qobject_cast<QLabel*>(child);
+                    if (child->property("ctlId").toInt() == 3) cancel_ = qobject_cast<QAbstractButton*>(child);
                 }
             }
-            if (label_.isNull())
-                return;
+            if (label_.isNull()) return;
         }
         long number = label_->text().toLong();
-        if (number == 0 || (!shown.empty() && shown.back() == number))
-            return;
+        if (number == 0 || (!shown.empty() && shown.back() == number)) return;
         shown.push_back(number);
         if (cancel_at_ > 0 && number >= cancel_at_ && cancelled_at == 0 && !cancel_.isNull()) {
             cancelled_at = number;
@@ -63,10 +57,6 @@ private:
 };
 
 // Plays the script with a progress watch that starts once the program runs.
-inline bool play_watched(scripted_run& run, progress_watch& watch, const std::string& script)
-{
-    return run.play(script, [&watch](script_player&) {
-        QTimer::singleShot(0, [&watch] { watch.start(); });
-    });
+inline bool play_watched(scripted_run& run, progress_watch& watch, const std::string& script) {
+    return run.play(script, [&watch](script_player&) { QTimer::singleShot(0, [&watch] { watch.start(); }); });
 }
-

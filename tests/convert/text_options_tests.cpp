@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "tests/convert/convert_test_support.h"
 #include "play/scripted_run.h"
+#include "tests/convert/convert_test_support.h"
 
 namespace {
 
@@ -19,26 +19,25 @@ void PrintTo(const typed_case& c, std::ostream* os) { *os << '"' << c.typed << '
 
 class typed_delimiter : public testing::TestWithParam<typed_case> {};
 
-TEST_P(typed_delimiter, is_stored_as_atoi_reads_it)
-{
+TEST_P(typed_delimiter, is_stored_as_atoi_reads_it) {
     scripted_run run;
-    EXPECT_TRUE(run.play("command 21120\n"
-                         "dialog 1430\n"
-                         "    type 10 " +
-                         quoted(GetParam().typed) +
-                         "\n"
-                         "    press 2\n"
-                         "command 32265\n"
-                         "expect profile TextDelimiter " +
-                         quoted(GetParam().stored) + "\n"))
+    EXPECT_TRUE(
+        run.play("command 21120\n"
+                 "dialog 1430\n"
+                 "    type 10 " +
+                 quoted(GetParam().typed) +
+                 "\n"
+                 "    press 2\n"
+                 "command 32265\n"
+                 "expect profile TextDelimiter " +
+                 quoted(GetParam().stored) + "\n"))
         << run.failure();
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, typed_delimiter,
                          testing::Values(typed_case{"63", "63"}, typed_case{"abc", "0"}, typed_case{"", "0"},
-                                         typed_case{"  42", "42"}, typed_case{"+124", "124"},
-                                         typed_case{"-5x", "-5"}, typed_case{"1e3", "1"}, typed_case{"9 9", "9"},
-                                         typed_case{"300", "300"}, typed_case{"70000", "4464"},
-                                         typed_case{"99999999999999999999", "-1"}));
+                                         typed_case{"  42", "42"}, typed_case{"+124", "124"}, typed_case{"-5x", "-5"},
+                                         typed_case{"1e3", "1"}, typed_case{"9 9", "9"}, typed_case{"300", "300"},
+                                         typed_case{"70000", "4464"}, typed_case{"99999999999999999999", "-1"}));
 
 }  // namespace

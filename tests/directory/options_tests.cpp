@@ -6,22 +6,22 @@
 #include <cstdlib>
 #include <string>
 
+#include "play/scripted_run.h"
 #include "tests/directory/script_text.h"
 #include "tests/support/file_tree.h"
-#include "play/scripted_run.h"
 
 namespace {
 
 const char* default_excludes = "\"*.exe\" \"*.com\" \"*.obj\" \"*.sym\"";
 
-TEST(layout_options, preview_check_boxes_and_cancel_leave_the_settings_as_they_were)
-{
+TEST(layout_options, preview_check_boxes_and_cancel_leave_the_settings_as_they_were) {
     scripted_run run;
     EXPECT_TRUE(run.play(std::string(R"(
 command 22003
 dialog 2100
   expect 101 items "*.*" "*"
-  expect 102 items )") + default_excludes + R"(
+  expect 102 items )") + default_excludes +
+                         R"(
   expect 21 items "file_name"
   expect 22 items "/path/" "    12345 01/01/92 12:00"
   expect 31 checked 0
@@ -54,7 +54,8 @@ dialog 2100
   press 113
 prompt "File to exclude" answer "*.bak"
 dialog 2100
-  expect 102 items )" + default_excludes + R"( "*.bak"
+  expect 102 items )" + default_excludes +
+                         R"( "*.bak"
   press 9
   expect 2 enabled 1
   press 3
@@ -62,7 +63,8 @@ expect help 8200
 command 22003
 dialog 2100
   expect 101 items "*.*" "*"
-  expect 102 items )" + default_excludes + R"(
+  expect 102 items )" + default_excludes +
+                         R"(
   expect 21 items "file_name"
   expect 22 items "/path/" "    12345 01/01/92 12:00"
   expect 31 checked 0
@@ -78,8 +80,7 @@ expect profile DirCardFormat "001000110000000111"
 )")) << run.failure();
 }
 
-TEST(layout_options, del_add_and_ok_reach_the_profile)
-{
+TEST(layout_options, del_add_and_ok_reach_the_profile) {
     scripted_run run;
     EXPECT_TRUE(run.play(R"(
 command 22003
@@ -134,28 +135,24 @@ expect profile DirExclude ""
 
 struct requirement_case {
     const char* name;
-    const char* answer;    // steps in dialog 2110
+    const char* answer;  // steps in dialog 2110
     bool goes_on;
-    const char* title;     // of the card of a.txt, when New goes on
-    const char* format;    // DirCardFormat afterwards
+    const char* title;   // of the card of a.txt, when New goes on
+    const char* format;  // DirCardFormat afterwards
 };
 
-void PrintTo(const requirement_case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const requirement_case& c, std::ostream* os) { *os << c.name; }
 
 class layout_check : public testing::TestWithParam<requirement_case> {};
 
 // One flag changed: the title without the name.
-TEST_P(layout_check, guards_directory_new)
-{
+TEST_P(layout_check, guards_directory_new) {
     const requirement_case& c = GetParam();
     scripted_run run;
     std::string root = run.folder + "/tree/";
     ASSERT_TRUE(file_tree::make_file(root + "a.txt", "ab", "2003-03-03 03:03:03"));
-    std::string script = "command 22003\ndialog 2100\n  click 33\n  press 2\ncommand 22001\ndialog 2110\n" +
-                         std::string(c.answer);
+    std::string script =
+        "command 22003\ndialog 2100\n  click 33\n  press 2\ncommand 22001\ndialog 2110\n" + std::string(c.answer);
     if (c.goes_on)
         script += new_catalogue(root, {{c.title, root + "\r\n" + size_date_time("2", "03/03/03", "03:03:02")}})
                       .substr(std::string("command 22001\n").size());
@@ -167,16 +164,14 @@ TEST_P(layout_check, guards_directory_new)
 
 INSTANTIATE_TEST_SUITE_P(
     rows, layout_check,
-    testing::Values(
-        requirement_case{"use_current_settings", "  press 9\n  expect 11 enabled 1\n  press 11\n", true, "",
-                         "000000110000000111"},
-        requirement_case{"force_defaults", "  press 10\n", true, "a.txt", "001000110000000111"},
-        requirement_case{"cancel", "  press 3\n", false, "", "000000110000000111"},
-        requirement_case{"closed_from_its_frame", "  close\n", false, "", "000000110000000111"}),
+    testing::Values(requirement_case{"use_current_settings", "  press 9\n  expect 11 enabled 1\n  press 11\n", true, "",
+                                     "000000110000000111"},
+                    requirement_case{"force_defaults", "  press 10\n", true, "a.txt", "001000110000000111"},
+                    requirement_case{"cancel", "  press 3\n", false, "", "000000110000000111"},
+                    requirement_case{"closed_from_its_frame", "  close\n", false, "", "000000110000000111"}),
     [](const testing::TestParamInfo<requirement_case>& info) { return std::string(info.param.name); });
 
-TEST(layout_check, force_defaults_shows_in_the_layout_dialog_afterwards)
-{
+TEST(layout_check, force_defaults_shows_in_the_layout_dialog_afterwards) {
     scripted_run run;
     EXPECT_TRUE(run.play(R"(
 command 22003
@@ -201,8 +196,7 @@ dialog 2000
 )")) << run.failure();
 }
 
-TEST(search_path, cancel_keeps_path_and_box_help_shows_the_topic_ok_stores_both)
-{
+TEST(search_path, cancel_keeps_path_and_box_help_shows_the_topic_ok_stores_both) {
     const char* home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
     std::string home_dir = std::string(home) + (std::string(home).back() == '/' ? "" : "/");
@@ -211,7 +205,8 @@ TEST(search_path, cancel_keeps_path_and_box_help_shows_the_topic_ok_stores_both)
                          "\n  expect 11 checked 1\n  type 10 \"/nowhere/at/all/\"\n  click 11\n  press 9\n"
                          "  expect 2 enabled 1\n  press 3\nexpect help 8192\n"
                          "command 22002\nopen \"Existing Directory Cardfile\" cancel\n"
-                         "command 22001\ndialog 2000\n  expect 10 text " + as_text(home_dir) +
+                         "command 22001\ndialog 2000\n  expect 10 text " +
+                         as_text(home_dir) +
                          "\n  expect 11 checked 1\n  close\nexpect card-list\n"
                          "command 32265\nexpect profile DirPath \"$HOME/\"\nexpect profile DirSubdir \"1\"\n"))
         << run.failure();

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bytes/cardfile_code_page.h"
 #include "cards/card_pixels.h"
 #include "cards/cardfile_document.h"
-#include "bytes/cardfile_code_page.h"
 #include "convert/base64.h"
 #include "convert/csv_format.h"
 #include "convert/html_format.h"
@@ -73,7 +73,8 @@ TEST(formats_round_trip, csv_title_and_text_in_every_layout) {
     for (char separator : {',', ';', '\t'})
         for (bool utf8 : {true, false})
             for (bool bom : {false, true}) {
-                SCOPED_TRACE(std::string("separator ") + separator + (utf8 ? " utf-8" : " code page") + (bom ? " bom" : ""));
+                SCOPED_TRACE(std::string("separator ") + separator + (utf8 ? " utf-8" : " code page") +
+                             (bom ? " bom" : ""));
                 csv_write_options out;
                 out.separator = separator, out.utf8 = utf8, out.bom = bom;
                 const std::string csv = csv_export(document, out);
@@ -122,9 +123,17 @@ TEST(formats_round_trip, csv_formula_guard_and_quoting) {
         const char* text;
         const char* field;
     } cases[] = {
-        {"=1+1", "'=1+1"},   {"+49 30", "'+49 30"},  {"-5", "'-5"},           {"@SUM", "'@SUM"},
-        {"'=x", "''=x"},     {"'plain", "'plain"},  {"a,b", "\"a,b\""},      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"two\r\nlines", "\"two\r\nlines\""},       {" pad ", "\" pad \""},  {"", ""},
+        {"=1+1", "'=1+1"},
+        {"+49 30", "'+49 30"},
+        {"-5", "'-5"},
+        {"@SUM", "'@SUM"},
+        {"'=x", "''=x"},
+        {"'plain", "'plain"},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {" pad ", "\" pad \""},
+        {"", ""},
         {"\tx", "'\tx"},
     };
     for (const auto& c : cases) EXPECT_EQ(csv_field(c.text, ','), c.field) << c.text;
@@ -217,7 +226,10 @@ TEST(csv_reading, hard_inputs) {
         std::vector<std::vector<std::string>> rows;
         char separator;
     } cases[] = {
-        {"quoted line breaks and quotes", "a,\"b\r\nc\",\"say \"\"x\"\"\"\r\nd,e,f\r\n", {{"a", "b\r\nc", "say \"x\""}, {"d", "e", "f"}}, ','},
+        {"quoted line breaks and quotes",
+         "a,\"b\r\nc\",\"say \"\"x\"\"\"\r\nd,e,f\r\n",
+         {{"a", "b\r\nc", "say \"x\""}, {"d", "e", "f"}},
+         ','},
         {"LF and CR line ends, no end at the last", "a;b\nc;d\re;f", {{"a", "b"}, {"c", "d"}, {"e", "f"}}, ';'},
         {"tabs win the guess", "a\tb,c\td\n", {{"a", "b,c", "d"}}, '\t'},
         {"a quote inside an unquoted field", "ab\"c,d\n", {{"ab\"c", "d"}}, ','},
@@ -235,8 +247,8 @@ TEST(csv_reading, hard_inputs) {
 }
 
 TEST(csv_reading, columns_header_and_limits) {
-    const std::string csv = "Name,Phone,Email,Notes\r\nM\xC3\xBCller,555 1234,,\xE2\x98\x83 snow\r\n" + std::string(50, 'T') + "," +
-                            std::string(500, 'x') + "\r\n";
+    const std::string csv = "Name,Phone,Email,Notes\r\nM\xC3\xBCller,555 1234,,\xE2\x98\x83 snow\r\n" +
+                            std::string(50, 'T') + "," + std::string(500, 'x') + "\r\n";
     csv_table table = csv_parse(csv, {});
     EXPECT_TRUE(csv_header_guess(table));
     EXPECT_FALSE(csv_header_guess(csv_parse("a,b\r\nc,d\r\n", {})));
@@ -249,9 +261,10 @@ TEST(csv_reading, columns_header_and_limits) {
     EXPECT_EQ(cards[0].text, "555 1234\r\n? snow");
     EXPECT_EQ(cards[1].title, std::string(40, 'T'));
     EXPECT_EQ(cards[1].text, std::string(440, 'x'));
-    EXPECT_EQ(tally_text(tally),
-              "1 index line cut to 40 characters (10 characters left out); 1 text cut to 440 bytes (60 bytes left out); "
-              "1 character that the code page cannot hold written as ?");
+    EXPECT_EQ(
+        tally_text(tally),
+        "1 index line cut to 40 characters (10 characters left out); 1 text cut to 440 bytes (60 bytes left out); "
+        "1 character that the code page cannot hold written as ?");
     in.title_column = 2;
     in.text_columns = {3, 0};
     tally = {};
@@ -285,7 +298,9 @@ TEST(vcard_reading, real_contacts) {
     cards = vcard_import(v40, {}, &tally);
     ASSERT_EQ(cards.size(), 2u);
     EXPECT_EQ(cards[0].title, "Berg, Anna");
-    EXPECT_EQ(cards[0].text, "anna@example.org\r\n+1-555-0100\r\n12 Main St, Apt 4\r\n62701 Springfield IL\r\nUSA\r\nfirst\r\nsecond, with; marks");
+    EXPECT_EQ(cards[0].text,
+              "anna@example.org\r\n+1-555-0100\r\n12 Main St, Apt 4\r\n62701 Springfield IL\r\nUSA\r\nfirst\r\nsecond, "
+              "with; marks");
     EXPECT_EQ(cards[1].title, "Only FN");
     EXPECT_EQ(tally.entries_skipped, 1u);
 }
@@ -296,9 +311,14 @@ TEST(vcard_writing, line_kinds) {
         char kind;
         const char* value;
     } cases[] = {
-        {"Tel: 0171 / 555 12 34", 'T', "0171 / 555 12 34"}, {"+1 (555) 010-0100", 'T', "+1 (555) 010-0100"},
-        {"1994", 0, ""},  {"12 Main St", 0, ""},  {"E-mail: a.b@c.de", 'E', "a.b@c.de"},  {"a@b", 0, ""},
-        {"www.example.com", 'U', "www.example.com"},  {"https://x.org/p", 'U', "https://x.org/p"},
+        {"Tel: 0171 / 555 12 34", 'T', "0171 / 555 12 34"},
+        {"+1 (555) 010-0100", 'T', "+1 (555) 010-0100"},
+        {"1994", 0, ""},
+        {"12 Main St", 0, ""},
+        {"E-mail: a.b@c.de", 'E', "a.b@c.de"},
+        {"a@b", 0, ""},
+        {"www.example.com", 'U', "www.example.com"},
+        {"https://x.org/p", 'U', "https://x.org/p"},
         {"Call me @ home", 0, ""},
     };
     for (const auto& c : cases) {
@@ -343,7 +363,8 @@ TEST(json_document, edited_unicode_wins_within_the_limits) {
     // The second card's title and the first's text, as a person edits them.
     std::string json = json_export(document, {});
     const std::string old_title = json_string(utf8_from_code_page(document.title(1), DEFAULT_CODE_PAGE));
-    json.replace(json.find(old_title), old_title.size(), json_string("Caf\xC3\xA9 \xE2\x98\x83 " + std::string(40, 'L')));
+    json.replace(json.find(old_title), old_title.size(),
+                 json_string("Caf\xC3\xA9 \xE2\x98\x83 " + std::string(40, 'L')));
     cardfile_document back;
     json_import_result got = json_import(json, &back);
     ASSERT_TRUE(got.ok) << got.error;
@@ -351,10 +372,12 @@ TEST(json_document, edited_unicode_wins_within_the_limits) {
     EXPECT_EQ(back.title(1), "Caf\xE9 ? " + std::string(33, 'L'));
     EXPECT_EQ(back.text(0), document.text(0));  // 500 bytes, untouched, stay whole
     EXPECT_EQ(back.card(1).object, document.card(1).object);
-    EXPECT_EQ(tally_text(got.tally), "1 index line cut to 40 characters (7 characters left out); "
-                                     "1 character that the code page cannot hold written as ?");
+    EXPECT_EQ(tally_text(got.tally),
+              "1 index line cut to 40 characters (7 characters left out); "
+              "1 character that the code page cannot hold written as ?");
     // A hand-written card without bytes, and broken documents.
-    got = json_import(R"({"format": "tavrin-cardfile", "kind": "RRG", "cards": [{"title": "New", "text": "a\nb"}]})", &back);
+    got = json_import(R"({"format": "tavrin-cardfile", "kind": "RRG", "cards": [{"title": "New", "text": "a\nb"}]})",
+                      &back);
     ASSERT_TRUE(got.ok) << got.error;
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back.kind(), cardfile_kind::rrg);
@@ -382,8 +405,8 @@ TEST(json_document, edited_unicode_wins_within_the_limits) {
 // The pixels of a PNG written by the encoder, read back with zlib.
 std::vector<uint8_t> png_rows(const std::string& png, uint32_t* width, uint32_t* height, int* depth) {
     auto u32 = [&](size_t at) {
-        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 | uint32_t(uint8_t(png[at + 2])) << 8 |
-               uint8_t(png[at + 3]);
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint8_t(png[at + 3]);
     };
     *width = u32(16), *height = u32(20), *depth = uint8_t(png[24]);
     std::string idat;
@@ -420,8 +443,14 @@ TEST(pictures, safe_unique_names) {
         const char* title;
         const char* stem;
     } cases[] = {
-        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"}, {"  .hidden. ", "hidden"}, {"", "card"}, {"...", "card"},
-        {"CON", "_CON"}, {"com1.txt", "_com1.txt"}, {"tab\there", "tab_here"}, {"Caf\xC3\xA9", "Caf\xC3\xA9"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+        {"  .hidden. ", "hidden"},
+        {"", "card"},
+        {"...", "card"},
+        {"CON", "_CON"},
+        {"com1.txt", "_com1.txt"},
+        {"tab\there", "tab_here"},
+        {"Caf\xC3\xA9", "Caf\xC3\xA9"},
     };
     for (const auto& c : cases) EXPECT_EQ(safe_file_stem(c.title), c.stem) << c.title;
     std::string long_title(59, 'a');
@@ -430,7 +459,8 @@ TEST(pictures, safe_unique_names) {
 
     cardfile_document document;
     ASSERT_EQ(document.load((fs::path(TAVRIN_VIEWER_SAMPLES) / "people.crd").c_str()), document_load::loaded);
-    const auto got = picture_export(document, DEFAULT_CODE_PAGE, [](const std::string& name) { return name == "taken.png"; });
+    const auto got =
+        picture_export(document, DEFAULT_CODE_PAGE, [](const std::string& name) { return name == "taken.png"; });
     std::set<std::string> names;
     for (const auto& f : got.files) {
         std::string folded = f.name;
@@ -440,7 +470,8 @@ TEST(pictures, safe_unique_names) {
 }
 
 TEST(pictures, base64_both_ways) {
-    for (std::string bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"), std::string("\0\xFF\x80", 3)}) {
+    for (std::string bytes :
+         {std::string(), std::string("f"), std::string("fo"), std::string("foo"), std::string("\0\xFF\x80", 3)}) {
         std::string back;
         ASSERT_TRUE(base64_decode(base64_encode(bytes), &back));
         EXPECT_EQ(back, bytes);

@@ -22,29 +22,23 @@ cardfile source.crd "abc" "tel 555" "ABCD" "Tel 555\r\nMain St" "Smith" "short" 
 const card_row abc{"abc", "tel 555"}, abcd{"ABCD", "Tel 555\r\nMain St"};
 const card_row smith{"Smith", "the longer text"}, xabc{"XABC", ""}, zed{"Zed", "Tel 555"};
 
-std::string quoted(const std::string& s)
-{
+std::string quoted(const std::string& s) {
     std::string out = "\"";
-    for (char c : s)
-        out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    for (char c : s) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
     return out + "\"";
 }
 
 struct extract_case {
     const char* name;
     const char* dialog_steps;  // played in dialog 1500 before OK
-    card_rows result;      // empty: nothing passes, dialog 5020
+    card_rows result;          // empty: nothing passes, dialog 5020
 };
 
-void PrintTo(const extract_case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const extract_case& c, std::ostream* os) { *os << c.name; }
 
 class extract_criteria : public testing::TestWithParam<extract_case> {};
 
-TEST_P(extract_criteria, saves_the_cards_that_pass)
-{
+TEST_P(extract_criteria, saves_the_cards_that_pass) {
     const extract_case& c = GetParam();
     std::string script = std::string(source) + "command 21504\ndialog 1500\n" + c.dialog_steps +
                          "  press 2\ncommand 21502\nopen \"Source Cardfile\" source.crd\n";
@@ -52,8 +46,7 @@ TEST_P(extract_criteria, saves_the_cards_that_pass)
         script += "dialog 5020\n  press 2\nexpect file out.crd missing\n";
     } else {
         script += "save \"Output Cardfile\" out.crd\ndialog 5001\n  press 3\nexpect cards out.crd";
-        for (const auto& [title, text] : c.result)
-            script += " " + quoted(title) + " " + quoted(text);
+        for (const auto& [title, text] : c.result) script += " " + quoted(title) + " " + quoted(text);
         script += "\n";
     }
     // Every way out of the command leaves the card list empty.
@@ -75,18 +68,20 @@ INSTANTIATE_TEST_SUITE_P(
         extract_case{"title_matches_no_case", "  type 30 \"ABC\"\n", {abc}},
         extract_case{"title_matches_case_nothing_passes", "  type 30 \"ABC\"\n  click 40\n", {}},
         extract_case{"title_matches_do_not_no_case", "  type 30 \"ABC\"\n  click 11\n", {abcd, smith, xabc, zed}},
-        extract_case{"title_matches_do_not_case", "  type 30 \"ABC\"\n  click 11\n  click 40\n",
-                     {abc, abcd, smith, xabc, zed}},
-        extract_case{"title_starts_do_not_case", "  type 30 \"abc\"\n  click 16\n  click 11\n  click 40\n",
+        extract_case{
+            "title_matches_do_not_case", "  type 30 \"ABC\"\n  click 11\n  click 40\n", {abc, abcd, smith, xabc, zed}},
+        extract_case{"title_starts_do_not_case",
+                     "  type 30 \"abc\"\n  click 16\n  click 11\n  click 40\n",
                      {abcd, smith, xabc, zed}},
         extract_case{"title_contains", "  type 30 \"abc\"\n  click 17\n", {abc, abcd, xabc}},
         extract_case{"title_contains_case", "  type 30 \"abc\"\n  click 17\n  click 40\n", {abc}},
         extract_case{"title_contains_do_not", "  type 30 \"abc\"\n  click 17\n  click 11\n", {smith, zed}},
-        extract_case{"title_contains_do_not_case", "  type 30 \"abc\"\n  click 17\n  click 11\n  click 40\n",
+        extract_case{"title_contains_do_not_case",
+                     "  type 30 \"abc\"\n  click 17\n  click 11\n  click 40\n",
                      {abcd, smith, xabc, zed}},
         extract_case{"text_contains", "  type 31 \"555\"\n  click 27\n", {abc, abcd, zed}},
-        extract_case{"text_does_not_contain_takes_empty_text", "  type 31 \"555\"\n  click 27\n  click 21\n",
-                     {smith, xabc}},
+        extract_case{
+            "text_does_not_contain_takes_empty_text", "  type 31 \"555\"\n  click 27\n  click 21\n", {smith, xabc}},
         extract_case{"text_matches_whole_text_case", "  type 31 \"Tel 555\"\n  click 40\n", {zed}},
         extract_case{"text_matches_whole_text_no_case", "  type 31 \"Tel 555\"\n", {abc, zed}},
         extract_case{"text_starts_case", "  type 31 \"tel\"\n  click 26\n  click 40\n", {abc}},
@@ -94,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         extract_case{"empty_title_with_do_not", "  click 11\n  click 17\n", {abc, abcd, smith, xabc, zed}}),
     [](const testing::TestParamInfo<extract_case>& info) { return std::string(info.param.name); });
 
-TEST(extract_options, radio_groups_ok_and_the_profile)
-{
+TEST(extract_options, radio_groups_ok_and_the_profile) {
     scripted_run run;
     ASSERT_TRUE(run.play(R"(
 command 21504
@@ -157,8 +151,7 @@ expect profile ExtractFlags "12010"
 // A Cardfile whose cards are not in case-folded title order, as a catalogue
 // sorted with case or another program's collation leaves them: every card
 // comes out, in order, and only equal titles become one card.
-TEST(extract, a_source_out_of_order_keeps_every_card)
-{
+TEST(extract, a_source_out_of_order_keeps_every_card) {
     scripted_run run;
     EXPECT_TRUE(run.play(R"(
 cardfile source.crd "M.doc" "m" "a.txt" "a" "Zed" "z" "c.txt" "c" "C.TXT" "the longer text"
@@ -172,8 +165,7 @@ expect card-list
 )")) << run.failure();
 }
 
-TEST(extract, cancelled_source_saves_nothing)
-{
+TEST(extract, cancelled_source_saves_nothing) {
     scripted_run run;
     EXPECT_TRUE(run.play(R"(
 command 21502

@@ -41,29 +41,22 @@ struct merge_case {
     card_rows result;
 };
 
-std::string expect_cards_step(const card_rows& rows)
-{
+std::string expect_cards_step(const card_rows& rows) {
     auto quoted = [](const std::string& s) {
         std::string out = "\"";
-        for (char c : s)
-            out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        for (char c : s) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
         return out + "\"";
     };
     std::string step = "expect cards out.crd";
-    for (const auto& [title, text] : rows)
-        step += " " + quoted(title) + " " + quoted(text);
+    for (const auto& [title, text] : rows) step += " " + quoted(title) + " " + quoted(text);
     return step + "\n";
 }
 
-void PrintTo(const merge_case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const merge_case& c, std::ostream* os) { *os << c.name; }
 
 class merge_criteria : public testing::TestWithParam<merge_case> {};
 
-TEST_P(merge_criteria, result_holds_the_cards_that_the_criterion_keeps)
-{
+TEST_P(merge_criteria, result_holds_the_cards_that_the_criterion_keeps) {
     const merge_case& c = GetParam();
     scripted_run run;
     std::string script = std::string(fixtures) +
@@ -88,25 +81,23 @@ TEST_P(merge_criteria, result_holds_the_cards_that_the_criterion_keeps)
 INSTANTIATE_TEST_SUITE_P(
     rows, merge_criteria,
     testing::Values(
-        merge_case{"keep_everything", "  click 11\n  expect 20 enabled 0\n",
-                   {adams2, adams1, baker2, baker1, clark2, clark1, davis2, davis1, evans, evans, frank,
-                    frank}},
-        merge_case{"title_no_case", "",
-                   {adams1, baker2, clark1, davis1, evans, frank, frank}},
-        merge_case{"title_case", "  click 31\n",
-                   {adams1, baker2, clark2, clark1, davis1, evans, frank, frank}},
-        merge_case{"first_line_no_case", "  click 21\n",
-                   {adams2, adams1, baker2, clark1, davis1, evans, frank, frank}},
-        merge_case{"first_line_case", "  click 21\n  click 31\n",
+        merge_case{"keep_everything",
+                   "  click 11\n  expect 20 enabled 0\n",
+                   {adams2, adams1, baker2, baker1, clark2, clark1, davis2, davis1, evans, evans, frank, frank}},
+        merge_case{"title_no_case", "", {adams1, baker2, clark1, davis1, evans, frank, frank}},
+        merge_case{"title_case", "  click 31\n", {adams1, baker2, clark2, clark1, davis1, evans, frank, frank}},
+        merge_case{"first_line_no_case", "  click 21\n", {adams2, adams1, baker2, clark1, davis1, evans, frank, frank}},
+        merge_case{"first_line_case",
+                   "  click 21\n  click 31\n",
                    {adams2, adams1, baker2, clark2, clark1, davis2, davis1, evans, frank, frank}},
-        merge_case{"text_no_case", "  click 22\n",
-                   {adams2, adams1, baker2, baker1, clark1, davis1, evans, frank, frank}},
-        merge_case{"text_case", "  click 22\n  click 31\n",
+        merge_case{
+            "text_no_case", "  click 22\n", {adams2, adams1, baker2, baker1, clark1, davis1, evans, frank, frank}},
+        merge_case{"text_case",
+                   "  click 22\n  click 31\n",
                    {adams2, adams1, baker2, baker1, clark2, clark1, davis2, davis1, evans, frank, frank}}),
     [](const testing::TestParamInfo<merge_case>& info) { return std::string(info.param.name); });
 
-TEST(merge, cancel_at_second_cardfile_writes_nothing)
-{
+TEST(merge, cancel_at_second_cardfile_writes_nothing) {
     scripted_run run;
     EXPECT_TRUE(run.play(std::string(fixtures) + R"(
 command 21501
@@ -117,8 +108,7 @@ expect card-list
 )")) << run.failure();
 }
 
-TEST(merge, a_second_file_that_is_not_a_cardfile_saves_nothing)
-{
+TEST(merge, a_second_file_that_is_not_a_cardfile_saves_nothing) {
     scripted_run run;
     EXPECT_TRUE(run.play(std::string(fixtures) + R"(
 file notes.crd "Dear diary\r\n"
@@ -131,8 +121,7 @@ expect card-list
 )")) << run.failure();
 }
 
-TEST(merge_options, criteria_follow_remove_matching_and_ok_stores_them)
-{
+TEST(merge_options, criteria_follow_remove_matching_and_ok_stores_them) {
     scripted_run run;
     ASSERT_TRUE(run.play(R"(
 command 21503
@@ -173,8 +162,7 @@ dialog 1410
 )")) << run.failure();
 }
 
-TEST(merge_options, cancel_and_frame_close_leave_the_settings)
-{
+TEST(merge_options, cancel_and_frame_close_leave_the_settings) {
     scripted_run run;
     EXPECT_TRUE(run.play(R"(
 command 21503

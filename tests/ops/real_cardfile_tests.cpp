@@ -9,10 +9,7 @@
 
 namespace {
 
-std::string fixture(const char* name)
-{
-    return std::string(TAVRIN_CARD_FIXTURES) + "/" + name;
-}
+std::string fixture(const char* name) { return std::string(TAVRIN_CARD_FIXTURES) + "/" + name; }
 
 struct extract_case {
     const char* name;
@@ -20,8 +17,7 @@ struct extract_case {
     const char* expected;      // the expect cards step for out.crd
 };
 
-TEST(real_cardfiles, extract_of_an_rrg_file_with_picture_objects_writes_the_mgc_file_of_its_cards)
-{
+TEST(real_cardfiles, extract_of_an_rrg_file_with_picture_objects_writes_the_mgc_file_of_its_cards) {
     const extract_case cases[] = {
         {"every card", "", R"(expect cards out.crd "Alpha" "no object" "Photo" "static\r\npicture" "Zeta" "")"},
         {"the card of a title", "  type 30 \"photo\"\n", R"(expect cards out.crd "Photo" "static\r\npicture")"},
@@ -32,7 +28,9 @@ TEST(real_cardfiles, extract_of_an_rrg_file_with_picture_objects_writes_the_mgc_
         const std::string script = std::string("command 21504\ndialog 1500\n") + c.dialog_steps +
                                    "  press 2\n"
                                    "command 21502\n"
-                                   "open \"Source Cardfile\" " + fixture("rrg_static.crd") + "\n"
+                                   "open \"Source Cardfile\" " +
+                                   fixture("rrg_static.crd") +
+                                   "\n"
                                    "save \"Output Cardfile\" out.crd\n"
                                    "dialog 5001\n"
                                    "  press 3\n" +
@@ -47,8 +45,7 @@ struct merge_case {
     const char* expected;
 };
 
-TEST(real_cardfiles, merge_reads_rrg_and_mgc_files_in_either_place)
-{
+TEST(real_cardfiles, merge_reads_rrg_and_mgc_files_in_either_place) {
     // With the default options a card of the second file whose title matches,
     // ignoring case, is not added; with a longer text it takes the card over.
     const merge_case cases[] = {
@@ -60,25 +57,31 @@ TEST(real_cardfiles, merge_reads_rrg_and_mgc_files_in_either_place)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         scripted_run run;
-        const std::string script = std::string(R"(cardfile plain.crd "Adams" "Tel 1" "ZETA" "after the object, and more")") +
-                                   "\ncommand 21501\n"
-                                   "open \"First Cardfile\" " + c.first + "\n"
-                                   "open \"Second Cardfile\" " + c.second + "\n"
-                                   "save \"Output Cardfile\" out.crd\n"
-                                   "dialog 5001\n"
-                                   "  press 3\n" +
-                                   c.expected + "\nexpect card-list\n";
+        const std::string script =
+            std::string(R"(cardfile plain.crd "Adams" "Tel 1" "ZETA" "after the object, and more")") +
+            "\ncommand 21501\n"
+            "open \"First Cardfile\" " +
+            c.first +
+            "\n"
+            "open \"Second Cardfile\" " +
+            c.second +
+            "\n"
+            "save \"Output Cardfile\" out.crd\n"
+            "dialog 5001\n"
+            "  press 3\n" +
+            c.expected + "\nexpect card-list\n";
         EXPECT_TRUE(run.play(script)) << run.failure();
     }
 }
 
-TEST(real_cardfiles, a_windows_nt_cardfile_is_refused_by_name_and_nothing_is_saved)
-{
+TEST(real_cardfiles, a_windows_nt_cardfile_is_refused_by_name_and_nothing_is_saved) {
     scripted_run run;
     EXPECT_TRUE(run.play(std::string(R"(cardfile plain.crd "Adams" "Tel 1")") +
                          "\ncommand 21501\n"
                          "open \"First Cardfile\" plain.crd\n"
-                         "open \"Second Cardfile\" " + fixture("dko.crd") + "\n"
+                         "open \"Second Cardfile\" " +
+                         fixture("dko.crd") +
+                         "\n"
                          "error \"This Windows NT Cardfile (DKO) cannot be read\"\n"
                          "expect file out.crd missing\n"
                          "expect card-list\n"))

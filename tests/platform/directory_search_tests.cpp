@@ -22,14 +22,12 @@ namespace {
 
 class tree : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-tree-XXXXXX").string();
         root = mkdtemp(pattern.data()) != nullptr ? pattern : "";
         ASSERT_FALSE(root.empty());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
@@ -44,8 +42,7 @@ struct listed {
     uint64_t size;
 };
 
-std::vector<listed> list(const std::string& pattern, unsigned attrib, search_walk* walk = nullptr)
-{
+std::vector<listed> list(const std::string& pattern, unsigned attrib, search_walk* walk = nullptr) {
     std::vector<listed> entries;
     find_t info;
     for (unsigned r = dos_findfirst(pattern.c_str(), attrib, &info, walk); r == 0; r = dos_findnext(&info))
@@ -53,16 +50,13 @@ std::vector<listed> list(const std::string& pattern, unsigned attrib, search_wal
     return entries;
 }
 
-std::vector<std::string> names(const std::vector<listed>& entries)
-{
+std::vector<std::string> names(const std::vector<listed>& entries) {
     std::vector<std::string> out;
-    for (const listed& e : entries)
-        out.push_back(e.name);
+    for (const listed& e : entries) out.push_back(e.name);
     return out;
 }
 
-TEST_F(tree, gives_files_directories_and_links_in_byte_order_of_their_names)
-{
+TEST_F(tree, gives_files_directories_and_links_in_byte_order_of_their_names) {
     using file_tree::make_file;
     ASSERT_TRUE(make_file(at("b.txt"), "12345"));
     ASSERT_TRUE(make_file(at("B.txt"), ""));
@@ -78,8 +72,8 @@ TEST_F(tree, gives_files_directories_and_links_in_byte_order_of_their_names)
     ASSERT_TRUE(file_tree::make_symlink(at("loop"), "."));
     ASSERT_TRUE(file_tree::make_symlink(at("dangling"), "nowhere/at/all"));
 
-    const std::vector<std::string> with_dirs = {"B.txt", "_under", "a", "b.txt", "dangling",
-                                                "link", "loop", "sub", "\xC3\xA9t\xC3\xA9"};
+    const std::vector<std::string> with_dirs = {"B.txt", "_under",           "a", "b.txt", "dangling", "link", "loop",
+                                                "sub",   "\xC3\xA9t\xC3\xA9"};
     for (const char* pattern : {"/*.*", "/*", "/", ""}) {
         auto entries = list(root + pattern, A_SUBDIR);
         EXPECT_EQ(names(entries), with_dirs) << pattern;
@@ -101,8 +95,7 @@ TEST_F(tree, gives_files_directories_and_links_in_byte_order_of_their_names)
     EXPECT_EQ(files.size(), with_dirs.size() - 1);
 }
 
-TEST_F(tree, a_file_its_owner_may_not_write_is_read_only_and_a_directory_never_is)
-{
+TEST_F(tree, a_file_its_owner_may_not_write_is_read_only_and_a_directory_never_is) {
     ASSERT_TRUE(file_tree::make_file(at("locked"), "x"));
     ASSERT_TRUE(file_tree::make_dir(at("locked_dir")));
     ASSERT_EQ(chmod(at("locked").c_str(), 0444), 0);
@@ -113,15 +106,12 @@ TEST_F(tree, a_file_its_owner_may_not_write_is_read_only_and_a_directory_never_i
     EXPECT_EQ(entries[1].attrib, A_SUBDIR);
 }
 
-TEST_F(tree, sizes_beyond_32_bits_are_the_real_ones)
-{
+TEST_F(tree, sizes_beyond_32_bits_are_the_real_ones) {
     const uint64_t sizes[] = {0, 4294967295ull, 4294967296ull, 5000000000ull, 1099511627776ull};
-    for (uint64_t size : sizes)
-        ASSERT_TRUE(file_tree::make_sparse(at("f" + std::to_string(size)), size));
+    for (uint64_t size : sizes) ASSERT_TRUE(file_tree::make_sparse(at("f" + std::to_string(size)), size));
     auto entries = list(root + "/*.*", 0);
     ASSERT_EQ(entries.size(), std::size(sizes));
-    for (const listed& e : entries)
-        EXPECT_EQ("f" + std::to_string(e.size), e.name);
+    for (const listed& e : entries) EXPECT_EQ("f" + std::to_string(e.size), e.name);
 }
 
 struct time_case {
@@ -131,8 +121,7 @@ struct time_case {
 
 // Modification times through the packed DOS form, in the local time of the
 // tests' zone (Central European, with summer time).
-TEST_F(tree, times_pack_as_dos_has_them_within_1980_to_2107)
-{
+TEST_F(tree, times_pack_as_dos_has_them_within_1980_to_2107) {
     const time_case cases[] = {
         {"1992-03-05 14:07:32", 1992, 3, 5, 14, 7, 32},
         {"1992-03-05 14:07:33", 1992, 3, 5, 14, 7, 32},  // two-second steps
@@ -164,8 +153,7 @@ TEST_F(tree, times_pack_as_dos_has_them_within_1980_to_2107)
     EXPECT_EQ(time, 0u);
 }
 
-TEST_F(tree, a_directory_that_cannot_be_read_or_is_no_directory_gives_nothing)
-{
+TEST_F(tree, a_directory_that_cannot_be_read_or_is_no_directory_gives_nothing) {
     ASSERT_TRUE(file_tree::make_file(at("plain"), "x"));
     find_t info;
     EXPECT_NE(dos_findfirst((root + "/missing/*.*").c_str(), A_SUBDIR, &info), 0u);
@@ -184,8 +172,7 @@ TEST_F(tree, a_directory_that_cannot_be_read_or_is_no_directory_gives_nothing)
 
 // Deeper than one system call takes a path: the directories are made one
 // below the other, and the search still reads the deepest by its full path.
-TEST_F(tree, a_path_longer_than_a_system_call_takes_is_still_searched)
-{
+TEST_F(tree, a_path_longer_than_a_system_call_takes_is_still_searched) {
     const std::string name(200, 'n');
     std::string path = root;
     int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
@@ -210,8 +197,7 @@ TEST_F(tree, a_path_longer_than_a_system_call_takes_is_still_searched)
     EXPECT_TRUE(list(root + "/" + std::string(PATH_MAX + 10, 'x') + "/*.*", A_SUBDIR).empty());
 }
 
-TEST_F(tree, one_walk_searches_a_directory_once_whatever_path_reaches_it)
-{
+TEST_F(tree, one_walk_searches_a_directory_once_whatever_path_reaches_it) {
     ASSERT_TRUE(file_tree::make_file(at("a/file"), "x"));
     ASSERT_TRUE(file_tree::make_dir(at("a/again")));
     search_walk walk;
@@ -225,8 +211,7 @@ TEST_F(tree, one_walk_searches_a_directory_once_whatever_path_reaches_it)
 
     // A real bind mount of the directory into itself, where this process may
     // mount.
-    if (mount(at("a").c_str(), at("a/again").c_str(), nullptr, MS_BIND, nullptr) != 0)
-        return;
+    if (mount(at("a").c_str(), at("a/again").c_str(), nullptr, MS_BIND, nullptr) != 0) return;
     search_walk bound;
     EXPECT_EQ(list(root + "/a/*.*", A_SUBDIR, &bound).size(), 2u);
     EXPECT_TRUE(list(root + "/a/again/*.*", A_SUBDIR, &bound).empty());

@@ -63,8 +63,8 @@ TEST(FilespecToStr, Table) {
         std::string dir;
         std::string name;
         int16_t size;
-        const char* result;    // the path, or null
-        std::string buffer;    // what the buffer holds afterwards
+        const char* result;  // the path, or null
+        std::string buffer;  // what the buffer holds afterwards
     } cases[] = {
         {"/cards", "a.crd", 80, "/cards/a.crd", "/cards/a.crd"},
         {"/", "a.crd", 80, "/a.crd", "/a.crd"},

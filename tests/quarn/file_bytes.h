@@ -6,8 +6,7 @@
 #include <sstream>
 #include <string>
 
-inline std::string read_bytes(const std::filesystem::path& path)
-{
+inline std::string read_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();

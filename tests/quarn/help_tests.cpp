@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/help_file.h"
 #include "help_window/win_help.h"
+#include "platform/help_file.h"
 #include "quarn/quarn.h"
-#include "tests/quarn/file_bytes.h"
 #include "tests/quarn/dialog_test_support.h"
+#include "tests/quarn/file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -35,24 +35,32 @@ const std::vector<topic_case>& topics() {
     static const std::vector<topic_case> table = {
         {4096, "About Tavrin", {"OK", "Help"}},
         {8192, "Directory Search Path", {"Search path", "Include Sub-directories", "OK", "Cancel", "Help"}},
-        {8200, "File Card Layout Options",
+        {8200,
+         "File Card Layout Options",
          {"Files to Include", "Files to Exclude", "Add", "Del", "Title", "1st Line", "2nd Line", "Drive", "Path",
           "Name", "Size", "Date", "Time", "Card Layout", "OK", "Cancel", "Help"}},
-        {8224, "Directory Options Requirements", {"Force options to Defaults", "Use Current Settings", "Cancel", "Help"}},
-        {12304, "Cardfile Merge Options",
+        {8224,
+         "Directory Options Requirements",
+         {"Force options to Defaults", "Use Current Settings", "Cancel", "Help"}},
+        {12304,
+         "Cardfile Merge Options",
          {"Remove matching cards", "Card title", "Card title and first line of card", "Card title and card text",
           "Ignore Case", "OK", "Cancel", "Help"}},
-        {12544, "Extraction Criteria",
-         {"Title string", "Do", "Do Not", "Match string", "Start with string", "Contain string", "Text string",
-          "Does", "Does Not", "Ignore Case", "OK", "Cancel", "Help"}},
-        {13312, "Conversion Type",
+        {12544,
+         "Extraction Criteria",
+         {"Title string", "Do", "Do Not", "Match string", "Start with string", "Contain string", "Text string", "Does",
+          "Does Not", "Ignore Case", "OK", "Cancel", "Help"}},
+        {13312,
+         "Conversion Type",
          {"Delimited ASCII Text", "HP-95 PhoneBook", "DBF File", "CSV (Spreadsheet)", "vCard (Address Book)",
           "JSON (Tavrin Cardfile)", "OK", "Cancel", "Help"}},
-        {13320, "Conversion Target",
+        {13320,
+         "Conversion Target",
          {"Delimited ASCII Text", "CSV (Spreadsheet)", "vCard (Address Book)", "JSON (Tavrin Cardfile)", "HTML Page",
-          "Pictures", "UTF-8 byte-order mark", "Text lines in columns of their own", "vCard 3.0 for older address books",
-          "OK", "Cancel", "Help"}},
-        {13632, "CSV Import",
+          "Pictures", "UTF-8 byte-order mark", "Text lines in columns of their own",
+          "vCard 3.0 for older address books", "OK", "Cancel", "Help"}},
+        {13632,
+         "CSV Import",
          {"Separator", "Character Set", "First row names the columns", "Index line from column",
           "Text lines from columns", "Preview"}},
         {13584, "Conversion Options", {"Text File Delimiter (ASCII Code)", "OK", "Cancel", "Help"}},
@@ -111,10 +119,11 @@ TEST(HelpFile, FormRules) {
     help_file file;
     // Comments are not topics; a topic id must be a number; the first of two
     // topics with one id counts; the style applies to all.
-    EXPECT_TRUE(parse_help_file("<style>h1{}</style><!-- <section id=\"1\">x</section> -->"
-                                "<section id=\"2\">two</section><section id=\"x\">no</section>"
-                                "<SECTION ID='3'>three</SECTION><section id=\"2\">again</section>",
-                                &file));
+    EXPECT_TRUE(
+        parse_help_file("<style>h1{}</style><!-- <section id=\"1\">x</section> -->"
+                        "<section id=\"2\">two</section><section id=\"x\">no</section>"
+                        "<SECTION ID='3'>three</SECTION><section id=\"2\">again</section>",
+                        &file));
     EXPECT_EQ(file.style, "<style>h1{}</style>");
     ASSERT_EQ(file.topics.size(), 2u);
     EXPECT_EQ(file.topics[2], "two");
@@ -177,8 +186,10 @@ TEST(HelpViewer, ProblemsGiveAClearMessage) {
         uint32_t topic;
         std::string message;
     } cases[] = {
-        {"no-such-file.hlp", 0, "The help file " + (program_directory() / "no-such-file.hlp").string() + " cannot be found."},
-        {"tavrin.hlp", 12345, "The help file " + (program_directory() / "tavrin.hlp").string() + " has no topic 12345."},
+        {"no-such-file.hlp", 0,
+         "The help file " + (program_directory() / "no-such-file.hlp").string() + " cannot be found."},
+        {"tavrin.hlp", 12345,
+         "The help file " + (program_directory() / "tavrin.hlp").string() + " has no topic 12345."},
         {nullptr, 4096, "No help file is named."},
     };
     for (const auto& c : cases) {

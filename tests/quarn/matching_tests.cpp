@@ -147,17 +147,9 @@ struct trim_case {
 
 TEST(Strrtrim, Table) {
     const trim_case cases[] = {
-        {"ab \t\r\n", "ab"},
-        {"ab\v\f", "ab"},
-        {"   ", ""},
-        {"", ""},
-        {"ab\xA0", "ab\xA0"},
-        {"ab\xA0 ", "ab\xA0"},
-        {" ab", " ab"},
-        {"a b ", "a b"},
-        {"ab\x1C", "ab\x1C"},
-        {"ab\x85", "ab\x85"},
-        {"\t", ""},
+        {"ab \t\r\n", "ab"},  {"ab\v\f", "ab"},      {"   ", ""},    {"", ""},
+        {"ab\xA0", "ab\xA0"}, {"ab\xA0 ", "ab\xA0"}, {" ab", " ab"}, {"a b ", "a b"},
+        {"ab\x1C", "ab\x1C"}, {"ab\x85", "ab\x85"},  {"\t", ""},
     };
     for (const trim_case& c : cases) {
         std::string buffer = c.input;

@@ -128,7 +128,8 @@ TEST(FatalError, ShowsItsMessageThenClosesTheTaskWindowAndReturns) {
     window_watch watch;
     watch.on_error = [](const std::string& text) {
         QMainWindow* task = xvt_task_widget();
-        fatal_events.push_back("message " + text + (task != nullptr && task->isVisible() ? ", task open" : ", task gone"));
+        fatal_events.push_back("message " + text +
+                               (task != nullptr && task->isVisible() ? ", task open" : ", task gone"));
     };
     // Never hang: a task window that stays is closed here.
     QTimer guard;

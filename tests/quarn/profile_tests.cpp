@@ -4,19 +4,19 @@
 // loses a key.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
-#include <cstring>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <set>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/profile.h"
@@ -203,12 +203,12 @@ TEST_F(Profile, FilesKeepTheFormTheirEditorGaveThem) {
          "[tavrin]\r\nA=3\r\nB=2\r\nC=4\r\n"},
         {"CR LF, a lone CR ends the file", "[tavrin]\r\nA=1\r\nB=2\r", "1", "2", std::string("tavrin\0", 7),
          "[tavrin]\r\nA=3\r\nB=2\r\nC=4\r\n"},
-        {"CR LF, blanks around values", "[tavrin]\r\nA = 1 \r\nB=\"2 \"\r\n", "1", "2 ",
-         std::string("tavrin\0", 7), "[tavrin]\r\nA=3\r\nB=\"2 \"\r\nC=4\r\n"},
+        {"CR LF, blanks around values", "[tavrin]\r\nA = 1 \r\nB=\"2 \"\r\n", "1", "2 ", std::string("tavrin\0", 7),
+         "[tavrin]\r\nA=3\r\nB=\"2 \"\r\nC=4\r\n"},
         {"mark, LF", bom + "[tavrin]\nA=1\nB=2\n", "1", "2", std::string("tavrin\0", 7),
          bom + "[tavrin]\nA=3\nB=2\nC=4\n"},
-        {"mark, blanks before the first header", bom + "  [tavrin]\nA=1\nB=2\n", "1", "2",
-         std::string("tavrin\0", 7), bom + "  [tavrin]\nA=3\nB=2\nC=4\n"},
+        {"mark, blanks before the first header", bom + "  [tavrin]\nA=1\nB=2\n", "1", "2", std::string("tavrin\0", 7),
+         bom + "  [tavrin]\nA=3\nB=2\nC=4\n"},
         {"mark, CR LF, other sections and comments",
          bom + "; mine\r\n[windows]\r\nload=\r\n\r\n[tavrin]\r\nA=1\r\nB=2\r\n\r\n[other]\r\nx=y\r\n", "1", "2",
          std::string("windows\0tavrin\0other\0", 21),
@@ -513,12 +513,8 @@ TEST_F(Profile, GetstringCutsToTheBuffer) {
         int16_t size;
         const char* expected;
     } cases[] = {
-        {"Long", "", 6, "abcde"},
-        {"Long", "", 9, "abcdefgh"},
-        {"Long", "", 100, "abcdefgh"},
-        {"Long", "", 1, ""},
-        {"Absent", "defaultvalue", 4, "def"},
-        {"Absent", "dflt", 80, "dflt"},
+        {"Long", "", 6, "abcde"}, {"Long", "", 9, "abcdefgh"},          {"Long", "", 100, "abcdefgh"},
+        {"Long", "", 1, ""},      {"Absent", "defaultvalue", 4, "def"}, {"Absent", "dflt", 80, "dflt"},
     };
     for (const auto& c : cases) {
         char buffer[128];
@@ -566,8 +562,8 @@ void count_rewrite(const char* stage) {
 TEST_F(Profile, TextIsUtf8OnDiskAndWindows1252InTheProgram) {
     struct row {
         const char* what;
-        std::string file;       // the profile before the program reads it
-        std::string expected;   // ExtractTitle as the program reads it
+        std::string file;      // the profile before the program reads it
+        std::string expected;  // ExtractTitle as the program reads it
     };
     const row rows[] = {
         {"UTF-8", "[tavrin]\nExtractTitle=M\xC3\xBCnchen \xE2\x82\xAC\n", "M\xFCnchen \x80"},
@@ -591,11 +587,17 @@ TEST_F(Profile, TextIsUtf8OnDiskAndWindows1252InTheProgram) {
 
     // What is written is UTF-8; lines written before in Windows-1252 keep
     // their bytes and still read as they did.
-    write_bytes(win_ini(), "[other]\nold=gr\xFC\xDF" "e\n[tavrin]\n");
+    write_bytes(win_ini(),
+                "[other]\nold=gr\xFC\xDF"
+                "e\n[tavrin]\n");
     ASSERT_NE(WriteProfileString("tavrin", "ExtractTitle", "Z\xFCrich \x80"), 0);
-    EXPECT_EQ(read_bytes(win_ini()), "[other]\nold=gr\xFC\xDF" "e\n[tavrin]\nExtractTitle=Z\xC3\xBCrich \xE2\x82\xAC\n");
+    EXPECT_EQ(read_bytes(win_ini()),
+              "[other]\nold=gr\xFC\xDF"
+              "e\n[tavrin]\nExtractTitle=Z\xC3\xBCrich \xE2\x82\xAC\n");
     EXPECT_EQ(get("tavrin", "ExtractTitle"), "Z\xFCrich \x80");
-    EXPECT_EQ(get("other", "old"), "gr\xFC\xDF" "e");
+    EXPECT_EQ(get("other", "old"),
+              "gr\xFC\xDF"
+              "e");
 }
 
 TEST_F(Profile, ABatchIsOneRewriteAndNoneWhenNothingChanged) {
@@ -650,7 +652,8 @@ TEST_F(Profile, ABatchKeepsWhatAnotherCopyWroteMeanwhile) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             profile_end_batch();  // the child's copy of this batch
-            _exit(WriteProfileString("tavrin", "Theirs", "1") != 0 && WriteProfileString("other", "x", "2") != 0 ? 0 : 1);
+            _exit(WriteProfileString("tavrin", "Theirs", "1") != 0 && WriteProfileString("other", "x", "2") != 0 ? 0
+                                                                                                                 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "help_window/win_help.h"
+#include "play/script_player.h"
 #include "quarn/quarn.h"
 #include "tests/quarn/dialog_test_support.h"
-#include "play/script_player.h"
 #include "toolkit/xvt_resources.h"
 
 namespace {
 
-std::string result;                 // what the last command gave
-std::vector<std::string> events;    // what the task window saw
+std::string result;               // what the last command gave
+std::vector<std::string> events;  // what the task window saw
 HELP* app_help = nullptr;
 
 void run_progress() {
@@ -101,8 +101,8 @@ TEST(Scripted, MessageBoxEndedByEitherButton) {
         std::string failure;
         EXPECT_TRUE(run_script(std::string("command 1\n"
                                            "dialog 5010\n"
-                                           "    press ") + button + "\n" +
-                                   "expect result \"" + button + "\"\n",
+                                           "    press ") +
+                                   button + "\n" + "expect result \"" + button + "\"\n",
                                &failure))
             << failure;
     }
@@ -110,49 +110,54 @@ TEST(Scripted, MessageBoxEndedByEitherButton) {
 
 TEST(Scripted, MessageBoxHelpThenYes) {
     std::string failure;
-    EXPECT_TRUE(run_script("command 1\n"
-                           "dialog 5010\n"
-                           "    press 9\n"
-                           "    expect 2 enabled 1\n"
-                           "    press 2\n"
-                           "expect help 16672\n"
-                           "expect result \"2\"\n",
-                           &failure))
+    EXPECT_TRUE(
+        run_script("command 1\n"
+                   "dialog 5010\n"
+                   "    press 9\n"
+                   "    expect 2 enabled 1\n"
+                   "    press 2\n"
+                   "expect help 16672\n"
+                   "expect result \"2\"\n",
+                   &failure))
         << failure;
 }
 
 TEST(Scripted, FatalErrorShowsItsMessageThenClosesTheTaskWindow) {
     std::string failure;
-    EXPECT_TRUE(run_script("command 2\n"
-                           "error \"Out of Memory\"\n",
-                           &failure))
+    EXPECT_TRUE(
+        run_script("command 2\n"
+                   "error \"Out of Memory\"\n",
+                   &failure))
         << failure;
     EXPECT_EQ(events, (std::vector<std::string>{"returned", "destroy"}));
 }
 
 TEST(Scripted, ProgressCancelIsReportedByTheNextUpdate) {
     std::string failure;
-    EXPECT_TRUE(run_script("command 3\n"
-                           "dialog 1101\n"
-                           "    press 3\n"
-                           "expect result \"cancelled\"\n",
-                           &failure))
+    EXPECT_TRUE(
+        run_script("command 3\n"
+                   "dialog 1101\n"
+                   "    press 3\n"
+                   "expect result \"cancelled\"\n",
+                   &failure))
         << failure;
 }
 
 TEST(Scripted, HelpOpensTheRightTopic) {
     std::string failure;
-    EXPECT_TRUE(run_script("command 4\n"
-                           "expect help 12304\n",
-                           &failure))
+    EXPECT_TRUE(
+        run_script("command 4\n"
+                   "expect help 12304\n",
+                   &failure))
         << failure;
 }
 
 TEST(Scripted, AWrongTopicIsCaught) {
     std::string failure;
-    EXPECT_FALSE(run_script("command 4\n"
-                            "expect help 8192\n",
-                            &failure));
+    EXPECT_FALSE(
+        run_script("command 4\n"
+                   "expect help 8192\n",
+                   &failure));
     EXPECT_NE(failure.find("the help window shows topic 12304"), std::string::npos) << failure;
 }
 

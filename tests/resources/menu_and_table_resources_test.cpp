@@ -50,9 +50,7 @@ const std::vector<item>& expected_menu_bar() {
     return bar;
 }
 
-bool is_end(const XVT_MENU_ITEM& entry) {
-    return entry.id == 0 && entry.text == nullptr && entry.children == nullptr;
-}
+bool is_end(const XVT_MENU_ITEM& entry) { return entry.id == 0 && entry.text == nullptr && entry.children == nullptr; }
 
 std::vector<item> read_menu(const XVT_MENU_ITEM* entries) {
     std::vector<item> items;
@@ -122,10 +120,8 @@ struct accelerator {
 
 const std::vector<accelerator>& expected_accelerators() {
     static const std::vector<accelerator> table = {
-        {"Alt+Backspace", Qt::ALT | Qt::Key_Backspace, 32513},
-        {"Shift+Del", Qt::SHIFT | Qt::Key_Delete, 32514},
-        {"Ctrl+Ins", Qt::CTRL | Qt::Key_Insert, 32515},
-        {"Shift+Ins", Qt::SHIFT | Qt::Key_Insert, 32516},
+        {"Alt+Backspace", Qt::ALT | Qt::Key_Backspace, 32513},   {"Shift+Del", Qt::SHIFT | Qt::Key_Delete, 32514},
+        {"Ctrl+Ins", Qt::CTRL | Qt::Key_Insert, 32515},          {"Shift+Ins", Qt::SHIFT | Qt::Key_Insert, 32516},
         {"Ctrl+Backspace", Qt::CTRL | Qt::Key_Backspace, 32517},
     };
     return table;

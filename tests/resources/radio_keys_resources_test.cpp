@@ -85,9 +85,9 @@ struct arrow_case {
 TEST_F(radio_keys, extraction_criteria_keep_their_four_groups) {
     open(1500);
     const arrow_case cases[] = {
-        {10, Qt::Key_Down, 11}, {11, Qt::Key_Up, 10},   {11, Qt::Key_Down, 11}, {11, Qt::Key_Right, 11},
-        {10, Qt::Key_Up, 10},   {15, Qt::Key_Up, 15},   {15, Qt::Key_Left, 15}, {15, Qt::Key_Down, 16},
-        {16, Qt::Key_Down, 17}, {17, Qt::Key_Down, 17}, {17, Qt::Key_Up, 16},   {20, Qt::Key_Down, 21},
+        {10, Qt::Key_Down, 11}, {11, Qt::Key_Up, 10},   {11, Qt::Key_Down, 11},  {11, Qt::Key_Right, 11},
+        {10, Qt::Key_Up, 10},   {15, Qt::Key_Up, 15},   {15, Qt::Key_Left, 15},  {15, Qt::Key_Down, 16},
+        {16, Qt::Key_Down, 17}, {17, Qt::Key_Down, 17}, {17, Qt::Key_Up, 16},    {20, Qt::Key_Down, 21},
         {21, Qt::Key_Down, 21}, {25, Qt::Key_Up, 25},   {26, Qt::Key_Right, 27}, {27, Qt::Key_Down, 27},
     };
     for (const arrow_case& c : cases) {
@@ -155,10 +155,10 @@ bool holds(const std::vector<int>& ids, int id) { return std::find(ids.begin(), 
 TEST_F(radio_keys, each_group_is_one_tab_stop) {
     struct group_case {
         int16_t rid;
-        std::vector<int16_t> check;   // set by the program before the Tabs
+        std::vector<int16_t> check;  // set by the program before the Tabs
         std::vector<int16_t> disable;
-        std::vector<int> stops;       // the radio buttons among the stops
-        std::vector<int> radios;      // every radio button of the dialog
+        std::vector<int> stops;   // the radio buttons among the stops
+        std::vector<int> radios;  // every radio button of the dialog
     };
     const group_case cases[] = {
         {1500, {}, {}, {10, 15, 20, 25}, {10, 11, 15, 16, 17, 20, 21, 25, 26, 27}},

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "play/script_player.h"
 #include "resources/accelerators.h"
 #include "resources/menu_bar.h"
 #include "resources/resources.h"
-#include "play/script_player.h"
 #include "toolkit/xvt.h"
 
 namespace {

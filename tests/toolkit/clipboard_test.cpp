@@ -72,7 +72,7 @@ TEST(Clipboard, OpenIsNeededAndExclusive) {
     EXPECT_EQ(CB_GET(0, nullptr, &size), nullptr);
     EXPECT_EQ(CB_PUT(0, nullptr, 10, nullptr), 0);
     ASSERT_NE(CB_OPEN(1), 0);
-    EXPECT_EQ(CB_OPEN(0), 0);  // already open
+    EXPECT_EQ(CB_OPEN(0), 0);                       // already open
     EXPECT_EQ(CB_PUT(0, nullptr, 10, nullptr), 0);  // nothing allocated
     EXPECT_EQ(CB_MALLOC(0), nullptr);
     EXPECT_NE(CB_MALLOC(4), nullptr);

@@ -6,8 +6,8 @@
 #include "toolkit/xvt_resources.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QInputDialog>
@@ -21,7 +21,6 @@
 
 #include <string>
 #include <vector>
-
 
 using namespace test_ui;
 
@@ -281,7 +280,8 @@ TEST_F(DialogTest, ListBox) {
 
     SLIST all = WIN_LIST_GET_ALL(list);
     std::vector<std::string> texts;
-    for (SLIST_ELT e = SLIST_FIRST(all); e != nullptr; e = SLIST_NEXT(all, e)) texts.push_back(SLIST_GET(all, e, nullptr));
+    for (SLIST_ELT e = SLIST_FIRST(all); e != nullptr; e = SLIST_NEXT(all, e))
+        texts.push_back(SLIST_GET(all, e, nullptr));
     SLIST_DISPOSE(all);
     EXPECT_EQ(texts, (std::vector<std::string>{"*.*", "", "caf\xE9", "last"}));
 

@@ -55,9 +55,10 @@ protected:
 
 TEST_F(FileDialogTest, ChosenAndCancelled) {
     std::string failure;
-    EXPECT_TRUE(run_script("command 2\nopen \"Pick\" data/a.crd\ncommand 2\nopen \"Pick\" cancel\n"
-                           "command 3\nsave \"Store\" data/new.crd\ncommand 3\nsave \"Store\" cancel\n",
-                           &failure, dir))
+    EXPECT_TRUE(
+        run_script("command 2\nopen \"Pick\" data/a.crd\ncommand 2\nopen \"Pick\" cancel\n"
+                   "command 3\nsave \"Store\" data/new.crd\ncommand 3\nsave \"Store\" cancel\n",
+                   &failure, dir))
         << failure;
     std::vector<std::string> results;
     for (const std::string& e : events)
@@ -74,8 +75,10 @@ TEST_F(FileDialogTest, ChosenPathsKeepTheFileSystemEncoding) {
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     std::string failure;
-    EXPECT_TRUE(run_script("command 2\nopen \"Pick\" " + folder + "/n\xC3\xA9.crd\n"
-                           "command 3\nsave \"Store\" " + folder + "/\xC3\xA9t\xC3\xA9.crd\n",
+    EXPECT_TRUE(run_script("command 2\nopen \"Pick\" " + folder +
+                               "/n\xC3\xA9.crd\n"
+                               "command 3\nsave \"Store\" " +
+                               folder + "/\xC3\xA9t\xC3\xA9.crd\n",
                            &failure, dir))
         << failure;
     EXPECT_TRUE(contains("2 " + dir + "/" + folder + " n\xC3\xA9.crd"));
@@ -84,12 +87,13 @@ TEST_F(FileDialogTest, ChosenPathsKeepTheFileSystemEncoding) {
 
 TEST_F(FileDialogTest, ReplaceIsAskedFirst) {
     std::string failure;
-    EXPECT_TRUE(run_script("command 3\n"
-                           "save \"Store\" data/a.crd\n"
-                           "confirm \"a.crd already exists.\\nDo you want to replace it?\" no\n"
-                           "save \"Store\" data/a.crd\n"
-                           "confirm \"a.crd already exists.\\nDo you want to replace it?\" yes\n",
-                           &failure, dir))
+    EXPECT_TRUE(
+        run_script("command 3\n"
+                   "save \"Store\" data/a.crd\n"
+                   "confirm \"a.crd already exists.\\nDo you want to replace it?\" no\n"
+                   "save \"Store\" data/a.crd\n"
+                   "confirm \"a.crd already exists.\\nDo you want to replace it?\" yes\n",
+                   &failure, dir))
         << failure;
     EXPECT_TRUE(contains("2 " + dir + "/data a.crd"));
 }
@@ -98,12 +102,13 @@ TEST_F(FileDialogTest, ReplaceIsAskedFirst) {
 // about the completed name; the others get the name exactly as typed.
 TEST_F(FileDialogTest, BareNameIsCompletedBeforeTheQuestionWhenAsked) {
     std::string failure;
-    EXPECT_TRUE(run_script("command 4\n"
-                           "save \"Store\" data/a\n"
-                           "confirm \"a.crd already exists.\\nDo you want to replace it?\" yes\n"
-                           "command 3\n"
-                           "save \"Store\" data/a\n",
-                           &failure, dir))
+    EXPECT_TRUE(
+        run_script("command 4\n"
+                   "save \"Store\" data/a\n"
+                   "confirm \"a.crd already exists.\\nDo you want to replace it?\" yes\n"
+                   "command 3\n"
+                   "save \"Store\" data/a\n",
+                   &failure, dir))
         << failure;
     EXPECT_TRUE(contains("2 " + dir + "/data a.crd"));
     EXPECT_TRUE(contains("2 " + dir + "/data a"));
@@ -119,9 +124,10 @@ TEST_F(FileDialogTest, OpenOfAMissingFileFails) {
 TEST_F(FileDialogTest, UnansweredQuestionFails) {
     std::string failure;
     EXPECT_FALSE(run_script("command 3\nsave \"Store\" data/a.crd\n", &failure, dir));
-    EXPECT_EQ(failure,
-              "after the last step: the question \"a.crd already exists.\\nDo you want to replace it?\" appeared, which "
-              "the script does not expect");
+    EXPECT_EQ(
+        failure,
+        "after the last step: the question \"a.crd already exists.\\nDo you want to replace it?\" appeared, which "
+        "the script does not expect");
 }
 
 TEST_F(FileDialogTest, PromptIsTheTitleAndTheTypeAFilter) {
@@ -141,7 +147,10 @@ TEST_F(FileDialogTest, PromptIsTheTitleAndTheTypeAFilter) {
     S_FILESPEC spec;
     spec.type = "crd";
     spec.dir.path = dir + "/data";
-    EXPECT_EQ(OPEN_FILE_DLG(&spec, "First \x93" "Cardfile\x94"), 1);
+    EXPECT_EQ(OPEN_FILE_DLG(&spec,
+                            "First \x93"
+                            "Cardfile\x94"),
+              1);
     xvt_set_hooks(xvt_hooks{});
     EXPECT_EQ(title, QString::fromUtf8("First \u201CCardfile\u201D"));
     EXPECT_EQ(filters, (QStringList{"CRD files (*.crd *.CRD)", "All files (*)"}));
@@ -176,23 +185,24 @@ TEST_F(FileDialogTest, ShowingAFolderOpensNoFileInIt) {
         QElapsedTimer bound;
         bound.start();
         auto* poll = new QTimer(dialog);
-        QObject::connect(poll, &QTimer::timeout, dialog, [&files_listed, &types_known, folder, bound, dialog, model, poll] {
-            const QModelIndex parent = model->index(QString::fromStdString(folder));
-            files_listed = 0;
-            types_known = 0;
-            for (int row = 0; row < model->rowCount(parent); ++row) {
-                const QModelIndex name = model->index(row, 0, parent);
-                if (model->isDir(name)) continue;
-                ++files_listed;
-                model->data(name, Qt::DecorationRole);
-                if (!model->data(model->index(row, 2, parent)).toString().isEmpty()) ++types_known;
-            }
-            if ((files_listed == 7 && types_known == 7) || bound.elapsed() > 20000) {
-                poll->stop();
-                dialog->grab();
-                dialog->reject();
-            }
-        });
+        QObject::connect(poll, &QTimer::timeout, dialog,
+                         [&files_listed, &types_known, folder, bound, dialog, model, poll] {
+                             const QModelIndex parent = model->index(QString::fromStdString(folder));
+                             files_listed = 0;
+                             types_known = 0;
+                             for (int row = 0; row < model->rowCount(parent); ++row) {
+                                 const QModelIndex name = model->index(row, 0, parent);
+                                 if (model->isDir(name)) continue;
+                                 ++files_listed;
+                                 model->data(name, Qt::DecorationRole);
+                                 if (!model->data(model->index(row, 2, parent)).toString().isEmpty()) ++types_known;
+                             }
+                             if ((files_listed == 7 && types_known == 7) || bound.elapsed() > 20000) {
+                                 poll->stop();
+                                 dialog->grab();
+                                 dialog->reject();
+                             }
+                         });
         poll->start(10);
     };
     xvt_set_hooks(hooks);

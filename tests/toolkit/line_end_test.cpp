@@ -43,7 +43,8 @@ TEST(FindEol, LineEnds) {
         {"x\ty\r\n", {{"x\ty", 2}}},
     };
     for (const row& r : rows)
-        EXPECT_EQ(lines_of(r.text, static_cast<int32_t>(r.text.size())), r.lines) << "text of " << r.text.size() << " bytes";
+        EXPECT_EQ(lines_of(r.text, static_cast<int32_t>(r.text.size())), r.lines)
+            << "text of " << r.text.size() << " bytes";
 }
 
 TEST(FindEol, SizeWithTheZeroByteEndsAtIt) {
@@ -53,9 +54,7 @@ TEST(FindEol, SizeWithTheZeroByteEndsAtIt) {
     EXPECT_EQ(lines_of(text, 33), (std::vector<line_seen>{{"Jones\t", 2}, {"Smith\t555-1234\tMain St", 2}}));
 }
 
-TEST(FindEol, SizeLimitsTheText) {
-    EXPECT_EQ(lines_of("ab\r\ncd", 3), (std::vector<line_seen>{{"ab", 1}}));
-}
+TEST(FindEol, SizeLimitsTheText) { EXPECT_EQ(lines_of("ab\r\ncd", 3), (std::vector<line_seen>{{"ab", 1}})); }
 
 TEST(FindEol, AFreshTextRestartsTheWalk) {
     std::string first = "a\nb\n";

@@ -75,14 +75,10 @@ struct arrow_case {
 TEST_F(RadioKeysTest, ArrowsClickTheNeighbourAndChangeNoMark) {
     open(record_clicks);
     const arrow_case cases[] = {
-        {"down", 20, Qt::Key_Down, 21, {"click 21"}},
-        {"right", 21, Qt::Key_Right, 22, {"click 22"}},
-        {"up", 22, Qt::Key_Up, 21, {"click 21"}},
-        {"left", 21, Qt::Key_Left, 20, {"click 20"}},
-        {"down at the last", 22, Qt::Key_Down, 22, {}},
-        {"right at the last", 22, Qt::Key_Right, 22, {}},
-        {"up at the first", 20, Qt::Key_Up, 20, {}},
-        {"left at the first", 20, Qt::Key_Left, 20, {}},
+        {"down", 20, Qt::Key_Down, 21, {"click 21"}},   {"right", 21, Qt::Key_Right, 22, {"click 22"}},
+        {"up", 22, Qt::Key_Up, 21, {"click 21"}},       {"left", 21, Qt::Key_Left, 20, {"click 20"}},
+        {"down at the last", 22, Qt::Key_Down, 22, {}}, {"right at the last", 22, Qt::Key_Right, 22, {}},
+        {"up at the first", 20, Qt::Key_Up, 20, {}},    {"left at the first", 20, Qt::Key_Left, 20, {}},
     };
     for (const arrow_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -62,7 +62,8 @@ dialog 100
     expect 10 text "abc"
     expect 11 checked 1
     press 2
-)", &failure);
+)",
+                             &failure);
     EXPECT_TRUE(passed) << failure;
     // The inner dialog's CREATE_RES_DIALOG returned only after it closed, and
     // the outer dialog went on after that.
@@ -93,12 +94,13 @@ TEST_F(ScriptedRun, TypingKeepsToTheFieldsLimits) {
         CREATE_RES_DIALOG(WD_MODAL, main_dialog, -1, eh, 0);
     };
     std::string failure;
-    EXPECT_TRUE(run_script("command 41\ndialog 100\n"
-                           "    type 10 \"abcdef\"\n    expect 10 text \"abc\"\n"
-                           "    type 12 \"abcd\xC3\xA9\"\n    expect 12 text \"abcd\"\n"
-                           "    type 12 \"ab\xC3\xA9z\"\n    expect 12 text \"ab\xC3\xA9z\"\n"
-                           "    press 2\n",
-                           &failure))
+    EXPECT_TRUE(
+        run_script("command 41\ndialog 100\n"
+                   "    type 10 \"abcdef\"\n    expect 10 text \"abc\"\n"
+                   "    type 12 \"abcd\xC3\xA9\"\n    expect 12 text \"abcd\"\n"
+                   "    type 12 \"ab\xC3\xA9z\"\n    expect 12 text \"ab\xC3\xA9z\"\n"
+                   "    press 2\n",
+                   &failure))
         << failure;
 }
 
@@ -107,9 +109,10 @@ TEST_F(ScriptedRun, PromptErrorAndEcho) {
     std::ostringstream echo;
     player.set_echo(&echo);
     std::string error;
-    ASSERT_TRUE(player.load_text("command 5\nerror \"Bad \\x93news\\x94\"\ncommand 6\nprompt \"File to include\" answer "
-                                 "\"abcdefghij\"\ncommand 6\nprompt \"File to include\" cancel\n",
-                                 ".", &error))
+    ASSERT_TRUE(
+        player.load_text("command 5\nerror \"Bad \\x93news\\x94\"\ncommand 6\nprompt \"File to include\" answer "
+                         "\"abcdefghij\"\ncommand 6\nprompt \"File to include\" cancel\n",
+                         ".", &error))
         << error;
     register_all();
     player.install();
@@ -118,7 +121,8 @@ TEST_F(ScriptedRun, PromptErrorAndEcho) {
     EXPECT_TRUE(player.passed()) << player.failure();
     EXPECT_TRUE(contains("answer abcdefg"));  // cut to the 8-byte buffer
     EXPECT_TRUE(contains("cancelled"));
-    EXPECT_NE(echo.str().find("line 4: prompt \"File to include\" answer \"abcdefghij\""), std::string::npos) << echo.str();
+    EXPECT_NE(echo.str().find("line 4: prompt \"File to include\" answer \"abcdefghij\""), std::string::npos)
+        << echo.str();
 }
 
 TEST_F(ScriptedRun, FailuresNameTheStep) {
@@ -136,9 +140,11 @@ TEST_F(ScriptedRun, FailuresNameTheStep) {
          "line 4: dialog 100: expected dialog 100, but dialog 200 is open"},
         {"command 1\ndialog 100\n    press 77\n", "line 3: dialog 100: press 77: the dialog has no control 77"},
         {"command 5\nerror \"Good news\"\n",
-         "line 2: error \"Good news\": expected the error box \"Good news\", but the error box \"Bad \\x93news\\x94\" is open"},
+         "line 2: error \"Good news\": expected the error box \"Good news\", but the error box \"Bad \\x93news\\x94\" "
+         "is open"},
         {"command 7\ncommand 1\n", "line 2: command 1: not played: the program ended first"},
-        {"command 6\ncommand 1\n", "line 2: command 1: the prompt \"File to include\" is open, which the script does not expect"},
+        {"command 6\ncommand 1\n",
+         "line 2: command 1: the prompt \"File to include\" is open, which the script does not expect"},
         {"menu \"&Edit\" \"&Nothing\"\n", "line 1: menu \"&Edit\" \"&Nothing\": no menu item \"&Nothing\""},
     };
     for (const row& r : rows) {
@@ -175,8 +181,15 @@ TEST_F(ScriptedRun, ParseErrorsNameTheLine) {
 // the plain one: blank lines are skipped wherever they stand.
 TEST_F(ScriptedRun, LineEndsAndBlankLinesOfAnyWhiteSpaceParseAlike) {
     const std::string plain_lines[] = {
-        "# a comment", "command 1", "", "dialog 100", "    type 10 \"a b\"", "", "    press 2",
-        "", "expect file a.crd bytes 4D 47",
+        "# a comment",
+        "command 1",
+        "",
+        "dialog 100",
+        "    type 10 \"a b\"",
+        "",
+        "    press 2",
+        "",
+        "expect file a.crd bytes 4D 47",
     };
     const struct {
         const char* end;
@@ -235,14 +248,16 @@ TEST_F(ScriptedRun, ClipboardAndFileChecks) {
     std::fwrite("MGC\x01", 1, 4, f);
     std::fclose(f);
     std::string failure;
-    EXPECT_TRUE(run_script("clipboard set \"caf\\xE9\\r\\n\"\nclipboard expect \"caf\\xE9\\r\\n\"\n"
-                           "expect file a.bin bytes 4D 47 43 01\nexpect file a.bin same-as a.bin\n"
-                           "expect file b.bin missing\nsnapshot task.png\n",
-                           &failure, dir))
+    EXPECT_TRUE(
+        run_script("clipboard set \"caf\\xE9\\r\\n\"\nclipboard expect \"caf\\xE9\\r\\n\"\n"
+                   "expect file a.bin bytes 4D 47 43 01\nexpect file a.bin same-as a.bin\n"
+                   "expect file b.bin missing\nsnapshot task.png\n",
+                   &failure, dir))
         << failure;
     EXPECT_EQ(::access((dir + "/task.png").c_str(), R_OK), 0);
     EXPECT_FALSE(run_script("expect file a.bin bytes 4D4743\n", &failure, dir));
-    EXPECT_EQ(failure, "line 1: expect file a.bin bytes 4D4743: " + dir + "/a.bin differs at byte 3 (4 bytes, expected 3 bytes): 01");
+    EXPECT_EQ(failure, "line 1: expect file a.bin bytes 4D4743: " + dir +
+                           "/a.bin differs at byte 3 (4 bytes, expected 3 bytes): 01");
     std::filesystem::remove_all(dir);
 }
 
@@ -268,7 +283,8 @@ TEST_F(ScriptedRun, ModelessWindowAboveAModalDialog) {
         CREATE_RES_DIALOG(WD_MODAL, main_dialog, -1, eh, 0);
     };
     std::string failure;
-    EXPECT_TRUE(run_script("command 1\ndialog 100\n    press 4\n    expect 10 text \"\"\n    press 2\n", &failure)) << failure;
+    EXPECT_TRUE(run_script("command 1\ndialog 100\n    press 4\n    expect 10 text \"\"\n    press 2\n", &failure))
+        << failure;
     viewer.reset();
 }
 
@@ -292,7 +308,8 @@ TEST_F(ScriptedRun, ChecksAfterTheProgramEndedRunAfterDestroy) {
         return true;
     });
     std::string error;
-    ASSERT_TRUE(player.load_text("command 7\nexpect destroyed\nexpect file /nonexistent/x missing\n", ".", &error)) << error;
+    ASSERT_TRUE(player.load_text("command 7\nexpect destroyed\nexpect file /nonexistent/x missing\n", ".", &error))
+        << error;
     register_all();
     player.install();
     run_task_window();

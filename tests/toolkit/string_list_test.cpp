@@ -10,7 +10,8 @@ namespace {
 
 std::vector<std::string> items_of(SLIST list) {
     std::vector<std::string> items;
-    for (SLIST_ELT e = SLIST_FIRST(list); e != nullptr; e = SLIST_NEXT(list, e)) items.push_back(SLIST_GET(list, e, nullptr));
+    for (SLIST_ELT e = SLIST_FIRST(list); e != nullptr; e = SLIST_NEXT(list, e))
+        items.push_back(SLIST_GET(list, e, nullptr));
     return items;
 }
 

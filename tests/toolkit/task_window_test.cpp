@@ -81,19 +81,20 @@ TEST_F(TaskWindowTest, MenusAndKeys) {
     commands[40] = [](WINDOW win) { WIN_MENU_ENABLE(win, 20, 0); };
     commands[41] = [](WINDOW win) { WIN_MENU_ENABLE(win, 20, 1); };
     std::string failure;
-    EXPECT_TRUE(run_script("menu \"&Edit\" \"&Greyed\"\n"
-                           "menu \"&Edit\" \"&More\" \"&Deep\"\n"
-                           "key \"Ctrl+G\"\n"
-                           "key \"Shift+Ins\"\n"
-                           "command 40\n"
-                           "expect menu \"&Edit\" \"&Greyed\" enabled 0\n"
-                           "key \"Ctrl+G\"\n"
-                           "command 41\n"
-                           "key \"Ctrl+G\"\n"
-                           "key \"Ctrl+O\"\n"
-                           "dialog 100\n"
-                           "    press 3\n",
-                           &failure))
+    EXPECT_TRUE(
+        run_script("menu \"&Edit\" \"&Greyed\"\n"
+                   "menu \"&Edit\" \"&More\" \"&Deep\"\n"
+                   "key \"Ctrl+G\"\n"
+                   "key \"Shift+Ins\"\n"
+                   "command 40\n"
+                   "expect menu \"&Edit\" \"&Greyed\" enabled 0\n"
+                   "key \"Ctrl+G\"\n"
+                   "command 41\n"
+                   "key \"Ctrl+G\"\n"
+                   "key \"Ctrl+O\"\n"
+                   "dialog 100\n"
+                   "    press 3\n",
+                   &failure))
         << failure;
     EXPECT_EQ(count_of("task 13 20"), 3);  // menu, key, key again once enabled; not while greyed
     EXPECT_EQ(count_of("task 13 21"), 1);
@@ -241,8 +242,8 @@ TEST_F(TaskWindowTest, ModalDialogBlocksOnlyTheWindowsBelowIt) {
         CREATE_RES_DIALOG(WD_MODAL, main_dialog, -1, outer_eh, 0);
     };
     std::string failure;
-    EXPECT_TRUE(run_script("command 40\ndialog 100\n    press 4\ndialog 200\n    press 2\ndialog 100\n    press 2\n",
-                           &failure))
+    EXPECT_TRUE(
+        run_script("command 40\ndialog 100\n    press 4\ndialog 200\n    press 2\ndialog 100\n    press 2\n", &failure))
         << failure;
     EXPECT_GT(task_blocked.count, 0);
     EXPECT_GT(outer_blocked.count, 0);  // by the dialog opened above it

@@ -125,16 +125,18 @@ struct language {
 
 const std::vector<language>& languages() {
     static const std::vector<language> all = {
-        {"Cyrillic", 1251,
+        {"Cyrillic",
+         1251,
          {{"Иванов Пётр", "Москва, улица Ленина\nТелефон записан в книжке"},
           {"Сидоров Алексей", "Санкт-Петербург, Невский проспект"}}},
-        {"Greek", 1253,
+        {"Greek",
+         1253,
          {{"Κωνσταντίνος", "Θεσσαλονίκη, οδός Τσιμισκή"},
           {"Παπαδόπουλος Γιώργος", "Αθήνα, οδός Ερμού\nΤηλέφωνο στο σημειωματάριο"}}},
-        {"Polish", 1250,
+        {"Polish",
+         1250,
          {{"Łukasz Wójcik", "Kraków, ulica Długa\nZażółć gęślą jaźń"}, {"Świętokrzyska", "Źródło, Żółw"}}},
-        {"Turkish", 1254,
-         {{"İstanbul", "Çiçek sokağı, Güneşli bir gün"}, {"Öztürk Şükrü", "Iğdır, Ağrı"}}},
+        {"Turkish", 1254, {{"İstanbul", "Çiçek sokağı, Güneşli bir gün"}, {"Öztürk Şükrü", "Iğdır, Ağrı"}}},
         {"Hebrew", 1255, {{"אברהם", "באר שבע"}, {"כהן משה", "ירושלים, רחוב יפו\nטלפון במחברת"}}},
         {"Thai", 874, {{"ประเทศไทย", "เชียงใหม่"}, {"สมชาย ใจดี", "กรุงเทพมหานคร ถนนสุขุมวิท\nโทรศัพท์"}}},
     };
@@ -145,7 +147,8 @@ const std::vector<language>& languages() {
 std::string language_file(const language& l) {
     std::vector<std::pair<QByteArray, QByteArray>> cards;
     for (const auto& [title, text] : l.cards)
-        cards.emplace_back(python_bytes(title, l.code_page), python_bytes(QString(text).replace("\n", "\r\n"), l.code_page));
+        cards.emplace_back(python_bytes(title, l.code_page),
+                           python_bytes(QString(text).replace("\n", "\r\n"), l.code_page));
     return mgc_file(cards);
 }
 
@@ -316,10 +319,9 @@ private slots:
         const QString edited = cyrillic.cards[0].second + " Жук";
         QCOMPARE(text->toPlainText(), edited);
         QVERIFY(w->save_to(path));
-        const std::string expected = mgc_file({{python_bytes(cyrillic.cards[0].first, 1251),
-                                                python_bytes(QString(edited).replace("\n", "\r\n"), 1251)},
-                                               {python_bytes(cyrillic.cards[1].first, 1251),
-                                                python_bytes(QString(cyrillic.cards[1].second), 1251)}});
+        const std::string expected = mgc_file(
+            {{python_bytes(cyrillic.cards[0].first, 1251), python_bytes(QString(edited).replace("\n", "\r\n"), 1251)},
+             {python_bytes(cyrillic.cards[1].first, 1251), python_bytes(QString(cyrillic.cards[1].second), 1251)}});
         QCOMPARE(bytes_of(path), QByteArray::fromStdString(expected));
         // An index line as well.
         QVERIFY(w->set_title("Жуков"));

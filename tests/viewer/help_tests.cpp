@@ -1,10 +1,10 @@
 // The viewer's help on the offscreen platform: F1, the dialogs' Help
 // buttons, and a help file that holds every topic the viewer asks for.
 #include <QApplication>
-#include <QMessageBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
@@ -27,7 +27,8 @@ private slots:
     void every_topic_is_in_the_help_file_data() {
         QTest::addColumn<uint32_t>("topic");
         for (auto t : {viewer_topic::contents, viewer_topic::window, viewer_topic::editing, viewer_topic::find,
-                       viewer_topic::encoding, viewer_topic::pictures, viewer_topic::saving, viewer_topic::merge, viewer_topic::printing})
+                       viewer_topic::encoding, viewer_topic::pictures, viewer_topic::saving, viewer_topic::merge,
+                       viewer_topic::printing})
             QTest::newRow(qPrintable(QString::number(uint32_t(t)))) << uint32_t(t);
     }
     void every_topic_is_in_the_help_file() {

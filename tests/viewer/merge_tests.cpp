@@ -12,8 +12,8 @@
 #include <QUndoStack>
 #include <functional>
 
-#include "tests/cards/card_bytes.h"
 #include "bytes/code_pages.h"
+#include "tests/cards/card_bytes.h"
 #include "viewer/card_model.h"
 #include "viewer/encoding_menu.h"
 #include "viewer/main_window.h"
@@ -31,7 +31,8 @@ struct card {
 // A Cardfile of these cards as Cardfile lays it out; for RRG, header is the
 // last object ID.
 std::string cardfile(bool rrg, uint32_t last_id, const std::vector<card>& cards) {
-    std::string header = rrg ? "RRG" + le32(last_id) + le16(uint16_t(cards.size())) : "MGC" + le16(uint16_t(cards.size()));
+    std::string header =
+        rrg ? "RRG" + le32(last_id) + le16(uint16_t(cards.size())) : "MGC" + le16(uint16_t(cards.size()));
     std::string index, data;
     uint32_t offset = uint32_t(header.size() + 52 * cards.size());
     for (const card& c : cards) {
@@ -48,8 +49,9 @@ card mgc(const std::string& title, const std::string& text, const std::string& p
     return {title, card_bytes::mgc_block(picture, text)};
 }
 card rrg(const std::string& title, const std::string& text, uint32_t object_id = 0) {
-    return {title, card_bytes::rrg_block(object_id, object_id ? card_bytes::static_object("BITMAP", card_bytes::bitmap16()) : "",
-                                         2, text)};
+    return {title,
+            card_bytes::rrg_block(
+                object_id, object_id ? card_bytes::static_object("BITMAP", card_bytes::bitmap16()) : "", 2, text)};
 }
 
 QByteArray bytes_of(const QString& path) {
@@ -112,8 +114,10 @@ private slots:
     // puts them, which folds to small letters; a merged card goes after an
     // open card of the same title. The picture comes along byte for byte.
     void joins_in_title_order_and_undoes_whole() {
-        const std::string picture = le16(4) + le16(16) + le16(2) + le16(8) + le16(4) + std::string("\x00\x00\xFF\xFF", 4);
-        const std::vector<card> open_cards = {mgc("Apple", "red", picture), mgc("Banana", "long"), mgc("Kiwi", "brown")};
+        const std::string picture =
+            le16(4) + le16(16) + le16(2) + le16(8) + le16(4) + std::string("\x00\x00\xFF\xFF", 4);
+        const std::vector<card> open_cards = {mgc("Apple", "red", picture), mgc("Banana", "long"),
+                                              mgc("Kiwi", "brown")};
         const std::string open_bytes = cardfile(false, 0, open_cards);
         const QString other = write("other.crd", cardfile(false, 0,
                                                           {mgc("_under", "u"), mgc("Banana", "second", picture),
@@ -124,10 +128,10 @@ private slots:
         QCOMPARE(titles(w), QStringList({"[bracket]", "_under", "Apple", "apple", "Banana", "Banana", "Kiwi"}));
         QVERIFY(w.statusBar()->currentMessage().contains("Merged 4"));
         QVERIFY(w.isWindowModified());
-        const QByteArray merged = as_bytes(cardfile(false, 0,
-                                                    {mgc("[bracket]", "b"), mgc("_under", "u"), mgc("Apple", "red", picture),
-                                                     mgc("apple", "lower case"), mgc("Banana", "long"),
-                                                     mgc("Banana", "second", picture), mgc("Kiwi", "brown")}));
+        const QByteArray merged = as_bytes(cardfile(
+            false, 0,
+            {mgc("[bracket]", "b"), mgc("_under", "u"), mgc("Apple", "red", picture), mgc("apple", "lower case"),
+             mgc("Banana", "long"), mgc("Banana", "second", picture), mgc("Kiwi", "brown")}));
         QCOMPARE(saved(w, "merged.crd"), merged);
 
         QCOMPARE(w.undo_stack()->count(), 1);
@@ -182,7 +186,8 @@ private slots:
     // Letters of another code page keep their bytes, but not unasked.
     void asks_when_the_other_file_is_shown_in_another_code_page() {
         const std::string open_bytes = cardfile(false, 0, {mgc("Kiwi", "brown")});
-        const QString other = write("cyrillic.crd", cardfile(false, 0, {mgc("\xCC\xEE\xF1\xEA\xE2\xE0", "\xE3\xEE\xF0\xEE\xE4")}));
+        const QString other =
+            write("cyrillic.crd", cardfile(false, 0, {mgc("\xCC\xEE\xF1\xEA\xE2\xE0", "\xE3\xEE\xF0\xEE\xE4")}));
         remember_code_page(other, uint16_t(1251));
         main_window w;
         QVERIFY(w.open_file(write("open.crd", open_bytes)));
@@ -200,7 +205,8 @@ private slots:
         when_modal([](QMessageBox* box) { click_labelled(box, "Merge Anyway"); });
         QVERIFY(w.merge_file(other));
         QCOMPARE(saved(w, "merged.crd"),
-                 as_bytes(cardfile(false, 0, {mgc("Kiwi", "brown"), mgc("\xCC\xEE\xF1\xEA\xE2\xE0", "\xE3\xEE\xF0\xEE\xE4")})));
+                 as_bytes(cardfile(false, 0,
+                                   {mgc("Kiwi", "brown"), mgc("\xCC\xEE\xF1\xEA\xE2\xE0", "\xE3\xEE\xF0\xEE\xE4")})));
 
         // Nothing to ask about when every byte is ASCII.
         const QString ascii = write("ascii.crd", cardfile(false, 0, {mgc("Plum", "purple")}));

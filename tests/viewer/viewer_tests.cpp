@@ -3,8 +3,10 @@
 // and the bytes of the files it writes.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -13,14 +15,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPageSize>
 #include <QPointer>
 #include <QProcess>
-#include <QPageSize>
-#include <QStandardPaths>
-#include <QDoubleSpinBox>
-#include <QComboBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,12 +29,13 @@
 #include <QUndoStack>
 #include <functional>
 
+#include "cards/cardfile.h"
 #include "cards/cardfile_document.h"
 #include "tests/cards/card_bytes.h"
 #include "tests/cards/faulty_stream.h"
 #include "tests/support/file_faults.h"
-#include "viewer/card_model.h"
 #include "viewer/card_metafile.h"
+#include "viewer/card_model.h"
 #include "viewer/card_picture.h"
 #include "viewer/card_printer.h"
 #include "viewer/card_text.h"
@@ -43,7 +44,6 @@
 #include "viewer/main_window.h"
 #include "viewer/page_setup.h"
 #include "viewer/picture_actions.h"
-#include "cards/cardfile.h"
 
 namespace {
 
@@ -122,7 +122,6 @@ void press(QWidget* box, QMessageBox::StandardButton which) {
     message->button(which)->click();
 }
 
-
 // ---- Pictures, encoded here from an image of the test's own ---------------
 
 uint32_t le32_at(const std::string& s, size_t at) {
@@ -135,7 +134,8 @@ uint32_t le32_at(const std::string& s, size_t at) {
 QImage pattern(int w, int h, const std::vector<QRgb>& palette) {
     QImage image(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image.setPixel(x, y, palette[size_t((x * 7 + y * 3 + x * y) % int(palette.size()))]);
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, palette[size_t((x * 7 + y * 3 + x * y) % int(palette.size()))]);
     return image;
 }
 
@@ -152,7 +152,8 @@ std::string packed_rows(const QImage& image, const std::vector<QRgb>& palette, i
         std::string row(size_t(stride), '\0');
         for (int x = 0; x < image.width(); ++x) {
             const int bit = x * bits;
-            row[size_t(bit / 8)] = char(uint8_t(row[size_t(bit / 8)]) | index_in(palette, image.pixel(x, y)) << (8 - bits - bit % 8));
+            row[size_t(bit / 8)] =
+                char(uint8_t(row[size_t(bit / 8)]) | index_in(palette, image.pixel(x, y)) << (8 - bits - bit % 8));
         }
         out += row;
     }
@@ -177,15 +178,15 @@ std::vector<QRgb> full_table(std::vector<QRgb> palette, int bits) {
 }
 
 std::string dib_core(const QImage& image, const std::vector<QRgb>& palette, int bits) {
-    return le32(12) + le16(uint16_t(image.width())) + le16(uint16_t(image.height())) +
-           le16(1) + le16(uint16_t(bits)) + colour_table(full_table(palette, bits), true) +
-           packed_rows(image, palette, bits, 4, true);
+    return le32(12) + le16(uint16_t(image.width())) + le16(uint16_t(image.height())) + le16(1) + le16(uint16_t(bits)) +
+           colour_table(full_table(palette, bits), true) + packed_rows(image, palette, bits, 4, true);
 }
 
 std::string dib_info(const QImage& image, const std::vector<QRgb>& palette, int bits, bool top_down) {
     std::string header = le32(40) + le32(uint32_t(image.width())) +
                          le32(uint32_t(top_down ? -image.height() : image.height())) + le16(1) + le16(uint16_t(bits)) +
-                         le32(0) + le32(0) + le32(0) + le32(0) + le32(bits <= 8 ? uint32_t(palette.size()) : 0) + le32(0);
+                         le32(0) + le32(0) + le32(0) + le32(0) + le32(bits <= 8 ? uint32_t(palette.size()) : 0) +
+                         le32(0);
     if (bits <= 8) return header + colour_table(palette, false) + packed_rows(image, palette, bits, 4, !top_down);
     std::string rows;
     const int stride = (image.width() * bits + 31) / 32 * 4;
@@ -207,14 +208,15 @@ std::string dib_info(const QImage& image, const std::vector<QRgb>& palette, int 
 // planar bitmaps hold each row's planes one after the other.
 std::string ddb(const QImage& image, const std::vector<QRgb>& palette, int planes, int bits, bool with_pointer) {
     const int stride = (image.width() * bits + 15) / 16 * 2;
-    std::string out = le16(0) + le16(uint16_t(image.width())) + le16(uint16_t(image.height())) + le16(uint16_t(stride)) +
-                      char(planes) + char(bits) + (with_pointer ? le32(0) : std::string());
+    std::string out = le16(0) + le16(uint16_t(image.width())) + le16(uint16_t(image.height())) +
+                      le16(uint16_t(stride)) + char(planes) + char(bits) + (with_pointer ? le32(0) : std::string());
     if (planes == 1) return out + packed_rows(image, palette, bits, 2, false);
     for (int y = 0; y < image.height(); ++y)
         for (int p = 0; p < planes; ++p) {
             std::string row(size_t(stride), '\0');
             for (int x = 0; x < image.width(); ++x)
-                if ((index_in(palette, image.pixel(x, y)) >> p) & 1) row[size_t(x / 8)] = char(uint8_t(row[size_t(x / 8)]) | 0x80 >> (x % 8));
+                if ((index_in(palette, image.pixel(x, y)) >> p) & 1)
+                    row[size_t(x / 8)] = char(uint8_t(row[size_t(x / 8)]) | 0x80 >> (x % 8));
             out += row;
         }
     return out;
@@ -292,7 +294,8 @@ private slots:
         QVERIFY(qAlpha(image.pixel(0, 0)) > 0);
         QCOMPARE(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
         // Opened files are offered again under Open Recent.
-        QCOMPARE(QSettings().value("recent_files").toStringList().value(0), QFileInfo(dir_.filePath("fruit.crd")).absoluteFilePath());
+        QCOMPARE(QSettings().value("recent_files").toStringList().value(0),
+                 QFileInfo(dir_.filePath("fruit.crd")).absoluteFilePath());
         w->go_to(1);
         QVERIFY(!picture->isVisible());
     }
@@ -347,8 +350,10 @@ private slots:
         for (uint32_t y = 0; y < place.height; ++y)
             for (uint32_t x = 0; x < stride * 8; ++x) {
                 const bool set = (uint8_t(card.object[place.data_offset + y * stride + x / 8]) >> (7 - x % 8)) & 1;
-                if (x < place.width) black[y][x] = !set;
-                else if (!set) return {};
+                if (x < place.width)
+                    black[y][x] = !set;
+                else if (!set)
+                    return {};
             }
         return black;
     }
@@ -368,7 +373,8 @@ private slots:
         // needs padding.
         QImage image(21, 3, QImage::Format_ARGB32);
         std::vector<std::vector<bool>> black(3, std::vector<bool>(21));
-        const QRgb shades[] = {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(40, 40, 40), qRgb(220, 220, 220), qRgba(0, 0, 0, 0)};
+        const QRgb shades[] = {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(40, 40, 40), qRgb(220, 220, 220),
+                               qRgba(0, 0, 0, 0)};
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 21; ++x) {
                 const int k = (x * 2 + y * 3 + x * y) % 5;
@@ -390,7 +396,8 @@ private slots:
         QCOMPARE(read.load(QFile::encodeName(path).constData()), document_load::loaded);
         const document_card& card = read.card(1);
         card_picture_place place;
-        QVERIFY(card_picture_of(read.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place));
+        QVERIFY(card_picture_of(read.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(),
+                                &place));
         QCOMPARE(place.format, card_picture_place::picture_format::mgc_bitmap);
         QCOMPARE(QRect(place.left, place.top, int(place.width), int(place.height)), QRect(0, 0, 21, 3));
         QCOMPARE(place.data_size, size_t(4 * 3));
@@ -408,7 +415,8 @@ private slots:
         const QImage shown = w->pictures()->current_picture();
         QCOMPARE(shown.size(), QSize(21, 3));
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 21; ++x) QCOMPARE(shown.pixel(x, y) == qRgb(0, 0, 0), bool(black[size_t(y)][size_t(x)]));
+            for (int x = 0; x < 21; ++x)
+                QCOMPARE(shown.pixel(x, y) == qRgb(0, 0, 0), bool(black[size_t(y)][size_t(x)]));
 
         w->undo_stack()->undo();
         QVERIFY(w->save_to(path));
@@ -464,7 +472,8 @@ private slots:
             if (read.load(QFile::encodeName(path).constData()) != document_load::loaded) return QPoint(-1, -1);
             const document_card& card = read.card(0);
             card_picture_place place;
-            if (!card_picture_of(read.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place))
+            if (!card_picture_of(read.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(),
+                                 &place))
                 return QPoint(-1, -1);
             return QPoint(place.left, place.top);
         };
@@ -474,7 +483,7 @@ private slots:
         QTest::keyClick(text, Qt::Key_Right);
         QTest::keyClick(text, Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(shown_text(), QString("red\nround"));  // the keys did not reach the text
-        QCOMPARE(w->undo_stack()->count(), 1);  // one move, to be undone at once
+        QCOMPARE(w->undo_stack()->count(), 1);          // one move, to be undone at once
         QVERIFY(w->save_to(path));
         QCOMPARE(placed(), QPoint(10, 12));
         // Bounded by the card: 320 x 176 less the picture's 16 x 2.
@@ -517,7 +526,8 @@ private slots:
         QCOMPARE(read.load(QFile::encodeName(path).constData()), document_load::loaded);
         card_picture_place place;
         const document_card& card = read.card(0);
-        QVERIFY(card_picture_of(read.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place));
+        QVERIFY(card_picture_of(read.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(),
+                                &place));
         QCOMPARE(QSize(int(place.width), int(place.height)), QSize(320, 176));
         const auto black = stored_black(card, place);
         QVERIFY(!black.empty());
@@ -554,7 +564,8 @@ private slots:
         QCOMPARE(read.load(QFile::encodeName(path).constData()), document_load::loaded);
         const document_card& card = read.card(0);
         card_picture_place place;
-        QVERIFY(card_picture_of(read.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place));
+        QVERIFY(card_picture_of(read.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(),
+                                &place));
         QCOMPARE(place.format, card_picture_place::picture_format::dib);
         QCOMPARE(QRect(place.left, place.top, place.right - place.left, place.bottom - place.top), QRect(0, 0, 5, 3));
         // The DIB, decoded here: a 40-byte header, 24 bits, rows from the bottom.
@@ -590,7 +601,6 @@ private slots:
         QVERIFY(w->undo_stack()->isClean());
     }
 
-
     // Each kind of bitmap is drawn pixel for pixel as the test encoded it.
     void draws_every_kind_of_bitmap_data() {
         QTest::addColumn<QString>("picture_class");
@@ -604,16 +614,17 @@ private slots:
         for (int y = 0; y < mono_shown.height(); ++y)
             for (int x = 0; x < mono_shown.width(); ++x)
                 if (mono_shown.pixel(x, y) == qRgb(255, 255, 255)) mono_shown.setPixel(x, y, 0);
-        QTest::newRow("BITMAP, 10-byte record") << "BITMAP" << bytes(ddb(pattern(21, 5, mono), mono, 1, 1, false)) << mono_shown;
-        QTest::newRow("BITMAP, 14-byte record") << "BITMAP" << bytes(ddb(pattern(21, 5, mono), mono, 1, 1, true)) << mono_shown;
-        QTest::newRow("BITMAP, 4 planes") << "BITMAP" << bytes(ddb(pattern(19, 6, windows_16), windows_16, 4, 1, true))
-                                          << pattern(19, 6, windows_16);
-        QTest::newRow("BITMAP, 4 bits per pixel") << "BITMAP" << bytes(ddb(pattern(7, 3, windows_16), windows_16, 1, 4, false))
-                                                  << pattern(7, 3, windows_16);
+        QTest::newRow("BITMAP, 10-byte record")
+            << "BITMAP" << bytes(ddb(pattern(21, 5, mono), mono, 1, 1, false)) << mono_shown;
+        QTest::newRow("BITMAP, 14-byte record")
+            << "BITMAP" << bytes(ddb(pattern(21, 5, mono), mono, 1, 1, true)) << mono_shown;
+        QTest::newRow("BITMAP, 4 planes")
+            << "BITMAP" << bytes(ddb(pattern(19, 6, windows_16), windows_16, 4, 1, true)) << pattern(19, 6, windows_16);
+        QTest::newRow("BITMAP, 4 bits per pixel")
+            << "BITMAP" << bytes(ddb(pattern(7, 3, windows_16), windows_16, 1, 4, false)) << pattern(7, 3, windows_16);
         // An 8-bit device bitmap's first and last eight indices are the Windows colours.
         QImage ends_image = pattern(9, 4, windows_16);
-        std::string eight_bits = le16(0) + le16(9) + le16(4) + le16(10) +
-                                 char(1) + char(8) + le32(0);
+        std::string eight_bits = le16(0) + le16(9) + le16(4) + le16(10) + char(1) + char(8) + le32(0);
         for (int y = 0; y < 4; ++y) {
             std::string row(10, '\0');
             for (int x = 0; x < 9; ++x) {
@@ -625,25 +636,35 @@ private slots:
         QTest::newRow("BITMAP, 8 bits per pixel") << "BITMAP" << bytes(eight_bits) << ends_image;
         QTest::newRow("DIB, 12-byte core header, under 40 bytes")
             << "DIB" << bytes(dib_core(pattern(4, 2, mono), mono, 1)) << pattern(4, 2, mono);
-        QTest::newRow("DIB, core header, 8 bits") << "DIB" << bytes(dib_core(pattern(5, 3, own), own, 8)) << pattern(5, 3, own);
-        QTest::newRow("DIB, 4 bits, bottom up") << "DIB" << bytes(dib_info(pattern(11, 7, own), own, 4, false)) << pattern(11, 7, own);
-        QTest::newRow("DIB, 1 bit, top down") << "DIB" << bytes(dib_info(pattern(33, 3, {own[0], own[1]}), {own[0], own[1]}, 1, true))
-                                              << pattern(33, 3, {own[0], own[1]});
-        QTest::newRow("DIB, 24 bits") << "DIB" << bytes(dib_info(pattern(5, 4, own), own, 24, false)) << pattern(5, 4, own);
-        QTest::newRow("DIB, 32 bits, top down") << "DIB" << bytes(dib_info(pattern(3, 5, own), own, 32, true)) << pattern(3, 5, own);
+        QTest::newRow("DIB, core header, 8 bits")
+            << "DIB" << bytes(dib_core(pattern(5, 3, own), own, 8)) << pattern(5, 3, own);
+        QTest::newRow("DIB, 4 bits, bottom up")
+            << "DIB" << bytes(dib_info(pattern(11, 7, own), own, 4, false)) << pattern(11, 7, own);
+        QTest::newRow("DIB, 1 bit, top down")
+            << "DIB" << bytes(dib_info(pattern(33, 3, {own[0], own[1]}), {own[0], own[1]}, 1, true))
+            << pattern(33, 3, {own[0], own[1]});
+        QTest::newRow("DIB, 24 bits") << "DIB" << bytes(dib_info(pattern(5, 4, own), own, 24, false))
+                                      << pattern(5, 4, own);
+        QTest::newRow("DIB, 32 bits, top down")
+            << "DIB" << bytes(dib_info(pattern(3, 5, own), own, 32, true)) << pattern(3, 5, own);
     }
     void draws_every_kind_of_bitmap() {
         QFETCH(QString, picture_class);
         QFETCH(QByteArray, data);
         QFETCH(QImage, expected);
-        const card_picture picture = picture_of(cardfile_kind::rrg, static_picture_card(picture_class.toStdString(), data.toStdString()), qRgb(0, 0, 0));
+        const card_picture picture = picture_of(
+            cardfile_kind::rrg, static_picture_card(picture_class.toStdString(), data.toStdString()), qRgb(0, 0, 0));
         QVERIFY(picture.present);
         QVERIFY2(!picture.image.isNull(), qPrintable(picture.label));
         QCOMPARE(picture.image.size(), expected.size());
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x)
                 QVERIFY2(picture.image.pixel(x, y) == expected.pixel(x, y),
-                         qPrintable(QString("pixel %1, %2: %3, not %4").arg(x).arg(y).arg(picture.image.pixel(x, y), 8, 16).arg(expected.pixel(x, y), 8, 16)));
+                         qPrintable(QString("pixel %1, %2: %3, not %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(picture.image.pixel(x, y), 8, 16)
+                                        .arg(expected.pixel(x, y), 8, 16)));
     }
 
     // A metafile of the common records, drawn into 100 x 100 pixels: each
@@ -657,21 +678,22 @@ private slots:
         };
         const std::vector<QRgb> two = {qRgb(0, 200, 0), qRgb(250, 250, 0)};
         QImage quad(2, 2, QImage::Format_ARGB32);
-        quad.setPixel(0, 0, two[0]), quad.setPixel(1, 0, two[1]), quad.setPixel(0, 1, two[1]), quad.setPixel(1, 1, two[0]);
+        quad.setPixel(0, 0, two[0]), quad.setPixel(1, 0, two[1]), quad.setPixel(0, 1, two[1]),
+            quad.setPixel(1, 1, two[0]);
         const std::string dib = dib_info(quad, two, 8, false);
         std::string records = rec(0x020B, {0, 0}) + rec(0x020C, {100, 100}) +
-                              rec(0x02FC, {0, 0x00FF, 0x0000, 0}) +           // red brush: object 0
-                              rec(0x012D, {0}) + rec(0x02FA, {5, 0, 0, 0, 0}) +  // no pen: object 1
+                              rec(0x02FC, {0, 0x00FF, 0x0000, 0}) +               // red brush: object 0
+                              rec(0x012D, {0}) + rec(0x02FA, {5, 0, 0, 0, 0}) +   // no pen: object 1
                               rec(0x012D, {1}) + rec(0x041B, {50, 50, 10, 10}) +  // rectangle 10,10-50,50
                               rec(0x9999, {1, 2, 3}) +                            // unknown: stepped over
                               rec(0x02FC, {0, 0x0000, 0x00FF, 0}) +               // blue brush: object 2
                               rec(0x012D, {2}) + rec(0x0418, {40, 90, 10, 60}) +  // ellipse 60,10-90,40
                               rec(0x0F43, {0x0020, 0x00CC, 0, 2, 2, 0, 0, 40, 40, 60, 10}, dib) +
                               rec(0x02FA, {0, 4, 0, 0x0000, 0x0000}) + rec(0x012D, {3}) +  // black pen 4 wide
-                              rec(0x0214, {95, 0}) + rec(0x0213, {95, 100}) +     // a line along y = 95
-                              le32(0x7FFF) + le16(0x041B) + le16(1);              // runs past the data
-        const std::string header = le16(1) + le16(9) + le16(0x300) + le32(uint32_t((18 + records.size()) / 2)) +
-                                   le16(8) + le32(20) + le16(0);
+                              rec(0x0214, {95, 0}) + rec(0x0213, {95, 100}) +              // a line along y = 95
+                              le32(0x7FFF) + le16(0x041B) + le16(1);                       // runs past the data
+        const std::string header =
+            le16(1) + le16(9) + le16(0x300) + le32(uint32_t((18 + records.size()) / 2)) + le16(8) + le32(20) + le16(0);
         const std::string data = le16(8) + le16(100) + le16(100) + le16(0) + header + records;
         const QImage image = draw_metafile_picture(data, 0, data.size(), QSize(100, 100));
         QVERIFY(!image.isNull());
@@ -681,27 +703,33 @@ private slots:
             QRgb colour;
         };
         const expected_pixel pixels[] = {
-            {30, 30, qRgb(255, 0, 0)}, {12, 48, qRgb(255, 0, 0)},   // inside the rectangle
-            {75, 25, qRgb(0, 0, 255)},                               // the ellipse's centre
-            {62, 12, 0},                                             // outside the ellipse, in its box
-            {15, 65, two[0]}, {35, 65, two[1]}, {15, 85, two[1]}, {35, 85, two[0]},   // the DIB's quadrants
-            {5, 5, 0}, {95, 5, 0},                                   // ground
-            {80, 95, qRgb(0, 0, 0)},                                 // the line
+            {30, 30, qRgb(255, 0, 0)},
+            {12, 48, qRgb(255, 0, 0)},  // inside the rectangle
+            {75, 25, qRgb(0, 0, 255)},  // the ellipse's centre
+            {62, 12, 0},                // outside the ellipse, in its box
+            {15, 65, two[0]},
+            {35, 65, two[1]},
+            {15, 85, two[1]},
+            {35, 85, two[0]},  // the DIB's quadrants
+            {5, 5, 0},
+            {95, 5, 0},               // ground
+            {80, 95, qRgb(0, 0, 0)},  // the line
         };
         for (const expected_pixel& p : pixels)
             QVERIFY2(image.pixel(p.x, p.y) == p.colour,
                      qPrintable(QString("%1, %2: %3").arg(p.x).arg(p.y).arg(image.pixel(p.x, p.y), 8, 16)));
-        if (qEnvironmentVariableIsSet("TAVRIN_SAVE_PICTURES")) image.save(qEnvironmentVariable("TAVRIN_SAVE_PICTURES") + "/metafile.png");
+        if (qEnvironmentVariableIsSet("TAVRIN_SAVE_PICTURES"))
+            image.save(qEnvironmentVariable("TAVRIN_SAVE_PICTURES") + "/metafile.png");
     }
 
     // A picture that claims 16,384 x 16,384 pixels is drawn within a bound,
     // once per card: typing in its card does not draw it again.
     void a_huge_picture_is_drawn_small_and_once() {
-            using card_bytes::rrg_block;
+        using card_bytes::rrg_block;
         using card_bytes::static_object;
         const int side = 16384;
-        std::string dib = le32(40) + le32(side) + le32(side) + le16(1) + le16(1) + le32(0) + le32(0) + le32(0) + le32(0) +
-                          le32(2) + le32(0) + std::string("\0\0\0\0\xFF\xFF\xFF\0", 8);
+        std::string dib = le32(40) + le32(side) + le32(side) + le16(1) + le16(1) + le32(0) + le32(0) + le32(0) +
+                          le32(0) + le32(2) + le32(0) + std::string("\0\0\0\0\xFF\xFF\xFF\0", 8);
         dib += std::string(size_t(side / 8) * side, '\x55');
         const card_picture picture = picture_of(cardfile_kind::rrg, static_picture_card("DIB", dib), qRgb(0, 0, 0));
         QVERIFY(!picture.image.isNull());
@@ -714,8 +742,8 @@ private slots:
         std::string field = "Huge";
         field.resize(41, '\0');
         const std::string block = rrg_block(1, static_object("DIB", dib), 2, "text");
-        main_window* w = open(write("huge.crd", "RRG" + le32(1) + le16(1) + std::string(6, '\0') + le32(9 + 52) + '\0' +
-                                                    field + block));
+        main_window* w = open(
+            write("huge.crd", "RRG" + le32(1) + le16(1) + std::string(6, '\0') + le32(9 + 52) + '\0' + field + block));
         QVERIFY(w);
         auto* label = w->card()->findChild<QLabel*>("card_picture");
         QVERIFY(label && label->isVisible());
@@ -1123,16 +1151,29 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QString>("edited");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("no-break spaces") << QByteArray("a\xA0" "b\xA0" "c") << QString("a b c!")
-                                         << QByteArray("a\xA0" "b\xA0" "c!");
+        QTest::newRow("no-break spaces") << QByteArray(
+                                                "a\xA0"
+                                                "b\xA0"
+                                                "c")
+                                         << QString("a b c!")
+                                         << QByteArray(
+                                                "a\xA0"
+                                                "b\xA0"
+                                                "c!");
         QTest::newRow("a lone LF") << QByteArray("one\ntwo") << QString("one\ntwo!") << QByteArray("one\ntwo!");
         QTest::newRow("a lone CR") << QByteArray("one\rtwo") << QString("!one\ntwo") << QByteArray("!one\rtwo");
         QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QString("a\n\nbc") << QByteArray("a\r\r\nbc");
         QTest::newRow("a typed line break") << QByteArray("a\nb") << QString("a\n\nb") << QByteArray("a\n\r\nb");
         QTest::newRow("a letter deleted between a lone CR and a lone LF")
             << QByteArray("a\rx\nb") << QString("a\n\nb") << QByteArray("a\r\n\r\nb");
-        QTest::newRow("a letter changed beside a no-break space")
-            << QByteArray("1\xA0" "2\xA0" "3") << QString("1 x 3") << QByteArray("1\xA0x\xA0" "3");
+        QTest::newRow("a letter changed beside a no-break space") << QByteArray(
+                                                                         "1\xA0"
+                                                                         "2\xA0"
+                                                                         "3")
+                                                                  << QString("1 x 3")
+                                                                  << QByteArray(
+                                                                         "1\xA0x\xA0"
+                                                                         "3");
         QTest::newRow("all replaced") << QByteArray("a\xA0\rb") << QString("new\ntext") << QByteArray("new\r\ntext");
         QTest::newRow("all deleted") << QByteArray("a\xA0\rb") << QString() << QByteArray();
     }
@@ -1140,7 +1181,8 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(QString, edited);
         QFETCH(QByteArray, expected);
-        const std::string bytes = splice_card_text(cardfile_kind::mgc, CODE_PAGE_WINDOWS_1252, stored.toStdString(), edited);
+        const std::string bytes =
+            splice_card_text(cardfile_kind::mgc, CODE_PAGE_WINDOWS_1252, stored.toStdString(), edited);
         QCOMPARE(QByteArray::fromStdString(bytes), expected);
         // What the bytes show is what the editor holds.
         QCOMPARE(editor_form(decode_card_text(cardfile_kind::mgc, CODE_PAGE_WINDOWS_1252, bytes)), edited);
@@ -1165,7 +1207,6 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(w->model()->document().bytes()), bytes_of(path));
     }
 
-
     // Another program writes the open file: in place (cp), then by renaming
     // a new file over it (mv). The viewer offers to reload, keeps unsaved
     // edits when the user says so, and asks before a save replaces the
@@ -1174,8 +1215,11 @@ private slots:
         const QString path = fruit();
         main_window* w = open(path);
         QVERIFY(w);
-        const QString other = write("other.crd", mgc_file({{"Fig", "purple", ""}, {"Grape", "green", ""},
-                                                           {"Lime", "sour", ""}, {"Pear", "sweet", ""}, {"Plum", "dark", ""}}));
+        const QString other = write("other.crd", mgc_file({{"Fig", "purple", ""},
+                                                           {"Grape", "green", ""},
+                                                           {"Lime", "sour", ""},
+                                                           {"Pear", "sweet", ""},
+                                                           {"Plum", "dark", ""}}));
         QString asked;
         when_modal([&](QWidget* box) {
             asked = box->objectName();
@@ -1363,14 +1407,19 @@ private slots:
         const QSizeF letter(8.5, 11);
         const QSizeF a4_wide = a4.transposed(), letter_wide = letter.transposed();
         const QMarginsF usual = page_setup().margins;
-        QTest::newRow("A4 portrait") << a4 << usual << 1 << 3 << QRectF((a4.width() - 5) / 2, (a4.height() - 9.4) / 2, 5, 3);
-        QTest::newRow("A4 landscape") << a4_wide << usual << 2 << 2 << QRectF((a4_wide.width() - 10.2) / 2, (a4_wide.height() - 6.2) / 2, 5, 3);
+        QTest::newRow("A4 portrait") << a4 << usual << 1 << 3
+                                     << QRectF((a4.width() - 5) / 2, (a4.height() - 9.4) / 2, 5, 3);
+        QTest::newRow("A4 landscape") << a4_wide << usual << 2 << 2
+                                      << QRectF((a4_wide.width() - 10.2) / 2, (a4_wide.height() - 6.2) / 2, 5, 3);
         QTest::newRow("Letter portrait") << letter << usual << 1 << 3 << QRectF(1.75, 0.8, 5, 3);
         QTest::newRow("Letter landscape") << letter_wide << usual << 2 << 2 << QRectF(0.4, 1.15, 5, 3);
-        QTest::newRow("uneven margins centre between them") << letter << QMarginsF(2, 1, 0.5, 1) << 1 << 2 << QRectF(2.5, 2.4, 5, 3);
-        QTest::newRow("wide margins leave one column") << letter_wide << QMarginsF(0.75, 0.75, 0.75, 0.75) << 1 << 2 << QRectF(3, 1.15, 5, 3);
+        QTest::newRow("uneven margins centre between them")
+            << letter << QMarginsF(2, 1, 0.5, 1) << 1 << 2 << QRectF(2.5, 2.4, 5, 3);
+        QTest::newRow("wide margins leave one column")
+            << letter_wide << QMarginsF(0.75, 0.75, 0.75, 0.75) << 1 << 2 << QRectF(3, 1.15, 5, 3);
         QTest::newRow("a card that fits exactly") << QSizeF(5, 3) << QMarginsF() << 1 << 1 << QRectF(0, 0, 5, 3);
-        QTest::newRow("no room for a card shrinks it") << QSizeF(4, 3) << QMarginsF(0.5, 0.5, 0.5, 0.5) << 1 << 1 << QRectF(0.5, 0.6, 3, 1.8);
+        QTest::newRow("no room for a card shrinks it")
+            << QSizeF(4, 3) << QMarginsF(0.5, 0.5, 0.5, 0.5) << 1 << 1 << QRectF(0.5, 0.6, 3, 1.8);
         QTest::newRow("margins over the paper") << letter << QMarginsF(5, 1, 4, 1) << 0 << 0 << QRectF();
     }
     void lays_cards_out_on_the_page() {
@@ -1384,9 +1433,14 @@ private slots:
         if (places.isEmpty()) return;
         auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
         auto same = [&](const QRectF& a, const QRectF& b) {
-            return near(a.x(), b.x()) && near(a.y(), b.y()) && near(a.width(), b.width()) && near(a.height(), b.height());
+            return near(a.x(), b.x()) && near(a.y(), b.y()) && near(a.width(), b.width()) &&
+                   near(a.height(), b.height());
         };
-        QVERIFY2(same(places[0], first), qPrintable(QString("%1, %2 %3 x %4").arg(places[0].x()).arg(places[0].y()).arg(places[0].width()).arg(places[0].height())));
+        QVERIFY2(same(places[0], first), qPrintable(QString("%1, %2 %3 x %4")
+                                                        .arg(places[0].x())
+                                                        .arg(places[0].y())
+                                                        .arg(places[0].width())
+                                                        .arg(places[0].height())));
         const QRectF room = QRectF(QPointF(), paper).marginsRemoved(margins);
         for (qsizetype k = 0; k < places.size(); ++k) {
             // Across, then down, a fifth of an inch apart, all between the margins.
@@ -1469,7 +1523,8 @@ private slots:
         };
 
         std::vector<std::tuple<std::string, std::string, std::string>> cards;
-        for (int k = 0; k < 7; ++k) cards.emplace_back("Card " + std::to_string(k + 1), "text of card " + std::to_string(k + 1), "");
+        for (int k = 0; k < 7; ++k)
+            cards.emplace_back("Card " + std::to_string(k + 1), "text of card " + std::to_string(k + 1), "");
         main_window* w = open(write("seven.crd", mgc_file(cards)));
         QVERIFY(w);
         const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
@@ -1499,7 +1554,8 @@ private slots:
                 QVERIFY2(text.contains(QString("Page %1").arg(page)), qPrintable(text));
                 for (int k = 1; k <= 7; ++k) {
                     const bool here = (k - 1) / per_page == page - 1;
-                    QVERIFY2(text.contains(QString("Card %1\n").arg(k)) == here || text.contains(QString("Card %1 ").arg(k)) == here,
+                    QVERIFY2(text.contains(QString("Card %1\n").arg(k)) == here ||
+                                 text.contains(QString("Card %1 ").arg(k)) == here,
                              qPrintable(QString("card %1 on page %2:\n%3").arg(k).arg(page).arg(text)));
                     QCOMPARE(text.contains(QString("text of card %1").arg(k)), here);
                 }
