@@ -6,6 +6,8 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plug
           libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev fonts-dejavu-core
           scdoc librsvg2-bin gzip file dpkg-dev desktop-file-utils appstream lintian shared-mime-info
           clang-14 libclang-rt-14-dev
+          # the source style that scripts/check-format.sh checks
+          clang-format-14
           # the include check of the folder order (tests/layering)
           python3
           # the two dBASE writers that tests/fixtures/convert/make_fixtures.sh runs

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds Tavrin and runs every test twice: once as built for users, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of its own.
+# Checks the source style, then builds Tavrin and runs every test twice: once
+# as built for users, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer in a build folder of its own.
 # Then the fuzz targets, built with clang and libFuzzer in build-fuzz/, replay
 # their corpora and kept reproducers and fuzz for a short, fixed number of runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# The sources are as .clang-format says, before anything is built.
+scripts/check-format.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
