@@ -1,6 +1,6 @@
 // vCard both ways: each card of a Cardfile out as a contact (4.0 of RFC 6350,
-// or 3.0 of RFC 2426 for older address books), and contacts of vCard 2.1,
-// 3.0 and 4.0 in as cards.
+// or 3.0 of RFC 2426 for older address books), and contacts of the vCard
+// versions 2.1, 3.0 and 4.0 in as cards.
 //
 // Out: FN is the index line (the first line of the text, or "Card N", when
 // the index line is empty, since FN is required); N is split from an index

@@ -281,7 +281,7 @@ TEST(vcard_reading, real_contacts) {
         "FN:J\xFCrgen M\xFCller\r\nitem1.TEL;WORK;VOICE:+49 (30) 123-456\r\n"
         "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Zeile eins=0D=0AZeile =\r\nzwei =E2=82=AC\r\n"
         "PHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQ\r\n\r\nEND:VCARD\r\n";
-    // 4.0 with folded lines, escapes, an address, and a contact with FN only.
+    // A vCard 4.0 with folded lines, escapes, an address, and a contact with FN only.
     const std::string v40 =
         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Anna Berg\r\nN:Berg;Anna;;;\r\nEMAIL;TYPE=work:anna@ex\r\n ample.org\r\n"
         "TEL;VALUE=uri;TYPE=cell:tel:+1-555-0100\r\nADR;TYPE=home:;;12 Main St\\, Apt 4;Springfield;IL;62701;USA\r\n"
