@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "play/cardfile_bytes.h"
+#include "app/play/cardfile_bytes.h"
 #include "tests/support/file_tree.h"
 
 extern char** environ;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/play/script_steps.h"
 #include "fuzz/fuzz_check.h"
-#include "play/script_steps.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "play/cardfile_bytes.h"
+#include "app/play/cardfile_bytes.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/file_tree.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "play/cardfile_bytes.h"
+#include "app/play/cardfile_bytes.h"
 #include "tests/cli/cli_run.h"
 
 namespace {

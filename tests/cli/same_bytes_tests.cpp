@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "play/cardfile_bytes.h"
-#include "play/scripted_run.h"
+#include "app/play/cardfile_bytes.h"
+#include "app/play/scripted_run.h"
 #include "tests/cli/cli_run.h"
 #include "tests/directory/script_text.h"
 #include "tests/support/file_tree.h"

@@ -10,7 +10,7 @@
 
 #include <QApplication>
 
-#include "play/scripted_run.h"
+#include "app/play/scripted_run.h"
 #include "tests/support/file_tree.h"
 
 namespace {

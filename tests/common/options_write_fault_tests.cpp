@@ -19,9 +19,9 @@
 
 #include <QApplication>
 
+#include "app/play/script_player.h"
+#include "app/play/scripted_run.h"
 #include "platform/file_calls.h"
-#include "play/script_player.h"
-#include "play/scripted_run.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include <QApplication>
 
+#include "app/play/script_player.h"
+#include "app/play/scripted_run.h"
 #include "cards/byte_stream.h"
 #include "cards/card_list.h"
-#include "play/script_player.h"
-#include "play/scripted_run.h"
 #include "tests/support/file_faults.h"
 
 namespace {

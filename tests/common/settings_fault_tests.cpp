@@ -18,8 +18,8 @@
 
 #include <QApplication>
 
+#include "app/play/scripted_run.h"
 #include "cards/card_list.h"
-#include "play/scripted_run.h"
 #include "toolkit/xvt.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "play/script_player.h"
-#include "play/scripted_run.h"
+#include "app/play/script_player.h"
+#include "app/play/scripted_run.h"
 #include "tests/convert/convert_test_support.h"
 #include "toolkit/xvt.h"
 

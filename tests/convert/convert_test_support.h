@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "play/scripted_run.h"
+#include "app/play/scripted_run.h"
 
 using card_rows = std::vector<std::pair<std::string, std::string>>;  // title, text
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "play/scripted_run.h"
+#include "app/play/scripted_run.h"
 #include "tests/convert/damaged_copies.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/play/script_player.h"
+#include "app/play/scripted_run.h"
 #include "convert/charset.h"
-#include "play/script_player.h"
-#include "play/scripted_run.h"
 #include "tests/convert/convert_test_support.h"
 
 extern char** environ;

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "play/scripted_run.h"
+#include "app/play/scripted_run.h"
 #include "tests/convert/convert_test_support.h"
 #include "tests/convert/progress_watch.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "play/scripted_run.h"
+#include "app/play/scripted_run.h"
 
 // Watches dialog 1101 at every pass of the event loop, which the import
 // gives it at each line, and presses Cancel once it shows cancel_at.

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/play/scripted_run.h"
 #include "cards/card_list.h"
-#include "play/scripted_run.h"
 #include "tests/cards/faulty_stream.h"
 #include "tests/convert/convert_test_support.h"
 #include "tests/support/file_faults.h"

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/play/scripted_run.h"
 #include "convert/text_stream.h"
-#include "play/scripted_run.h"
 #include "tests/convert/convert_test_support.h"
 #include "tests/convert/progress_watch.h"
 

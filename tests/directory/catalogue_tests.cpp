@@ -14,9 +14,9 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include "app/play/cardfile_bytes.h"
+#include "app/play/scripted_run.h"
 #include "platform/directory_search.h"
-#include "play/cardfile_bytes.h"
-#include "play/scripted_run.h"
 #include "tests/directory/script_text.h"
 #include "tests/support/file_tree.h"
 

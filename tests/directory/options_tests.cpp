@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "play/scripted_run.h"
+#include "app/play/scripted_run.h"
 #include "tests/directory/script_text.h"
 #include "tests/support/file_tree.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "play/scripted_run.h"
+#include "app/play/scripted_run.h"
 
 namespace {
 

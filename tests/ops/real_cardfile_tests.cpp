@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "play/scripted_run.h"
+#include "app/play/scripted_run.h"
 
 namespace {
 

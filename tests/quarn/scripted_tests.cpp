@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/play/script_player.h"
 #include "help_window/win_help.h"
-#include "play/script_player.h"
 #include "quarn/quarn.h"
 #include "tests/quarn/dialog_test_support.h"
 #include "toolkit/xvt_resources.h"

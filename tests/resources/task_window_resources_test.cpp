@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "play/script_player.h"
+#include "app/play/script_player.h"
 #include "resources/accelerators.h"
 #include "resources/menu_bar.h"
 #include "resources/resources.h"

@@ -1,7 +1,7 @@
 // Controls of a modeless dialog, driven through the toolkit's operations.
 #include "test_dialogs.h"
 
-#include "play/script_shortcut.h"
+#include "app/play/script_shortcut.h"
 #include "toolkit/xvt_qt.h"
 #include "toolkit/xvt_resources.h"
 

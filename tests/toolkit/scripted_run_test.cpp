@@ -2,8 +2,8 @@
 // and runs that fail with the message naming the step.
 #include "test_dialogs.h"
 
-#include "play/script_player.h"
-#include "play/script_steps.h"
+#include "app/play/script_player.h"
+#include "app/play/script_steps.h"
 #include "toolkit/xvt_qt.h"
 
 #include <QApplication>

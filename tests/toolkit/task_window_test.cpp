@@ -2,7 +2,7 @@
 // the busy cursor, and several runs in one process.
 #include "test_dialogs.h"
 
-#include "play/script_player.h"
+#include "app/play/script_player.h"
 #include "toolkit/xvt_internal.h"
 #include "toolkit/xvt_qt.h"
 

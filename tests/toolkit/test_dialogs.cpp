@@ -1,6 +1,6 @@
 #include "test_dialogs.h"
 
-#include "play/script_player.h"
+#include "app/play/script_player.h"
 #include "toolkit/xvt_buttons.h"
 #include "toolkit/xvt_resources.h"
 

@@ -13,11 +13,11 @@
 
 #include <QApplication>
 
+#include "app/play/play_verbs.h"
+#include "app/play/script_player.h"
 #include "app/tavrin_main.h"
 #include "cards/card_list.h"
 #include "platform/gnu_options.h"
-#include "play/play_verbs.h"
-#include "play/script_player.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "play/script_player.h"
+#include "app/play/script_player.h"
 #include "resources/dialogs/dialogs.h"
 #include "resources/menu_bar.h"
 #include "resources/resources.h"

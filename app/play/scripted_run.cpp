@@ -1,13 +1,13 @@
-#include "play/scripted_run.h"
+#include "app/play/scripted_run.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <vector>
 
+#include "app/play/play_verbs.h"
+#include "app/play/script_player.h"
 #include "app/tavrin_main.h"
-#include "play/play_verbs.h"
-#include "play/script_player.h"
 
 scripted_run::scripted_run() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-run-XXXXXX").string();

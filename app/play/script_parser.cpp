@@ -1,6 +1,6 @@
 // Reads a script into steps: one step a line, dialog blocks indented under
 // their header, texts in double quotes with C escapes.
-#include "play/script_steps.h"
+#include "app/play/script_steps.h"
 
 #include <cctype>
 #include <cstdlib>

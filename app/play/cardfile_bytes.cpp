@@ -1,4 +1,4 @@
-#include "play/cardfile_bytes.h"
+#include "app/play/cardfile_bytes.h"
 
 #include "bytes/little_endian.h"
 #include "cards/cardfile_layout.h"

@@ -1,7 +1,7 @@
 // Verbs of the program's own: its profile and help window, its menu items,
 // the card list and the common open and save steps, the files it writes and
 // the viewer it starts.
-#include "play/play_verbs.h"
+#include "app/play/play_verbs.h"
 
 #include <cerrno>
 #include <chrono>
@@ -29,15 +29,15 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "app/play/cardfile_bytes.h"
+#include "app/play/script_player.h"
+#include "app/play/script_shortcut.h"
 #include "app/task_window.h"
 #include "cards/card_list.h"
 #include "common/open_save_loop.h"
 #include "help_window/win_help.h"
 #include "platform/profile.h"
 #include "platform/profile_store.h"
-#include "play/cardfile_bytes.h"
-#include "play/script_player.h"
-#include "play/script_shortcut.h"
 #include "toolkit/xvt.h"
 #include "toolkit/xvt_qt.h"
 

@@ -3,10 +3,10 @@
 // that each step runs inside the innermost event loop: a nested modal dialog
 // is served in its own loop, and a dialog below it is acted on only after
 // the inner dialog's loop has returned.
-#include "play/script_player.h"
-#include "play/script_shortcut.h"
+#include "app/play/script_player.h"
+#include "app/play/script_shortcut.h"
 
-#include "play/script_steps.h"
+#include "app/play/script_steps.h"
 #include "toolkit/xvt_qt.h"
 
 #include <QAbstractButton>
