@@ -133,6 +133,20 @@ QString load_failure(document_load status, cardfile_kind kind) {
     return QString();
 }
 
+// Loads path into document; when it cannot, a box with the action's title
+// and sentence (%1 the file) says why, and the answer is false.
+bool load_or_tell(QWidget* parent, cardfile_document& document, const QString& path, const QString& title,
+                  const QString& sentence, const char* box_name, const QString& after = QString()) {
+    const document_load status = document.load(QFile::encodeName(path).constData());
+    if (status == document_load::loaded) return true;
+    QMessageBox box(QMessageBox::Warning, title, sentence.arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, parent);
+    box.setObjectName(box_name);
+    const QString why = load_failure(status, document.kind_seen());
+    box.setInformativeText(after.isEmpty() ? why : why + " " + after);
+    box.exec();
+    return false;
+}
+
 }  // namespace
 
 main_window::main_window(QWidget* parent) : QMainWindow(parent) {
@@ -466,16 +480,8 @@ bool main_window::maybe_save() {
 bool main_window::open_file(const QString& path) {
     if (!maybe_save()) return false;
     cardfile_document document;
-    const document_load status = document.load(QFile::encodeName(path).constData());
-    if (status != document_load::loaded) {
-        QMessageBox box(QMessageBox::Warning, tr("Cannot Open"),
-                        tr("\u201C%1\u201D cannot be opened.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok,
-                        this);
-        box.setObjectName("open_failure");
-        box.setInformativeText(load_failure(status, document.kind_seen()));
-        box.exec();
+    if (!load_or_tell(this, document, path, tr("Cannot Open"), tr("\u201C%1\u201D cannot be opened."), "open_failure"))
         return false;
-    }
     const QString absolute = QFileInfo(path).absoluteFilePath();
     bool guessed = false;
     const uint16_t page = code_page_for(absolute, document, &guessed);
@@ -568,15 +574,9 @@ void main_window::check_disk() {
 
 bool main_window::reload() {
     cardfile_document document;
-    const document_load status = document.load(QFile::encodeName(path_).constData());
-    if (status != document_load::loaded) {
-        QMessageBox box(QMessageBox::Warning, tr("Cannot Reload"),
-                        tr("“%1” cannot be read again.").arg(QDir::toNativeSeparators(path_)), QMessageBox::Ok, this);
-        box.setObjectName("reload_failure");
-        box.setInformativeText(load_failure(status, document.kind_seen()) + " " + tr("The version shown is kept."));
-        box.exec();
+    if (!load_or_tell(this, document, path_, tr("Cannot Reload"), tr("“%1” cannot be read again."), "reload_failure",
+                      tr("The version shown is kept.")))
         return false;
-    }
     const int row = std::max(0, current_row());
     model_->reset(std::move(document));
     picture_key_ = {};
@@ -647,16 +647,8 @@ void main_window::merge_dialog() {
 
 bool main_window::merge_file(const QString& path) {
     cardfile_document other;
-    const document_load status = other.load(QFile::encodeName(path).constData());
-    if (status != document_load::loaded) {
-        QMessageBox box(QMessageBox::Warning, tr("Cannot Merge"),
-                        tr("\u201C%1\u201D cannot be merged.").arg(QDir::toNativeSeparators(path)), QMessageBox::Ok,
-                        this);
-        box.setObjectName("merge_failure");
-        box.setInformativeText(load_failure(status, other.kind_seen()));
-        box.exec();
+    if (!load_or_tell(this, other, path, tr("Cannot Merge"), tr("\u201C%1\u201D cannot be merged."), "merge_failure"))
         return false;
-    }
     const QString said = merge_document(this, model_, undo_, other, QFileInfo(path).fileName(),
                                         code_page_for(QFileInfo(path).absoluteFilePath(), other));
     if (said.isEmpty()) return false;
