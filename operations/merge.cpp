@@ -96,7 +96,7 @@ void MERGE_CARDFILES() {
         CLEAR_CARDS();
         return;
     }
-    // 4., 5. Save the merged list and empty it.
+    // Save the merged list, then empty it for the next command.
     SAVE_CARDS(1);
     CLEAR_CARDS();
 }

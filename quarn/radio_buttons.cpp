@@ -10,7 +10,8 @@ void UPDATE_RADIO_BUTTONS(int32_t dialog, int16_t first, int16_t count, int16_t 
     std::vector<WINDOW> group;
     group.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) group.push_back(GET_CTL_WINDOW(dialog, static_cast<int16_t>(first + i)));
-    // Set the one, clear the others. 3. The list goes with the vector.
+    // Set the one, clear the others: the toolkit takes the whole group at
+    // once, as an array of its windows.
     WIN_CHECK_RADIO_BUTTON(GET_CTL_WINDOW(dialog, id), group.data(), count);
 }
 
