@@ -7,12 +7,10 @@
 #include <optional>
 #include <string>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include "bytes/cardfile_code_page.h"
 #include "bytes/code_pages.h"
 #include "platform/file_name_text.h"
+#include "platform/home_directory.h"
 #include "platform/profile.h"
 #include "platform/profile_charset.h"
 #include "resources/ids.h"
@@ -39,12 +37,7 @@ constexpr int16_t extract_flag_max[extract_flag_count] = {1, 2, 1, 2, 1};
 
 // The counterpart of a drive root on this platform.
 std::string default_dir_path() {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') {
-        const passwd* pw = getpwuid(getuid());
-        home = pw != nullptr ? pw->pw_dir : "";
-    }
-    std::string path = home;
+    std::string path = home_directory();
     if (path.empty() || path.back() != '/') path += '/';
     return path;
 }

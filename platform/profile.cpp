@@ -9,7 +9,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "platform/file_calls.h"
+#include "platform/home_directory.h"
 #include "platform/profile_charset.h"
 #include "platform/profile_store.h"
 #include "platform/profile_testing.h"
@@ -213,14 +213,6 @@ void remove_leftovers(const std::string& path) {
     closedir(d);
 }
 
-std::string home_directory() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return home;
-    struct passwd* pw = getpwuid(getuid());
-    if (pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
-    return "/tmp";
-}
-
 // The file a profile call means: win.ini, or a private file named relative
 // to the profile folder. Backslashes in a private name separate folders.
 std::string profile_path(const char* file) {
@@ -401,7 +393,9 @@ void profile_set_write_hook(profile_write_hook hook) { write_hook = hook; }
 
 std::string profile_directory() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base = (config != nullptr && config[0] == '/') ? std::string(config) : home_directory() + "/.config";
+    std::string home = home_directory();
+    if (home == "/") home.clear();
+    std::string base = (config != nullptr && config[0] == '/') ? std::string(config) : home + "/.config";
     return base + "/tavrin";
 }
 
