@@ -4,131 +4,47 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <limits>
+#include <cstring>
 
-#include "bytes/little_endian.h"
+rgba_image rgba_of(const QImage& image) {
+    rgba_image out;
+    if (image.isNull()) return out;
+    const QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
+    out.width = uint32_t(straight.width()), out.height = uint32_t(straight.height());
+    const size_t row = size_t(out.width) * 4;
+    out.rgba.resize(row * out.height);
+    for (uint32_t y = 0; y < out.height; ++y)
+        std::memcpy(out.rgba.data() + row * y, straight.constScanLine(int(y)), row);
+    return out;
+}
 
 QImage mgc_mono_image(const QImage& source, mono_method method) {
-    if (source.isNull()) return QImage();
-    QImage picture = source;
-    if (picture.width() > MGC_CARD_WIDTH || picture.height() > MGC_CARD_HEIGHT)
-        picture = picture.scaled(MGC_CARD_WIDTH, MGC_CARD_HEIGHT, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    // Transparent parts show the card, which is white.
-    QImage flat(picture.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    {
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, picture);
-    }
-    const Qt::ImageConversionFlags flags =
-        Qt::MonoOnly | (method == mono_method::dithered ? Qt::DiffuseDither : Qt::ThresholdDither);
-    // Qt dithers only when it picks the two colours itself; which index is
-    // black is then its choice, so the table is set to the stated one.
-    QImage mono = flat.convertToFormat(QImage::Format_Mono, flags);
-    if (mono.colorCount() == 2 && qGray(mono.color(0)) > qGray(mono.color(1))) {
-        mono.invertPixels();
-    }
+    const card_bitmap bitmap = mgc_bitmap(rgba_of(source), method);
+    if (bitmap.width == 0) return QImage();
+    QImage mono(int(bitmap.width), int(bitmap.height), QImage::Format_Mono);
     mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (uint32_t y = 0; y < bitmap.height; ++y)
+        for (uint32_t x = 0; x < bitmap.width; ++x)
+            mono.setPixel(int(x), int(y), bitmap.black[size_t(y) * bitmap.width + x] ? 0 : 1);
     return mono;
 }
 
-namespace {
-QImage fitted_on_white(const QImage& source) {
-    QImage picture = source;
-    if (picture.width() > MGC_CARD_WIDTH || picture.height() > MGC_CARD_HEIGHT)
-        picture = picture.scaled(MGC_CARD_WIDTH, MGC_CARD_HEIGHT, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QImage flat(picture.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, picture);
-    return flat;
-}
-
-void append_ole_string(std::string& out, const char* text) {
-    const std::string s(text);
-    append_le32(out, uint32_t(s.size() + 1));
-    out += s;
-    out.push_back('\0');
-}
-}  // namespace
-
-std::string rrg_dib_object(const QImage& source) {
-    if (source.isNull()) return {};
-    const QImage image = fitted_on_white(source);
-    const int width = image.width(), height = image.height();
-    const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
-    std::string dib;
-    append_le32(dib, 40);
-    append_le32(dib, uint32_t(width));
-    append_le32(dib, uint32_t(height));  // positive: rows from the bottom
-    append_le16(dib, 1);
-    append_le16(dib, 24);
-    append_le32(dib, 0);  // not compressed
-    append_le32(dib, uint32_t(stride * size_t(height)));
-    append_le32(dib, 0);
-    append_le32(dib, 0);
-    append_le32(dib, 0);
-    append_le32(dib, 0);
-    for (int y = height - 1; y >= 0; --y) {
-        std::string row(stride, '\0');
-        for (int x = 0; x < width; ++x) {
-            const QRgb c = image.pixel(x, y);
-            row[size_t(x) * 3] = char(qBlue(c));
-            row[size_t(x) * 3 + 1] = char(qGreen(c));
-            row[size_t(x) * 3 + 2] = char(qRed(c));
-        }
-        dib += row;
-    }
-    std::string out;
-    append_le16(out, 1);       // an object follows
-    append_le32(out, 0);       // its ID, given by the document
-    append_le32(out, 0x0501);  // OLE version
-    append_le32(out, 3);       // static
-    append_ole_string(out, "DIB");
-    append_le32(out, uint32_t(width));
-    append_le32(out, uint32_t(height));
-    append_le32(out, uint32_t(dib.size()));
-    out += dib;
-    append_le16(out, 8);  // the system font's character, which places it
-    append_le16(out, 16);
-    append_le16(out, 0);
-    append_le16(out, 0);
-    append_le16(out, uint16_t(width));
-    append_le16(out, uint16_t(height));
-    append_le16(out, 2);  // static
-    return out;
-}
-
-std::string mgc_no_picture() { return std::string(2, '\0'); }
+std::string rrg_dib_object(const QImage& source) { return rrg_dib_object(rgba_of(source)); }
 
 std::string mgc_picture_object(const QImage& mono, int x, int y) {
-    if (mono.isNull() || x < 0 || y < 0 || x > 0xFFFF || y > 0xFFFF) return {};
-    const int width = mono.width(), height = mono.height();
-    const size_t stride = size_t((width + 15) / 16) * 2;
-    const uint64_t size = uint64_t(stride) * uint64_t(height);
-    if (width > 0xFFFF || height > 0xFFFF || size == 0 || size > std::numeric_limits<uint16_t>::max()) return {};
-    std::string out;
-    out.reserve(10 + size);
-    auto put = [&out](int v) { append_le16(out, uint16_t(v)); };
-    put(int(size));
-    put(width);
-    put(height);
-    put(x);
-    put(y);
+    if (mono.isNull()) return {};
+    card_bitmap bitmap;
+    bitmap.width = uint32_t(mono.width()), bitmap.height = uint32_t(mono.height());
+    bitmap.black.resize(size_t(bitmap.width) * bitmap.height);
     const QRgb white = qRgb(255, 255, 255);
-    for (int row = 0; row < height; ++row) {
-        // The padding is white, as the card under it.
-        std::string bits(stride, '\xFF');
-        for (int col = 0; col < width; ++col)
-            if ((mono.pixel(col, row) & 0xFFFFFF) != (white & 0xFFFFFF))
-                bits[size_t(col / 8)] = char(uint8_t(bits[size_t(col / 8)]) & ~(0x80 >> (col % 8)));
-        out += bits;
-    }
-    return out;
+    for (uint32_t row = 0; row < bitmap.height; ++row)
+        for (uint32_t col = 0; col < bitmap.width; ++col)
+            bitmap.black[size_t(row) * bitmap.width + col] =
+                (mono.pixel(int(col), int(row)) & 0xFFFFFF) != (white & 0xFFFFFF);
+    return mgc_picture_object(bitmap, x, y);
 }
 
 QImage ask_mono_picture(QWidget* parent, const QImage& source, const QString& where) {

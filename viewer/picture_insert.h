@@ -1,22 +1,22 @@
 // Pictures that the user brings onto a card: from a file or the clipboard,
-// made into what the file's kind stores. An MGC card holds one monochrome
-// bitmap, so a picture in colour or grey is turned into black and white
-// first, either dithered or thresholded, and the user sees the result before
-// it is placed.
+// made into what the file's kind stores (cards/card_bitmap.h holds the rule,
+// for every place a picture comes in; these take and give Qt's images). An
+// MGC card holds one monochrome bitmap, so a picture in colour or grey is
+// turned into black and white first, either dithered or thresholded, and the
+// user sees the result before it is placed.
 #pragma once
 
 #include <QImage>
 #include <QString>
 #include <string>
 
+#include "cards/card_bitmap.h"
+
 class QWidget;
 
-enum class mono_method { dithered, thresholded };
-
-// The card's own area in the file's pixels: 40 characters of 8 pixels by 11
-// lines of 16, where a picture is placed and which it may not exceed.
-constexpr int MGC_CARD_WIDTH = 40 * 8;
-constexpr int MGC_CARD_HEIGHT = 11 * 16;
+// The image's pixels as the card store takes them (straight alpha, rows from
+// the top); empty for a null image.
+rgba_image rgba_of(const QImage& image);
 
 // The picture as it will be stored: scaled down to fit the card when it is
 // larger (keeping its proportions), set on white where it is transparent, and
@@ -35,9 +35,6 @@ std::string mgc_picture_object(const QImage& mono, int x, int y);
 // white where transparent), placed at the card's top-left. Its object ID is
 // left 0 for the document to give. Empty when the image is null.
 std::string rrg_dib_object(const QImage& source);
-
-// The bytes of an MGC card without a picture.
-std::string mgc_no_picture();
 
 // Asks the user how to turn source into black and white, showing the result
 // of each choice; the chosen image, or a null image when the user cancels.
