@@ -262,3 +262,29 @@ bool card_picture_of(cardfile_kind kind, const uint8_t* data, size_t size, card_
     place->bottom = static_cast<int16_t>(trailer[5]);
     return true;
 }
+
+bool place_card_picture(cardfile_kind kind, std::string& object, int left, int top) {
+    card_picture_place place;
+    if (!card_picture_of(kind, reinterpret_cast<const uint8_t*>(object.data()), object.size(), &place)) return false;
+    if (kind == cardfile_kind::mgc) {
+        // The place follows the picture size, width and height.
+        constexpr size_t place_field = 6;
+        if (left < 0 || top < 0 || left > 0xFFFF || top > 0xFFFF) return false;
+        put_le16(object.data() + place_field, static_cast<uint16_t>(left));
+        put_le16(object.data() + place_field + 2, static_cast<uint16_t>(top));
+        return true;
+    }
+    // The rectangle lies in the trailer after the object: character width
+    // and height, then left, top, right, bottom, then the object kind.
+    const int right = left + (place.right - place.left), bottom = top + (place.bottom - place.top);
+    for (int v : {left, top, right, bottom})
+        if (v < INT16_MIN || v > INT16_MAX) return false;
+    const int64_t end = card_object_size(kind, reinterpret_cast<const uint8_t*>(object.data()), object.size());
+    if (end < int64_t(OBJECT_TRAILER)) return false;
+    char* field = object.data() + (static_cast<size_t>(end) - OBJECT_TRAILER + 4);
+    for (int v : {left, top, right, bottom}) {
+        put_le16(field, static_cast<uint16_t>(static_cast<int16_t>(v)));
+        field += 2;
+    }
+    return true;
+}

@@ -161,3 +161,10 @@ struct card_picture_place {
 // The picture of the data block's first size bytes; false when the card has
 // none or the part before the text is malformed.
 bool card_picture_of(cardfile_kind kind, const uint8_t* data, size_t size, card_picture_place* place);
+
+// Puts the picture of a card's bytes before its text (as card_picture_of
+// reads them) with its top-left corner at left, top, in the pixels that
+// card_picture_of gives: an MGC picture's place, an RRG object's rectangle,
+// which keeps its size. False, with object unchanged, when there is no
+// picture or the place does not fit the fields (16 bits, signed for RRG).
+bool place_card_picture(cardfile_kind kind, std::string& object, int left, int top);

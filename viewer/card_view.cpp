@@ -94,6 +94,7 @@ card_view::card_view(QWidget* parent) : QFrame(parent) {
     picture_->setAlignment(Qt::AlignCenter);
     picture_->hide();
     connect(text_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place_picture(); });
+    text_->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title_);
@@ -124,6 +125,7 @@ void card_view::show_card(const QString& title, const QString& text, const card_
     // The text being typed stays as it is, cursor and all.
     if (text_->toPlainText() != editor_form(text)) text_->show_text(text);
     shown_ = picture;
+    preview_.reset();
     place_picture();
 }
 
@@ -131,6 +133,8 @@ void card_view::show_none() {
     title_->clear();
     text_->show_text(QString());
     shown_ = card_picture();
+    preview_.reset();
+    dragging_ = false;
     place_picture();
     setEnabled(false);
 }
@@ -141,8 +145,8 @@ void card_view::place_picture() {
         return;
     }
     const double scale = picture_scale();
-    const QRect place(int(shown_.place.x() * scale),
-                      int(shown_.place.y() * scale) - text_->verticalScrollBar()->value(),
+    const QPoint corner = preview_ ? *preview_ : shown_.place.topLeft();
+    const QRect place(int(corner.x() * scale), int(corner.y() * scale) - text_->verticalScrollBar()->value(),
                       std::max(1, int(shown_.place.width() * scale)), std::max(1, int(shown_.place.height() * scale)));
     if (!shown_.image.isNull()) {
         // Only the part of the picture inside the card's text is drawn, so
@@ -187,11 +191,85 @@ void card_view::place_picture() {
     picture_->raise();
 }
 
+void card_view::set_picture_movable(bool movable) {
+    picture_movable_ = movable;
+    // Tracked so that the pointer shows a hand over the picture.
+    if (movable) text_->viewport()->setMouseTracking(true);
+    if (!movable && dragging_) {
+        dragging_ = false;
+        preview_.reset();
+        place_picture();
+    }
+    text_->viewport()->setCursor(Qt::IBeamCursor);
+}
+
+void card_view::preview_picture_at(QPoint top_left) {
+    preview_ = top_left;
+    place_picture();
+}
+
+QPoint card_view::viewport_point(QPoint file_point) const {
+    const double scale = picture_scale();
+    return QPoint(int(file_point.x() * scale), int(file_point.y() * scale) - text_->verticalScrollBar()->value());
+}
+
+bool card_view::on_picture(QPoint pos) const {
+    return shown_.present && picture_->isVisible() && picture_->geometry().contains(pos);
+}
+
+QPoint card_view::dragged_by(QPoint pos) const {
+    // The screen shows each of the file's pixels scale times as large.
+    const double scale = picture_scale();
+    return QPoint(int(std::lround((pos.x() - drag_from_.x()) / scale)),
+                  int(std::lround((pos.y() - drag_from_.y()) / scale)));
+}
+
+// The mouse over the text: with the picture movable, a press on the picture
+// drags it instead of placing the text cursor.
+bool card_view::viewport_event(QEvent* event) {
+    if (!picture_movable_ || !isEnabled()) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !on_picture(mouse->position().toPoint())) return false;
+        dragging_ = true;
+        drag_from_ = mouse->position().toPoint();
+        text_->viewport()->setCursor(Qt::ClosedHandCursor);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (!dragging_) {
+            text_->viewport()->setCursor(on_picture(pos) ? Qt::OpenHandCursor : Qt::IBeamCursor);
+            return false;
+        }
+        emit picture_dragged(dragged_by(pos));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!dragging_ || mouse->button() != Qt::LeftButton) return false;
+        dragging_ = false;
+        text_->viewport()->setCursor(Qt::OpenHandCursor);
+        const QPoint delta = dragged_by(mouse->position().toPoint());
+        // Let go where it was taken: nothing moved, and the picture is shown
+        // where the document has it.
+        preview_.reset();
+        place_picture();
+        if (delta != QPoint(0, 0)) emit picture_dropped(delta);
+        return true;
+    }
+    default: return false;
+    }
+}
+
 bool card_view::eventFilter(QObject* watched, QEvent* event) {
     if (watched == title_ && event->type() == QEvent::MouseButtonDblClick && isEnabled()) {
         emit title_activated();
         return true;
     }
+    if (text_ && watched == text_->viewport() && viewport_event(event)) return true;
     return QFrame::eventFilter(watched, event);
 }
 

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <functional>
+#include <optional>
 
 #include "viewer/card_picture.h"
 
@@ -47,9 +48,24 @@ public:
     QLabel* title_label() const { return title_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // While on, the mouse drags the picture: a press on it takes it, the
+    // view tells how far it has been dragged in the file's pixels, and
+    // shows it where it is told to (preview_picture_at); the view moves
+    // nothing in the document itself.
+    void set_picture_movable(bool movable);
+    bool picture_movable() const { return picture_movable_; }
+    // Shows the picture with its top-left corner there, in the file's
+    // pixels, until the next card or picture is shown.
+    void preview_picture_at(QPoint top_left);
+    // Where a point of the card, in the file's pixels, lies in the text's
+    // viewport (which takes the mouse).
+    QPoint viewport_point(QPoint file_point) const;
 
 signals:
     void title_activated();
+    // The picture dragged by delta so far, and let go there.
+    void picture_dragged(QPoint delta);
+    void picture_dropped(QPoint delta);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,11 +74,18 @@ protected:
 private:
     void place_picture();
     double picture_scale() const;
+    bool on_picture(QPoint pos) const;
+    QPoint dragged_by(QPoint pos) const;
+    bool viewport_event(QEvent* event);
 
     QLabel* title_;
-    card_text_edit* text_;
+    card_text_edit* text_ = nullptr;
     QLabel* picture_;
     card_picture shown_;
+    std::optional<QPoint> preview_;
+    bool picture_movable_ = false;
+    bool dragging_ = false;
+    QPoint drag_from_;
     // What the picture's label holds now, so that it is scaled again only
     // when the picture, its part in view or its size changes.
     struct drawn_key {

@@ -31,13 +31,22 @@ picture_actions::picture_actions(main_window* window, QMenu* edit) : QObject(win
     copy_ = edit->addAction(tr("Copy Picture"), this, &picture_actions::copy);
     save_ = edit->addAction(tr("Save Picture As..."), this, &picture_actions::save_dialog);
     delete_ = edit->addAction(tr("Delete Picture"), this, &picture_actions::remove);
-    move_mode_ = edit->addAction(tr("&Move Picture with Arrow Keys"));
+    move_mode_ = edit->addAction(tr("&Move Picture"));
     move_mode_->setCheckable(true);
-    connect(move_mode_, &QAction::toggled, this, [this](bool on) {
-        tell(on ? tr("The arrow keys move the card's picture (Shift: 8 pixels at a time).")
-                : tr("The arrow keys move in the text again."));
+    move_mode_->setStatusTip(tr("The mouse and the arrow keys move the card's picture or object"));
+    card_view* view = window_->card();
+    connect(move_mode_, &QAction::toggled, this, [this, view](bool on) {
+        view->set_picture_movable(on);
+        tell(on ? tr("Drag the card's picture with the mouse, or move it with the arrow keys (Shift: 8 pixels at a "
+                     "time).")
+                : tr("The mouse and the arrow keys work in the text again."));
     });
-    window_->card()->text_edit()->installEventFilter(this);
+    view->text_edit()->installEventFilter(this);
+    connect(view, &card_view::picture_dragged, this, [this, view](QPoint delta) {
+        QPoint to, from;
+        if (moved_place(delta.x(), delta.y(), &to, &from)) view->preview_picture_at(to);
+    });
+    connect(view, &card_view::picture_dropped, this, [this](QPoint delta) { drag_by(delta.x(), delta.y()); });
     connect(edit, &QMenu::aboutToShow, this, &picture_actions::update_actions);
 }
 
@@ -52,7 +61,8 @@ void picture_actions::update_actions() {
     copy_->setEnabled(has);
     save_->setEnabled(has);
     delete_->setEnabled(has);
-    move_mode_->setEnabled(window_->model()->kind() == cardfile_kind::mgc);
+    const cardfile_kind kind = window_->model()->kind();
+    move_mode_->setEnabled(kind == cardfile_kind::mgc || kind == cardfile_kind::rrg);
 }
 
 QImage picture_actions::current_picture() const {
@@ -184,27 +194,46 @@ bool picture_actions::remove() {
     return true;
 }
 
-bool picture_actions::move_by(int dx, int dy) {
+bool picture_actions::moved_place(int dx, int dy, QPoint* to, QPoint* from) const {
     const int row = window_->current_row();
-    card_model* model = window_->model();
-    if (row < 0 || model->kind() != cardfile_kind::mgc) return false;
+    const card_model* model = window_->model();
+    if (row < 0 || (model->kind() != cardfile_kind::mgc && model->kind() != cardfile_kind::rrg)) return false;
     const document_card& card = model->document().card(size_t(row));
     card_picture_place place;
     if (!card_picture_of(model->kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(),
                          &place))
         return false;
+    // The card is 40 characters by 11 lines of the characters that the
+    // picture was placed among (MGC: always those of the system font).
+    const int char_width = place.char_width > 0 ? place.char_width : 8;
+    const int char_height = place.char_height > 0 ? place.char_height : 16;
+    const int card_width = MGC_CARD_WIDTH / 8 * char_width, card_height = MGC_CARD_HEIGHT / 16 * char_height;
     // A picture that another program placed past the card's edge does not
     // jump back; it only cannot move further out.
-    const int x = std::clamp(place.left + dx, 0, std::max(MGC_CARD_WIDTH - int(place.width), place.left));
-    const int y = std::clamp(place.top + dy, 0, std::max(MGC_CARD_HEIGHT - int(place.height), place.top));
-    if (x == place.left && y == place.top) {
+    const auto kept = [](int at, int by, int room) { return std::clamp(at + by, std::min(0, at), std::max(room, at)); };
+    *from = QPoint(place.left, place.top);
+    *to = QPoint(kept(place.left, dx, card_width - (place.right - place.left)),
+                 kept(place.top, dy, card_height - (place.bottom - place.top)));
+    return true;
+}
+
+bool picture_actions::move(int dx, int dy, bool by_keys) {
+    QPoint to, from;
+    if (!moved_place(dx, dy, &to, &from)) return false;
+    if (to == from) {
         tell(tr("The picture is at the edge of the card."));
         return false;
     }
-    window_->undo_stack()->push(new move_picture_command(model, card.id, x, y));
-    tell(tr("The picture is at %1, %2.").arg(x).arg(y));
+    card_model* model = window_->model();
+    window_->undo_stack()->push(
+        new move_picture_command(model, model->id_of(window_->current_row()), to.x(), to.y(), by_keys));
+    tell(tr("The picture is at %1, %2.").arg(to.x()).arg(to.y()));
     return true;
 }
+
+bool picture_actions::move_by(int dx, int dy) { return move(dx, dy, true); }
+
+bool picture_actions::drag_by(int dx, int dy) { return move(dx, dy, false); }
 
 bool picture_actions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && move_mode_->isChecked()) {

@@ -23,10 +23,15 @@ public:
     bool copy();
     bool save_png(const QString& path);
     bool remove();
-    // Moves the current MGC card's picture by dx, dy pixels, kept within the
-    // card; false when there is no picture to move or it is already at that
-    // edge. The arrow keys do it while Move Picture is on (Shift: 8 pixels).
+    // Moves the current card's picture (an MGC picture, an RRG object) by
+    // dx, dy pixels of its place, kept within the card; false when there is
+    // no picture to move or it is already at that edge. The arrow keys do it
+    // while Move Picture is on (Shift: 8 pixels), each run of them one step
+    // to undo.
     bool move_by(int dx, int dy);
+    // The same for a drag with the mouse, which is one step to undo of its
+    // own.
+    bool drag_by(int dx, int dy);
     QAction* move_mode() const { return move_mode_; }
     // What the current card's picture looks like, black on white; null when
     // the card has none that is drawn.
@@ -38,6 +43,10 @@ protected:
 
 private:
     bool insert_image(const QImage& image, const QString& where);
+    bool move(int dx, int dy, bool by_keys);
+    // Where the current card's picture goes when moved by dx, dy; false when
+    // the card has no picture that moves.
+    bool moved_place(int dx, int dy, QPoint* to, QPoint* from) const;
     void insert_dialog();
     void save_dialog();
     void tell(const QString& message) const;

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "bytes/little_endian.h"
+#include "cards/card_object.h"
 #include "viewer/card_model.h"
 
 set_picture_command::set_picture_command(card_model* model, uint64_t id, std::string object, const QString& name,
@@ -34,21 +34,17 @@ void set_picture_command::undo() {
     model_->show(row);
 }
 
-namespace {
-// Where an MGC picture's place lies in the bytes before the text: after the
-// picture size, width and height.
-constexpr size_t PLACE_FIELD = 6;
-}  // namespace
-
-move_picture_command::move_picture_command(card_model* model, uint64_t id, int x, int y)
-    : model_(model), card_id_(id), x_(x), y_(y) {
-    setText(QCoreApplication::translate("card_commands", "Move Picture"));
+move_picture_command::move_picture_command(card_model* model, uint64_t id, int x, int y, bool by_keys)
+    : model_(model), card_id_(id), x_(x), y_(y), by_keys_(by_keys) {
+    setText(model->kind() == cardfile_kind::rrg ? QCoreApplication::translate("card_commands", "Move Object")
+                                                : QCoreApplication::translate("card_commands", "Move Picture"));
     const int row = model_->row_of(id);
     if (row >= 0) {
         const std::string& o = model_->document().card(size_t(row)).object;
-        if (o.size() >= PLACE_FIELD + 4) {
-            old_x_ = le16(o.data() + PLACE_FIELD);
-            old_y_ = le16(o.data() + PLACE_FIELD + 2);
+        card_picture_place at;
+        if (card_picture_of(model_->kind(), reinterpret_cast<const uint8_t*>(o.data()), o.size(), &at)) {
+            old_x_ = at.left;
+            old_y_ = at.top;
         }
     }
 }
@@ -57,9 +53,7 @@ void move_picture_command::place(int x, int y) {
     const int row = model_->row_of(card_id_);
     if (row < 0) return;
     document_card card = model_->document().card(size_t(row));
-    if (card.object.size() < PLACE_FIELD + 4) return;
-    put_le16(card.object.data() + PLACE_FIELD, uint16_t(x));
-    put_le16(card.object.data() + PLACE_FIELD + 2, uint16_t(y));
+    if (!place_card_picture(model_->kind(), card.object, x, y)) return;
     model_->replace_card(row, std::move(card));
     model_->show(row);
 }
@@ -69,7 +63,7 @@ void move_picture_command::undo() { place(old_x_, old_y_); }
 
 bool move_picture_command::mergeWith(const QUndoCommand* other) {
     const auto* move = static_cast<const move_picture_command*>(other);
-    if (move->card_id_ != card_id_) return false;
+    if (!by_keys_ || !move->by_keys_ || move->card_id_ != card_id_) return false;
     x_ = move->x_;
     y_ = move->y_;
     return true;

@@ -29,11 +29,15 @@ private:
     bool old_added_ = false;
 };
 
-// An MGC card's picture moved on the card; consecutive moves of one card's
-// picture make one command, so that one Undo puts it back where it was.
+// A card's picture moved on the card: an MGC picture, or an RRG card's
+// object. Consecutive moves of one card's picture by the arrow keys make one
+// command, so that one Undo puts it back where it was; a drag with the mouse
+// is one command of its own.
 class move_picture_command : public QUndoCommand {
 public:
-    move_picture_command(card_model* model, uint64_t id, int x, int y);
+    // x, y: the picture's new top-left corner, in the pixels of its place
+    // (cards/card_object.h).
+    move_picture_command(card_model* model, uint64_t id, int x, int y, bool by_keys = true);
     void redo() override;
     void undo() override;
     int id() const override { return 2; }
@@ -44,5 +48,6 @@ private:
     card_model* model_;
     uint64_t card_id_;
     int x_, y_;
+    bool by_keys_;
     int old_x_ = 0, old_y_ = 0;
 };
