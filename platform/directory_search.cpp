@@ -5,9 +5,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
+
+#include "platform/work_crew.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -65,25 +68,46 @@ int open_directory_fd(const std::string& path) {
     return fd;
 }
 
-// The one entry of a directory for a name, or false when it is none that the
-// search gives.
-bool make_entry(int dir_fd, const char* name, unsigned attrib, dos_entry* entry) {
+// What the stat of one listed name found.
+struct stated {
+    bool found = false;  // false: gone since it was listed
+    mode_t mode = 0;
+    off_t size = 0;
+    time_t modified = 0;
+};
+
+stated stat_entry(int dir_fd, const char* name) {
     struct stat st;
-    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;  // gone since it was listed
-    if (S_ISDIR(st.st_mode)) {
+    stated out;
+    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return out;
+    out.found = true;
+    out.mode = st.st_mode;
+    out.size = st.st_size;
+    out.modified = st.st_mtim.tv_sec;
+    return out;
+}
+
+// The entry of a listed name from its stat, or false when it is none that
+// the search gives.
+bool make_entry(const stated& st, unsigned attrib, dos_entry* entry) {
+    if (!st.found) return false;
+    if (S_ISDIR(st.mode)) {
         if ((attrib & A_SUBDIR) == 0) return false;
         entry->attrib = A_SUBDIR;
-    } else if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
+    } else if (S_ISREG(st.mode) || S_ISLNK(st.mode)) {
         entry->attrib = A_ARCH;
-        if ((st.st_mode & S_IWUSR) == 0 && !S_ISLNK(st.st_mode)) entry->attrib |= A_RDONLY;
+        if ((st.mode & S_IWUSR) == 0 && !S_ISLNK(st.mode)) entry->attrib |= A_RDONLY;
     } else {
         return false;  // a device, pipe or socket
     }
-    dos_pack_time(st.st_mtim.tv_sec, &entry->wr_date, &entry->wr_time);
-    entry->size = uint64_t(st.st_size);
-    entry->name = name;
+    dos_pack_time(st.modified, &entry->wr_date, &entry->wr_time);
+    entry->size = uint64_t(st.size);
     return true;
 }
+
+// A directory of fewer entries is stated by the caller's thread alone: a
+// crew's hand-over costs more than a few stats.
+constexpr size_t crew_entries = 32;
 
 void give(find_t* info) {
     static_cast<dos_entry&>(*info) = std::move(info->entries[info->next]);
@@ -91,9 +115,12 @@ void give(find_t* info) {
 }
 
 // Every entry of an open directory that the search gives, in the byte order
-// of their names. The descriptor stays open and is the caller's. 0, or the
-// errno value of a directory that cannot be read.
-unsigned read_entries(int fd, unsigned attrib, std::vector<dos_entry>* entries) {
+// of their names, appended to entries. The names are listed first, then
+// stated, by the crew that crew gives when the directory is large. The
+// descriptor stays open and is the caller's. 0, or the errno value of a
+// directory that cannot be read.
+using crew_source = std::function<work_crew*()>;
+unsigned read_entries(int fd, unsigned attrib, std::vector<dos_entry>* entries, const crew_source& crew = {}) {
     int own = dup(fd);
     if (own < 0) return unsigned(errno);
     DIR* dir = fdopendir(own);
@@ -102,15 +129,33 @@ unsigned read_entries(int fd, unsigned attrib, std::vector<dos_entry>* entries) 
         close(own);
         return reason;
     }
+    const size_t first = entries->size();
     errno = 0;
     while (const dirent* d = readdir(dir)) {
         if (d->d_name[0] == '.') continue;
-        dos_entry entry;
-        if (make_entry(fd, d->d_name, attrib, &entry)) entries->push_back(std::move(entry));
+        entries->emplace_back().name = d->d_name;
         errno = 0;
     }
     closedir(dir);
-    std::sort(entries->begin(), entries->end(), [](const dos_entry& a, const dos_entry& b) { return a.name < b.name; });
+    const size_t count = entries->size() - first;
+    std::vector<stated> stats(count);
+    auto stat_one = [&](size_t k) { stats[k] = stat_entry(fd, (*entries)[first + k].name.c_str()); };
+    work_crew* helpers = count >= crew_entries && crew ? crew() : nullptr;
+    if (helpers != nullptr) {
+        helpers->run(count, stat_one);
+    } else {
+        for (size_t k = 0; k < count; ++k) stat_one(k);
+    }
+    size_t kept = first;
+    for (size_t k = 0; k < count; ++k) {
+        dos_entry& entry = (*entries)[first + k];
+        if (!make_entry(stats[k], attrib, &entry)) continue;
+        if (kept != first + k) (*entries)[kept] = std::move(entry);
+        ++kept;
+    }
+    entries->resize(kept);
+    std::sort(entries->begin() + std::ptrdiff_t(first), entries->end(),
+              [](const dos_entry& a, const dos_entry& b) { return a.name < b.name; });
     return 0;
 }
 
@@ -235,6 +280,18 @@ struct directory_walk::state {
     // Entry lists of levels left, emptied but with their room: the next
     // directories listed take them instead of growing new ones.
     std::vector<std::vector<dos_entry>> spare;
+    // The threads that state the entries of large directories, started at
+    // the first one, so that a walk of a few small ones starts none.
+    std::unique_ptr<work_crew> crew;
+    bool crew_tried = false;
+
+    work_crew* crew_now() {
+        if (crew_tried) return crew.get();
+        crew_tried = true;
+        const unsigned helpers = work_crew::helpers_for_machine(max_helpers);
+        if (helpers > 0) crew = std::make_unique<work_crew>(helpers);
+        return crew.get();
+    }
 
     // Whether the directory open on fd, on that device, is a pseudo file
     // system; each device is asked about once.
@@ -275,7 +332,7 @@ struct directory_walk::state {
         fresh.fd = fd;
         fresh.device = self.st_dev;
         fresh.inode = self.st_ino;
-        unsigned result = read_entries(fd, attrib, &fresh.entries);
+        unsigned result = read_entries(fd, attrib, &fresh.entries, [this] { return crew_now(); });
         if (result != 0) {
             close(fd);
             return result;
@@ -296,6 +353,7 @@ struct directory_walk::state {
     }
 
     static constexpr size_t max_open = 64;
+    static constexpr unsigned max_helpers = 3;
 };
 
 namespace {

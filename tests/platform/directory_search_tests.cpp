@@ -218,4 +218,45 @@ TEST_F(tree, one_walk_searches_a_directory_once_whatever_path_reaches_it) {
     umount2(at("a/again").c_str(), MNT_DETACH);
 }
 
+// A directory large enough that the walk states its entries on several
+// threads gives what the search of that one directory gives, entry for
+// entry: files of every size and mode, links, directories, pipes and
+// sockets mixed among hundreds of names.
+TEST_F(tree, a_large_directory_walks_as_its_own_search_lists_it) {
+    for (int k = 0; k < 400; ++k) {
+        const std::string name = at("big/n" + std::to_string((k * 7919) % 1000));
+        switch (k % 8) {
+        case 0: ASSERT_TRUE(file_tree::make_dir(name)); break;
+        case 1: ASSERT_TRUE(file_tree::make_symlink(name, "nowhere" + std::string(size_t(k % 13), 'x'))); break;
+        case 2: ASSERT_TRUE(file_tree::make_fifo(name)); break;
+        case 3:
+            ASSERT_TRUE(file_tree::make_file(name, "x"));
+            ASSERT_EQ(chmod(name.c_str(), 0444), 0);
+            break;
+        default: ASSERT_TRUE(file_tree::make_file(name, std::string(size_t(k), 'b'), "1999-12-31 23:59:58")); break;
+        }
+    }
+    ASSERT_TRUE(file_tree::make_file(at("big/.hidden"), "x"));
+    find_t info;
+    std::vector<dos_entry> searched;
+    for (unsigned r = dos_findfirst((root + "/big/*.*").c_str(), A_SUBDIR, &info); r == 0; r = dos_findnext(&info))
+        searched.push_back(info);
+    ASSERT_EQ(searched.size(), 350u);  // neither the pipes nor the hidden file
+
+    directory_walk walk(A_SUBDIR);
+    ASSERT_EQ(walk.open_root(at("big")), 0u);
+    size_t k = 0;
+    for (const dos_entry* entry = walk.next(); entry != nullptr; entry = walk.next(), ++k) {
+        ASSERT_LT(k, searched.size());
+        EXPECT_EQ(entry->name, searched[k].name);
+        EXPECT_EQ(entry->attrib, searched[k].attrib) << entry->name;
+        EXPECT_EQ(entry->size, searched[k].size) << entry->name;
+        EXPECT_EQ(entry->wr_date, searched[k].wr_date) << entry->name;
+        EXPECT_EQ(entry->wr_time, searched[k].wr_time) << entry->name;
+    }
+    EXPECT_EQ(k, searched.size());
+    EXPECT_TRUE(std::is_sorted(searched.begin(), searched.end(),
+                               [](const dos_entry& a, const dos_entry& b) { return a.name < b.name; }));
+}
+
 }  // namespace
