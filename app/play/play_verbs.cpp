@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QStyle>
@@ -259,13 +258,7 @@ void add_status_and_help_verbs(script_player* player) {
         QApplication::setActiveWindow(help);
         for (int i = 0; i < keys.count(); ++i) {
             QWidget* target = help->focusWidget() != nullptr ? help->focusWidget() : help;
-            Qt::Key key = keys[i].key();
-            Qt::KeyboardModifiers modifiers = keys[i].keyboardModifiers();
-            if (qt_sendShortcutOverrideEvent(target, 0, key, modifiers, QString(), false, 1)) continue;
-            QKeyEvent press(QEvent::KeyPress, key, modifiers);
-            QApplication::sendEvent(target, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-            QApplication::sendEvent(target, &release);
+            send_system_key(target, keys[i].key(), keys[i].keyboardModifiers());
         }
         // A button's mnemonic presses it and lets it go a moment later, as
         // the user sees it; the click comes with the release.

@@ -2,17 +2,17 @@
 // their header, texts in double quotes with C escapes.
 #include "app/play/script_steps.h"
 
+#include "app/play/script_verb_functions.h"
+#include "app/play/script_verbs.h"
+
 #include <cctype>
 #include <cstdlib>
+#include <span>
 #include <sstream>
+#include <string_view>
 
 namespace script {
 namespace {
-
-struct token {
-    std::string text;
-    bool quoted = false;
-};
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -110,156 +110,10 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-// The steps inside a dialog block.
-bool parse_dialog_step(const std::vector<token>& t, step* s, std::string* why) {
-    const std::string& v = t[0].text;
-    int n = 0;
-    if ((v == "press" || v == "click") && t.size() == 2 && to_int(t[1], &s->control)) {
-        s->kind = v == "press" ? verb::press : verb::click;
-        return true;
-    }
-    if (v == "type" && t.size() == 3 && to_int(t[1], &s->control) && t[2].quoted) {
-        s->kind = verb::type;
-        s->texts = {t[2].text};
-        return true;
-    }
-    if (v == "select" && t.size() == 3 && to_int(t[1], &s->control) && to_int(t[2], &s->number)) {
-        s->kind = verb::select;
-        return true;
-    }
-    if (v == "close" && t.size() == 1) {
-        s->kind = verb::close;
-        return true;
-    }
-    if (v == "key" && t.size() == 2 && t[1].quoted) {
-        s->kind = verb::dialog_key;
-        s->texts = {t[1].text};
-        return true;
-    }
-    if (v == "expect" && t.size() >= 3 && to_int(t[1], &s->control)) {
-        const std::string& what = t[2].text;
-        if (what == "text" && t.size() == 4 && t[3].quoted) {
-            s->kind = verb::expect_text;
-            s->texts = {t[3].text};
-            return true;
-        }
-        if ((what == "checked" || what == "enabled" || what == "focused") && t.size() == 4 && to_flag(t[3], &n)) {
-            s->kind = what == "checked"   ? verb::expect_checked
-                      : what == "enabled" ? verb::expect_enabled
-                                          : verb::expect_focused;
-            s->number = n;
-            return true;
-        }
-        if (what == "items") {
-            s->kind = verb::expect_items;
-            for (std::size_t i = 3; i < t.size(); ++i) {
-                if (!t[i].quoted) break;
-                s->texts.push_back(t[i].text);
-            }
-            if (s->texts.size() == t.size() - 3) return true;
-        }
-    }
-    *why =
-        "not a dialog step (press N, click N, type N \"TEXT\", select N K, close, key \"KEYS\", expect N "
-        "text|checked|enabled|focused|items ...)";
-    return false;
-}
-
 bool all_quoted(const std::vector<token>& t, std::size_t from) {
     for (std::size_t i = from; i < t.size(); ++i)
         if (!t[i].quoted) return false;
     return true;
-}
-
-// What one of the top-level parsers made of a line: not its step, its
-// step, or its step with words that are wrong (why says how).
-enum class parsed { other, step, wrong };
-
-// dialog N, command N, menu "MENU" "ITEM" ..., key "KEYS"
-parsed parse_window_step(const std::vector<token>& t, step* s, std::string*) {
-    const std::string& v = t[0].text;
-    int n = 0;
-    if (v == "dialog" && t.size() == 2 && to_int(t[1], &n)) {
-        s->kind = verb::dialog;
-        s->dialog = static_cast<int16_t>(n);
-        return parsed::step;
-    }
-    if (v == "command" && t.size() == 2 && to_int(t[1], &n)) {
-        s->kind = verb::command;
-        s->number = n;
-        return parsed::step;
-    }
-    if (v == "menu" && t.size() >= 2 && all_quoted(t, 1)) {
-        s->kind = verb::menu;
-        for (std::size_t i = 1; i < t.size(); ++i) s->texts.push_back(t[i].text);
-        return parsed::step;
-    }
-    if (v == "key" && t.size() == 2 && t[1].quoted) {
-        s->kind = verb::key;
-        s->texts = {t[1].text};
-        return parsed::step;
-    }
-    return parsed::other;
-}
-
-// open|save|folder "PROMPT" PATH|cancel, and save "PROMPT" proposed PATH:
-// the dialog proposes PATH, and the user takes it.
-parsed parse_file_dialog_step(const std::vector<token>& t, step* s, std::string*) {
-    const std::string& v = t[0].text;
-    if ((v == "open" || v == "save" || v == "folder") && t.size() == 3 && t[1].quoted) {
-        s->kind = v == "open" ? verb::open_file : v == "save" ? verb::save_file : verb::open_folder;
-        s->texts = {t[1].text};
-        s->cancel = !t[2].quoted && t[2].text == "cancel";
-        if (!s->cancel) s->path = t[2].text;
-        return parsed::step;
-    }
-    if (v == "save" && t.size() == 4 && t[1].quoted && !t[2].quoted && t[2].text == "proposed") {
-        s->kind = verb::save_file;
-        s->texts = {t[1].text};
-        s->flag = true;
-        s->path = t[3].text;
-        return parsed::step;
-    }
-    return parsed::other;
-}
-
-// The answers to the program's questions and messages: confirm, prompt, error.
-parsed parse_answer_step(const std::vector<token>& t, step* s, std::string*) {
-    const std::string& v = t[0].text;
-    if (v == "confirm" && t.size() == 3 && t[1].quoted && (t[2].text == "yes" || t[2].text == "no")) {
-        s->kind = verb::confirm;
-        s->texts = {t[1].text};
-        s->flag = t[2].text == "yes";
-        return parsed::step;
-    }
-    if (v == "prompt" && t.size() >= 3 && t[1].quoted) {
-        if (t.size() == 3 && !t[2].quoted && t[2].text == "cancel") {
-            s->kind = verb::prompt;
-            s->texts = {t[1].text};
-            return parsed::step;
-        }
-        if (t.size() == 4 && t[2].text == "answer" && t[3].quoted) {
-            s->kind = verb::prompt;
-            s->texts = {t[1].text, t[3].text};
-            s->flag = true;
-            return parsed::step;
-        }
-    }
-    if (v == "error" && t.size() == 2 && t[1].quoted) {
-        s->kind = verb::error;
-        s->texts = {t[1].text};
-        return parsed::step;
-    }
-    return parsed::other;
-}
-
-// clipboard set|expect "TEXT"
-parsed parse_clipboard_step(const std::vector<token>& t, step* s, std::string*) {
-    if (t[0].text != "clipboard" || t.size() != 3 || !t[2].quoted || (t[1].text != "set" && t[1].text != "expect"))
-        return parsed::other;
-    s->kind = t[1].text == "set" ? verb::clipboard_set : verb::clipboard_expect;
-    s->texts = {t[2].text};
-    return parsed::step;
 }
 
 // The bytes of hex digits, which may stand in several words.
@@ -281,94 +135,100 @@ parsed hex_bytes(const std::vector<token>& t, std::size_t from, std::string* byt
     return parsed::step;
 }
 
-// expect file PATH missing|same-as PATH|bytes HEX
-parsed parse_expect_file_step(const std::vector<token>& t, step* s, std::string* why) {
-    if (t[0].text != "expect" || t.size() < 4 || t[1].text != "file") return parsed::other;
-    if (t[3].text == "missing" && t.size() == 4) {
-        s->kind = verb::expect_file_missing;
-        s->path = t[2].text;
-        return parsed::step;
-    }
-    if (t[3].text == "same-as" && t.size() == 5) {
-        s->kind = verb::expect_file_same;
-        s->path = t[2].text;
-        s->texts = {t[4].text};
-        return parsed::step;
-    }
-    if (t[3].text == "bytes") {
-        std::string bytes;
-        const parsed got = hex_bytes(t, 4, &bytes, why);
-        if (got != parsed::step) return got;
-        s->kind = verb::expect_file_bytes;
-        s->path = t[2].text;
-        s->texts = {bytes};
-        return parsed::step;
-    }
-    return parsed::other;
-}
-
-// expect menu "MENU" "ITEM" ... enabled 0|1
-parsed parse_expect_menu_step(const std::vector<token>& t, step* s, std::string* why) {
+// expect N WHAT 0|1, for the control states checked, enabled and focused.
+parsed parse_expect_state(const std::vector<token>& t, const char* what, step* s) {
     int n = 0;
-    if (t[0].text != "expect" || t.size() < 5 || t[1].text != "menu" || t[t.size() - 2].text != "enabled" ||
-        !to_flag(t.back(), &n))
-        return parsed::other;
-    std::vector<std::string> texts;
-    for (std::size_t i = 2; i + 2 < t.size(); ++i) {
-        if (!t[i].quoted) {
-            *why = "menu texts must be quoted";
-            return parsed::wrong;
-        }
-        texts.push_back(t[i].text);
-    }
-    s->kind = verb::expect_menu_enabled;
+    if (t.size() != 4 || !to_int(t[1], &s->control) || t[2].text != what || !to_flag(t[3], &n)) return parsed::other;
     s->number = n;
-    s->texts = std::move(texts);
     return parsed::step;
 }
 
-// snapshot FILE.png
-parsed parse_snapshot_step(const std::vector<token>& t, step* s, std::string*) {
-    if (t[0].text != "snapshot" || t.size() != 2) return parsed::other;
-    s->kind = verb::snapshot;
-    s->path = t[1].text;
-    return parsed::step;
-}
-
-// The toolkit's own top-level steps, each kind in a parser of its own.
-using top_step_parser = parsed (*)(const std::vector<token>& t, step* s, std::string* why);
-constexpr top_step_parser top_step_parsers[] = {
-    parse_window_step,      parse_file_dialog_step, parse_answer_step,   parse_clipboard_step,
-    parse_expect_file_step, parse_expect_menu_step, parse_snapshot_step,
-};
-
-bool parse_top_step(const std::vector<token>& t, step* s, std::string* why) {
-    for (top_step_parser parse : top_step_parsers) {
-        const parsed got = parse(t, s, why);
-        if (got != parsed::other) return got == parsed::step;
+// The words of a verb, split at blanks.
+std::vector<std::string_view> words_of(std::string_view words) {
+    std::vector<std::string_view> parts;
+    for (std::size_t i = 0; i < words.size();) {
+        if (is_space(words[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < words.size() && !is_space(words[end])) ++end;
+        parts.push_back(words.substr(i, end - i));
+        i = end;
     }
-    *why = "unknown step";
+    return parts;
+}
+
+// The toolkit's own verbs are named by their words, quoted or not, as the
+// parser has always taken them.
+bool begins_with_words(const std::vector<token>& t, std::string_view words) {
+    const std::vector<std::string_view> parts = words_of(words);
+    if (parts.size() > t.size()) return false;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (t[i].text != parts[i]) return false;
+    return true;
+}
+
+// The first verb of the table that stands in that place, begins the line
+// and takes its arguments; a verb that takes the line but finds its
+// arguments wrong ends the search with its reason.
+bool parse_table_step(const std::vector<token>& t, place where, step* s, std::string* why) {
+    const std::span<const verb_entry> table = verb_table();
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        const verb_entry& v = table[row];
+        if (v.where != where || v.parse == nullptr || !begins_with_words(t, v.words)) continue;
+        step candidate = *s;
+        const parsed got = v.parse(t, &candidate, why);
+        if (got == parsed::other) continue;
+        if (got == parsed::wrong) return false;
+        candidate.kind = static_cast<uint16_t>(row);
+        *s = std::move(candidate);
+        return true;
+    }
     return false;
 }
 
-// The longest custom verb whose words begin the line.
+// What a dialog block takes, from the table, for the message on a line it
+// does not.
+std::string dialog_steps_list() {
+    std::string list;
+    for (const verb_entry& v : verb_table()) {
+        if (v.where != place::in_dialog) continue;
+        if (!list.empty()) list += ", ";
+        list += v.words;
+        if (!v.arguments.empty()) list += " " + std::string(v.arguments);
+    }
+    return list;
+}
+
+bool parse_dialog_step(const std::vector<token>& t, step* s, std::string* why) {
+    if (parse_table_step(t, place::in_dialog, s, why)) return true;
+    if (why->empty()) *why = "not a dialog step (" + dialog_steps_list() + ")";
+    return false;
+}
+
+bool parse_top_step(const std::vector<token>& t, step* s, std::string* why) {
+    if (parse_table_step(t, place::top, s, why)) return true;
+    if (why->empty()) *why = "unknown step";
+    return false;
+}
+
+// The row of the program's own verbs.
+uint16_t program_verb_row() {
+    const std::span<const verb_entry> table = verb_table();
+    for (std::size_t row = 0; row < table.size(); ++row)
+        if (table[row].where == place::program) return static_cast<uint16_t>(row);
+    return 0;
+}
+
+// The longest custom verb whose words begin the line; its words must be
+// bare, not quoted.
 bool match_custom(const std::vector<token>& t, const std::vector<std::string>& custom_verbs, step* s) {
     std::size_t best_words = 0;
-    std::vector<std::string> parts;
     for (const std::string& words : custom_verbs) {
-        // The verb's words, split at blanks; a verb is a few short words, so
-        // this is done for each line rather than kept.
-        parts.clear();
-        for (std::size_t i = 0; i < words.size();) {
-            if (is_space(words[i])) {
-                ++i;
-                continue;
-            }
-            std::size_t end = i;
-            while (end < words.size() && !is_space(words[end])) ++end;
-            parts.push_back(words.substr(i, end - i));
-            i = end;
-        }
+        // A verb is a few short words, so they are split for each line
+        // rather than kept.
+        const std::vector<std::string_view> parts = words_of(words);
         if (parts.empty() || parts.size() > t.size() || parts.size() <= best_words) continue;
         bool match = true;
         for (std::size_t i = 0; i < parts.size() && match; ++i) match = !t[i].quoted && t[i].text == parts[i];
@@ -377,7 +237,7 @@ bool match_custom(const std::vector<token>& t, const std::vector<std::string>& c
         s->custom = words;
     }
     if (best_words == 0) return false;
-    s->kind = verb::custom;
+    s->kind = program_verb_row();
     s->texts.clear();
     for (std::size_t i = best_words; i < t.size(); ++i) s->texts.push_back(t[i].text);
     return true;
@@ -385,48 +245,162 @@ bool match_custom(const std::vector<token>& t, const std::vector<std::string>& c
 
 }  // namespace
 
-bool needs_window(verb kind) {
-    switch (kind) {
-    case verb::dialog:
-    case verb::press:
-    case verb::click:
-    case verb::type:
-    case verb::select:
-    case verb::close:
-    case verb::expect_text:
-    case verb::expect_checked:
-    case verb::expect_enabled:
-    case verb::expect_items:
-    case verb::open_file:
-    case verb::save_file:
-    case verb::open_folder:
-    case verb::confirm:
-    case verb::prompt:
-    case verb::error:
-    case verb::dialog_key:
-    case verb::expect_focused: return true;
-    default: return false;
-    }
+// ---- Each verb's parse function, named in the verb table -------------------
+
+parsed parse_control(const std::vector<token>& t, step* s, std::string*) {
+    return t.size() == 2 && to_int(t[1], &s->control) ? parsed::step : parsed::other;
 }
 
-bool may_change_windows(verb kind) {
-    switch (kind) {
-    case verb::press:
-    case verb::click:
-    case verb::close:
-    case verb::dialog_key:
-    case verb::open_file:
-    case verb::save_file:
-    case verb::open_folder:
-    case verb::confirm:
-    case verb::prompt:
-    case verb::error:
-    case verb::command:
-    case verb::menu:
-    case verb::key:
-    case verb::custom: return true;
-    default: return false;
+parsed parse_type(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() != 3 || !to_int(t[1], &s->control) || !t[2].quoted) return parsed::other;
+    s->texts = {t[2].text};
+    return parsed::step;
+}
+
+parsed parse_select(const std::vector<token>& t, step* s, std::string*) {
+    return t.size() == 3 && to_int(t[1], &s->control) && to_int(t[2], &s->number) ? parsed::step : parsed::other;
+}
+
+parsed parse_bare(const std::vector<token>& t, step*, std::string*) {
+    return t.size() == 1 ? parsed::step : parsed::other;
+}
+
+parsed parse_one_text(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() != 2 || !t[1].quoted) return parsed::other;
+    s->texts = {t[1].text};
+    return parsed::step;
+}
+
+parsed parse_expect_text(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() != 4 || !to_int(t[1], &s->control) || t[2].text != "text" || !t[3].quoted) return parsed::other;
+    s->texts = {t[3].text};
+    return parsed::step;
+}
+
+parsed parse_expect_checked(const std::vector<token>& t, step* s, std::string*) {
+    return parse_expect_state(t, "checked", s);
+}
+
+parsed parse_expect_enabled(const std::vector<token>& t, step* s, std::string*) {
+    return parse_expect_state(t, "enabled", s);
+}
+
+parsed parse_expect_focused(const std::vector<token>& t, step* s, std::string*) {
+    return parse_expect_state(t, "focused", s);
+}
+
+parsed parse_expect_items(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() < 3 || !to_int(t[1], &s->control) || t[2].text != "items" || !all_quoted(t, 3)) return parsed::other;
+    for (std::size_t i = 3; i < t.size(); ++i) s->texts.push_back(t[i].text);
+    return parsed::step;
+}
+
+parsed parse_dialog(const std::vector<token>& t, step* s, std::string*) {
+    int n = 0;
+    if (t.size() != 2 || !to_int(t[1], &n)) return parsed::other;
+    s->dialog = static_cast<int16_t>(n);
+    return parsed::step;
+}
+
+parsed parse_command(const std::vector<token>& t, step* s, std::string*) {
+    return t.size() == 2 && to_int(t[1], &s->number) ? parsed::step : parsed::other;
+}
+
+parsed parse_menu(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() < 2 || !all_quoted(t, 1)) return parsed::other;
+    for (std::size_t i = 1; i < t.size(); ++i) s->texts.push_back(t[i].text);
+    return parsed::step;
+}
+
+// open|save|folder "PROMPT" PATH|cancel
+parsed parse_file_dialog(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() != 3 || !t[1].quoted) return parsed::other;
+    s->texts = {t[1].text};
+    s->cancel = !t[2].quoted && t[2].text == "cancel";
+    if (!s->cancel) s->path = t[2].text;
+    return parsed::step;
+}
+
+// save "PROMPT" proposed PATH: the dialog proposes PATH, and the user takes it.
+parsed parse_save_proposed(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() != 4 || !t[1].quoted || t[2].quoted || t[2].text != "proposed") return parsed::other;
+    s->texts = {t[1].text};
+    s->flag = true;
+    s->path = t[3].text;
+    return parsed::step;
+}
+
+parsed parse_confirm(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() != 3 || !t[1].quoted || (t[2].text != "yes" && t[2].text != "no")) return parsed::other;
+    s->texts = {t[1].text};
+    s->flag = t[2].text == "yes";
+    return parsed::step;
+}
+
+parsed parse_prompt_cancel(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() != 3 || !t[1].quoted || t[2].quoted || t[2].text != "cancel") return parsed::other;
+    s->texts = {t[1].text};
+    return parsed::step;
+}
+
+parsed parse_prompt_answer(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() != 4 || !t[1].quoted || t[2].text != "answer" || !t[3].quoted) return parsed::other;
+    s->texts = {t[1].text, t[3].text};
+    s->flag = true;
+    return parsed::step;
+}
+
+// clipboard set|expect "TEXT"
+parsed parse_clipboard(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() != 3 || !t[2].quoted) return parsed::other;
+    s->texts = {t[2].text};
+    return parsed::step;
+}
+
+parsed parse_expect_file_bytes(const std::vector<token>& t, step* s, std::string* why) {
+    if (t.size() < 4 || t[3].text != "bytes") return parsed::other;
+    std::string bytes;
+    const parsed got = hex_bytes(t, 4, &bytes, why);
+    if (got != parsed::step) return got;
+    s->path = t[2].text;
+    s->texts = {bytes};
+    return parsed::step;
+}
+
+parsed parse_expect_file_same(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() != 5 || t[3].text != "same-as") return parsed::other;
+    s->path = t[2].text;
+    s->texts = {t[4].text};
+    return parsed::step;
+}
+
+parsed parse_expect_file_missing(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() != 4 || t[3].text != "missing") return parsed::other;
+    s->path = t[2].text;
+    return parsed::step;
+}
+
+// expect menu "MENU" "ITEM" ... enabled 0|1
+parsed parse_expect_menu(const std::vector<token>& t, step* s, std::string* why) {
+    int n = 0;
+    if (t.size() < 5 || t[t.size() - 2].text != "enabled" || !to_flag(t.back(), &n)) return parsed::other;
+    std::vector<std::string> texts;
+    for (std::size_t i = 2; i + 2 < t.size(); ++i) {
+        if (!t[i].quoted) {
+            *why = "menu texts must be quoted";
+            return parsed::wrong;
+        }
+        texts.push_back(t[i].text);
     }
+    s->number = n;
+    s->texts = std::move(texts);
+    return parsed::step;
+}
+
+parsed parse_snapshot(const std::vector<token>& t, step* s, std::string*) {
+    if (t.size() != 2) return parsed::other;
+    s->path = t[1].text;
+    return parsed::step;
 }
 
 bool parse_script(const std::string& text, const std::vector<std::string>& custom_verbs, std::vector<step>* steps,
@@ -460,7 +434,7 @@ bool parse_script(const std::string& text, const std::vector<std::string>& custo
             ok = parse_dialog_step(tokens, &s, &why);
         } else {
             ok = match_custom(tokens, custom_verbs, &s) || parse_top_step(tokens, &s, &why);
-            in_block = ok && s.kind == verb::dialog;
+            in_block = ok && has_trait(s, opens_block);
             if (in_block) block = s.dialog;
         }
         if (!ok) {

@@ -15,6 +15,9 @@
 //   open "PROMPT" PATH|cancel     answer the open-file dialog with that title
 //                                 (the file must exist)
 //   save "PROMPT" PATH|cancel     answer the save-file dialog with that title
+//   save "PROMPT" proposed PATH   take the name the save-file dialog proposes,
+//                                 which must be PATH
+//   folder "PROMPT" PATH|cancel   answer the folder dialog with that title
 //   confirm "TEXT" yes|no         answer the toolkit's question, as before a file
 //                                 is replaced: "NAME already exists.\nDo you want to replace it?"
 //   dialog ID                     a resource dialog on top, then its steps, indented:
@@ -40,7 +43,9 @@
 // a modeless dialog that a running command polls is closed from its frame,
 // and the task window is closed. When every step is played and nothing is
 // open, the player closes the task window.
-// Programs add their own top-level verbs with add_verb.
+// Programs add their own top-level verbs with add_verb. Every verb has its
+// row in one table (script_verbs.cpp), which the parser and the player both
+// go through.
 #pragma once
 
 #include <functional>
