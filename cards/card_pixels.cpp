@@ -4,142 +4,287 @@
 
 namespace {
 
-uint32_t u16_at(const std::string& s, size_t at) {
-    return static_cast<unsigned char>(s[at]) | static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8;
-}
+// A picture's bytes: every read is checked against them, so that a size or
+// offset taken from the file can never read outside.
+struct picture_bytes {
+    const std::string& s;
+    size_t at, size;
+    unsigned u8(uint64_t k) const { return k < size ? static_cast<unsigned char>(s[at + size_t(k)]) : 0; }
+    uint32_t u16(uint64_t k) const { return u8(k) | u8(k + 1) << 8; }
+    uint32_t u32(uint64_t k) const { return u16(k) | u16(k + 2) << 16; }
+    // Whether count bytes from from lie inside.
+    bool holds(uint64_t from, uint64_t count) const { return from <= size && count <= size - from; }
+};
 
-uint32_t u32_at(const std::string& s, size_t at) { return u16_at(s, at) | u16_at(s, at + 2) << 16; }
+constexpr uint32_t opaque(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
+constexpr uint32_t BLACK = 0xFF000000u, WHITE = 0xFFFFFFFFu, UNSET = 0;
 
-bool start(rgba_image* image, uint64_t width, uint64_t height) {
-    if (width == 0 || height == 0 || width * height > CARD_PIXELS_MAX) return false;
-    image->width = static_cast<uint32_t>(width);
-    image->height = static_cast<uint32_t>(height);
-    image->rgba.assign(static_cast<size_t>(width * height * 4), 255);
+// Makes the image of a picture of width x height pixels, each pixel(x, y)
+// as 0xAARRGGBB; sampled down to max_side when that is given (see the header).
+template <typename pixel_at>
+bool fill(rgba_image* image, uint64_t width, uint64_t height, uint32_t max_side, pixel_at pixel) {
+    if (width == 0 || height == 0) return false;
+    const uint64_t w = max_side ? std::min<uint64_t>(width, max_side) : width;
+    const uint64_t h = max_side ? std::min<uint64_t>(height, max_side) : height;
+    if (w * h > CARD_PIXELS_MAX) return false;
+    image->width = static_cast<uint32_t>(w);
+    image->height = static_cast<uint32_t>(h);
+    image->monochrome = false;
+    image->rgba.resize(size_t(w * h * 4));
+    uint8_t* p = image->rgba.data();
+    for (uint64_t y = 0; y < h; ++y) {
+        const uint64_t sy = y * height / h;
+        for (uint64_t x = 0; x < w; ++x, p += 4) {
+            const uint32_t c = pixel(x * width / w, sy);
+            p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = uint8_t(c >> 24);
+        }
+    }
     return true;
 }
 
-void put(rgba_image* image, uint64_t x, uint64_t y, uint8_t r, uint8_t g, uint8_t b) {
-    uint8_t* p = image->rgba.data() + (y * image->width + x) * 4;
-    p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+// The 16 colours of the Windows palette, in the order of a 4-bit DIB's
+// default table, which colour bitmaps of 4 planes or 4 bits also name.
+constexpr uint32_t WINDOWS_16[16] = {
+    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
+    0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
+};
+
+// An 8-bit device bitmap names colours of the device's palette, which the
+// file does not hold. Its twenty static colours are fixed: the first and last
+// eight are the Windows colours, and four more beside them; the others were
+// the program's own, and show as a grey by index, so that the shapes still do.
+uint32_t device_colour_8(unsigned index) {
+    if (index < 8) return WINDOWS_16[index];
+    if (index >= 248) return WINDOWS_16[index - 240];
+    switch (index) {
+    case 8: return 0xFFC0DCC0;
+    case 9: return 0xFFA6CAF0;
+    case 246: return 0xFFFFFBF0;
+    case 247: return 0xFFA0A0A4;
+    default: return opaque(index, index, index);
+    }
 }
 
 // Windows monochrome bits: rows from the top, each padded to stride bytes,
 // the leftmost pixel in the high bit, a 0 bit black.
-bool mono_bits(const std::string& o, size_t at, size_t size, uint64_t width, uint64_t height, uint64_t stride,
-               rgba_image* image) {
-    if (stride < (width + 7) / 8 || stride * height > size || !start(image, width, height)) return false;
-    for (uint64_t y = 0; y < height; ++y)
-        for (uint64_t x = 0; x < width; ++x) {
-            const bool white = (static_cast<unsigned char>(o[at + y * stride + x / 8]) >> (7 - x % 8)) & 1;
-            if (!white) put(image, x, y, 0, 0, 0);
-        }
+bool mono_bits(const picture_bytes& b, uint64_t from, uint64_t width, uint64_t height, uint64_t stride,
+               uint32_t max_side, rgba_image* image) {
+    if (stride < (width + 7) / 8 || !b.holds(from, stride * height)) return false;
+    if (!fill(image, width, height, max_side, [&](uint64_t x, uint64_t y) {
+            return (b.u8(from + y * stride + x / 8) >> (7 - x % 8)) & 1 ? WHITE : BLACK;
+        }))
+        return false;
+    image->monochrome = true;
     return true;
 }
 
+// OLE "BITMAP": a 16-bit Windows bitmap record (type, width, height, bytes
+// per row, planes, bits per pixel), written with or without the 4 bytes of
+// the pointer to its bits that follow in memory, then the bits. The data
+// size tells which: the record and the bits fill it exactly.
+bool ole_bitmap(const picture_bytes& b, uint32_t max_side, rgba_image* image) {
+    constexpr uint64_t short_record = 10, long_record = 14;
+    if (b.size < short_record) return false;
+    const uint64_t width = b.u16(2), height = b.u16(4), stride = b.u16(6);
+    const unsigned planes = b.u8(8), bits = b.u8(9);
+    if (width == 0 || height == 0 || planes == 0) return false;
+    const uint64_t bits_size = stride * planes * height;
+    const uint64_t from = b.size >= long_record && b.size - long_record == bits_size ? long_record : short_record;
+    if (!b.holds(from, bits_size)) return false;
+    if (planes == 1 && bits == 1) return mono_bits(b, from, width, height, stride, max_side, image);
+    if (bits == 1 && planes == 4) {
+        // Each row holds its four planes one after the other, lowest first.
+        if (stride < (width + 7) / 8) return false;
+        const uint64_t row = stride * 4;
+        return fill(image, width, height, max_side, [&](uint64_t x, uint64_t y) {
+            unsigned index = 0;
+            for (unsigned p = 0; p < 4; ++p)
+                index |= ((b.u8(from + y * row + p * stride + x / 8) >> (7 - x % 8)) & 1) << p;
+            return WINDOWS_16[index];
+        });
+    }
+    if (planes != 1 || stride * 8 < width * bits) return false;
+    switch (bits) {
+    case 4:
+        return fill(image, width, height, max_side, [&](uint64_t x, uint64_t y) {
+            const unsigned v = b.u8(from + y * stride + x / 2);
+            return WINDOWS_16[x % 2 == 0 ? v >> 4 : v & 0x0F];
+        });
+    case 8:
+        return fill(image, width, height, max_side,
+                    [&](uint64_t x, uint64_t y) { return device_colour_8(b.u8(from + y * stride + x)); });
+    case 24:
+    case 32:
+        return fill(image, width, height, max_side, [&](uint64_t x, uint64_t y) {
+            const uint64_t p = from + y * stride + x * (bits / 8);
+            return opaque(b.u8(p + 2), b.u8(p + 1), b.u8(p));
+        });
+    default: return false;
+    }
+}
+
+// A bit-field colour: the bits of the mask, spread to 8 bits.
+uint32_t masked(uint32_t value, uint32_t mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const uint32_t top = mask >> shift;
+    return uint32_t((uint64_t((value & mask) >> shift) * 255 + top / 2) / top);
+}
+
+// The colour indices of an RLE8 or RLE4 DIB, rows from the bottom. Each
+// pair of bytes is a run (a count, then the index or, in RLE4, two indices
+// taken in turn) or, after a 0, an escape: 0 ends the row, 1 the picture, 2
+// moves right and up by the next two bytes, more gives that many indices as
+// they are, padded to 16 bits. Every run is checked against its row and every
+// read against the bits: a damaged stream stops where it leaves them, and the
+// pixels it never reached stay unset.
+void rle_indices(const picture_bytes& b, uint64_t from, uint64_t end, unsigned bits, uint64_t width, uint64_t height,
+                 std::vector<uint8_t>* index, std::vector<bool>* set) {
+    uint64_t x = 0, row = 0;
+    auto put = [&](unsigned value) {
+        if (x >= width) return false;
+        const size_t k = size_t((height - 1 - row) * width + x++);
+        (*index)[k] = uint8_t(value), (*set)[k] = true;
+        return true;
+    };
+    auto nibble = [&](unsigned byte, uint64_t k) { return bits == 8 ? byte : k % 2 == 0 ? byte >> 4 : byte & 0x0F; };
+    uint64_t pos = from;
+    while (end - pos >= 2 && row < height) {
+        const unsigned count = b.u8(pos), value = b.u8(pos + 1);
+        pos += 2;
+        if (count > 0) {
+            for (uint64_t k = 0; k < count; ++k)
+                if (!put(nibble(value, k))) return;
+        } else if (value == 0) {
+            x = 0, ++row;
+        } else if (value == 1) {
+            return;
+        } else if (value == 2) {
+            if (end - pos < 2) return;
+            x += b.u8(pos), row += b.u8(pos + 1);
+            pos += 2;
+            if (x > width) return;
+        } else {
+            const uint64_t bytes = bits == 8 ? value : (value + 1) / 2;
+            const uint64_t padded = (bytes + 1) / 2 * 2;
+            if (end - pos < padded) return;
+            for (uint64_t k = 0; k < value; ++k)
+                if (!put(nibble(b.u8(pos + (bits == 8 ? k : k / 2)), k))) return;
+            pos += padded;
+        }
+    }
+}
+
 // A packed device-independent bitmap: a BITMAPCOREHEADER (12 bytes) or a
-// BITMAPINFOHEADER (40 bytes or more), its colour table, then rows from the
-// bottom (from the top when the height is negative), each padded to 32 bits.
-bool dib(const std::string& o, size_t at, size_t size, rgba_image* image) {
-    if (size < 12) return false;
-    const uint32_t header = u32_at(o, at);
+// BITMAPINFOHEADER (40 or more), its colour table, then rows from the bottom
+// unless the height is negative, each padded to 32 bits, or RLE-compressed.
+bool dib(const picture_bytes& b, uint32_t max_side, rgba_image* image) {
+    if (b.size < 12) return false;
+    const uint32_t header = b.u32(0);
+    if (header != 12 && (header < 40 || header > b.size)) return false;
     int64_t width = 0, height = 0;
-    uint32_t bit_count = 0, compression = 0, used = 0;
-    size_t entry = 4;
+    uint32_t bit_count = 0, compression = 0, used = 0, image_size = 0;
+    uint64_t entry = 4;
     if (header == 12) {
-        width = u16_at(o, at + 4);
-        height = u16_at(o, at + 6);
-        bit_count = u16_at(o, at + 10);
-        entry = 3;
-    } else if (header >= 40 && header <= size) {
-        width = static_cast<int32_t>(u32_at(o, at + 4));
-        height = static_cast<int32_t>(u32_at(o, at + 8));
-        bit_count = u16_at(o, at + 14);
-        compression = u32_at(o, at + 16);
-        used = u32_at(o, at + 32);
+        width = b.u16(4);
+        height = b.u16(6);
+        bit_count = b.u16(10);
+        entry = 3;  // RGBTRIPLE
     } else {
-        return false;
+        width = static_cast<int32_t>(b.u32(4));
+        height = static_cast<int32_t>(b.u32(8));
+        bit_count = b.u16(14);
+        compression = b.u32(16);
+        image_size = b.u32(20);
+        used = b.u32(32);
     }
     const bool top_down = height < 0;
     if (top_down) height = -height;
     if (width <= 0 || height <= 0) return false;
-    // Uncompressed only, and bit fields only in their default layout.
-    uint32_t masks = 0;
-    if (compression == 3 && (bit_count == 16 || bit_count == 32) && header == 40)
-        masks = 12;
-    else if (compression != 0)
-        return false;
-    if (bit_count != 1 && bit_count != 4 && bit_count != 8 && bit_count != 16 && bit_count != 24 && bit_count != 32)
-        return false;
-    const uint64_t colours = bit_count <= 8 ? (used != 0 && used < (1u << bit_count) ? used : 1u << bit_count) : 0;
-    const uint64_t table = at + uint64_t(header) + masks;
+    const bool rle = (compression == 1 && bit_count == 8) || (compression == 2 && bit_count == 4);
+    // A compressed DIB is always stored from the bottom.
+    if (rle ? top_down : compression != 0 && compression != 3) return false;
+    uint64_t colours = bit_count <= 8 ? (used != 0 && used < (1u << bit_count) ? used : (1u << bit_count)) : 0;
+    if (bit_count > 8) colours = used;  // an optional table of colours for the device, unused here
+    uint32_t masks[3] = {0, 0, 0};
+    uint64_t table = header;
+    if (compression == 3) {
+        // The three masks follow a 40-byte header, or lie inside a longer one.
+        if ((bit_count != 16 && bit_count != 32) || (header > 40 && header < 52)) return false;
+        if (header == 40) table += 12;
+        for (unsigned k = 0; k < 3; ++k) masks[k] = b.u32(40 + k * 4);
+    } else if (bit_count == 16) {
+        masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+    }
+    if (!b.holds(table, colours * entry)) return false;
     const uint64_t bits = table + colours * entry;
-    const uint64_t stride = (uint64_t(width) * bit_count + 31) / 32 * 4;
-    if (bits + stride * uint64_t(height) > at + uint64_t(size)) return false;
-    uint32_t red_mask = 0x7C00, green_mask = 0x03E0, blue_mask = 0x001F;
-    if (masks) {
-        red_mask = u32_at(o, at + header), green_mask = u32_at(o, at + header + 4),
-        blue_mask = u32_at(o, at + header + 8);
-        const bool default_16 = bit_count == 16 && ((red_mask == 0x7C00 && green_mask == 0x03E0 && blue_mask == 0x1F) ||
-                                                    (red_mask == 0xF800 && green_mask == 0x07E0 && blue_mask == 0x1F));
-        const bool default_32 = bit_count == 32 && red_mask == 0xFF0000 && green_mask == 0xFF00 && blue_mask == 0xFF;
-        if (!default_16 && !default_32) return false;
+    auto colour = [&](unsigned index) {
+        if (index >= colours) return BLACK;
+        const uint64_t p = table + index * entry;
+        return opaque(b.u8(p + 2), b.u8(p + 1), b.u8(p));
+    };
+    const uint64_t w = uint64_t(width), h = uint64_t(height);
+    if (rle) {
+        if (w * h > CARD_PIXELS_MAX) return false;
+        const uint64_t left = b.size - bits;
+        const uint64_t end = bits + (image_size != 0 ? std::min<uint64_t>(image_size, left) : left);
+        std::vector<uint8_t> index(size_t(w * h), 0);
+        std::vector<bool> set(size_t(w * h), false);
+        rle_indices(b, bits, end, bit_count, w, h, &index, &set);
+        return fill(image, w, h, max_side, [&](uint64_t x, uint64_t y) {
+            const size_t k = size_t(y * w + x);
+            return set[k] ? colour(index[k]) : UNSET;
+        });
     }
-    if (!start(image, uint64_t(width), uint64_t(height))) return false;
-    for (uint64_t row = 0; row < uint64_t(height); ++row) {
-        const uint64_t y = top_down ? row : uint64_t(height) - 1 - row;
-        const size_t line = static_cast<size_t>(bits + row * stride);
-        for (uint64_t x = 0; x < uint64_t(width); ++x) {
-            if (bit_count <= 8) {
-                const uint64_t bit = x * bit_count;
-                const unsigned byte = static_cast<unsigned char>(o[line + bit / 8]);
-                const unsigned index = (byte >> (8 - bit_count - bit % 8)) & ((1u << bit_count) - 1);
-                if (index >= colours) {
-                    put(image, x, y, 0, 0, 0);
-                    continue;
-                }
-                const size_t c = static_cast<size_t>(table + index * entry);
-                put(image, x, y, static_cast<uint8_t>(o[c + 2]), static_cast<uint8_t>(o[c + 1]),
-                    static_cast<uint8_t>(o[c]));
-            } else if (bit_count == 16) {
-                const uint32_t v = u16_at(o, line + x * 2);
-                const bool wide_green = green_mask == 0x07E0;
-                const uint32_t r = wide_green ? (v >> 11) & 31 : (v >> 10) & 31;
-                const uint32_t g = wide_green ? ((v >> 5) & 63) * 255 / 63 : ((v >> 5) & 31) * 255 / 31;
-                const uint32_t b = v & 31;
-                put(image, x, y, static_cast<uint8_t>(r * 255 / 31), static_cast<uint8_t>(g),
-                    static_cast<uint8_t>(b * 255 / 31));
-            } else {
-                const size_t p = line + x * (bit_count / 8);
-                put(image, x, y, static_cast<uint8_t>(o[p + 2]), static_cast<uint8_t>(o[p + 1]),
-                    static_cast<uint8_t>(o[p]));
-            }
-        }
+    const uint64_t stride = (w * bit_count + 31) / 32 * 4;
+    if (stride == 0 || !b.holds(bits, stride * h)) return false;
+    auto row_of = [&](uint64_t y) { return bits + stride * (top_down ? y : h - 1 - y); };
+    switch (bit_count) {
+    case 1:
+    case 4:
+    case 8:
+        return fill(image, w, h, max_side, [&](uint64_t x, uint64_t y) {
+            const uint64_t bit = x * bit_count;
+            const unsigned v = b.u8(row_of(y) + bit / 8);
+            return colour((v >> (8 - bit_count - bit % 8)) & ((1u << bit_count) - 1));
+        });
+    case 16:
+        return fill(image, w, h, max_side, [&](uint64_t x, uint64_t y) {
+            const uint32_t v = b.u16(row_of(y) + x * 2);
+            return opaque(masked(v, masks[0]), masked(v, masks[1]), masked(v, masks[2]));
+        });
+    case 24:
+        return fill(image, w, h, max_side, [&](uint64_t x, uint64_t y) {
+            const uint64_t p = row_of(y) + x * 3;
+            return opaque(b.u8(p + 2), b.u8(p + 1), b.u8(p));
+        });
+    case 32:
+        return fill(image, w, h, max_side, [&](uint64_t x, uint64_t y) {
+            const uint32_t v = b.u32(row_of(y) + x * 4);
+            if (compression == 3) return opaque(masked(v, masks[0]), masked(v, masks[1]), masked(v, masks[2]));
+            return opaque(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
+        });
+    default: return false;
     }
-    return true;
 }
 
 }  // namespace
 
-bool card_picture_pixels(const std::string& o, const card_picture_place& place, rgba_image* image) {
+bool dib_pixels(const std::string& bytes, size_t at, size_t size, rgba_image* image, uint32_t max_side) {
+    if (at > bytes.size()) return false;
+    return dib(picture_bytes{bytes, at, std::min(size, bytes.size() - at)}, max_side, image);
+}
+
+bool card_picture_pixels(const std::string& o, const card_picture_place& place, rgba_image* image, uint32_t max_side) {
     using format = card_picture_place::picture_format;
     if (place.data_offset > o.size()) return false;
-    const size_t at = place.data_offset, size = std::min(place.data_size, o.size() - at);
+    const picture_bytes b{o, place.data_offset, std::min(place.data_size, o.size() - place.data_offset)};
     switch (place.format) {
     case format::mgc_bitmap:
-        return mono_bits(o, at, size, place.width, place.height, (uint64_t(place.width) + 15) / 16 * 2, image);
-    case format::bitmap: {
-        // A 16-bit Windows BITMAP record (type, width, height, bytes per row,
-        // planes, bits per pixel), written with or without the 4 bytes of the
-        // pointer to its bits, then the bits; the data size tells which.
-        // Monochrome ones only.
-        constexpr size_t short_record = 10, long_record = 14;
-        if (size < short_record) return false;
-        if (static_cast<unsigned char>(o[at + 8]) != 1 || static_cast<unsigned char>(o[at + 9]) != 1) return false;
-        const uint64_t bits_size = uint64_t(u16_at(o, at + 6)) * u16_at(o, at + 4);
-        const size_t record = size >= long_record && size - long_record == bits_size ? long_record : short_record;
-        return mono_bits(o, at + record, size - record, u16_at(o, at + 2), u16_at(o, at + 4), u16_at(o, at + 6), image);
-    }
-    case format::dib: return dib(o, at, size, image);
+        return mono_bits(b, 0, place.width, place.height, (uint64_t(place.width) + 15) / 16 * 2, max_side, image);
+    case format::bitmap: return ole_bitmap(b, max_side, image);
+    case format::dib: return dib(b, max_side, image);
     case format::metafile:
     case format::other:
     case format::none: return false;

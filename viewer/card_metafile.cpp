@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "bytes/little_endian.h"
+#include "cards/card_pixels.h"
+#include "viewer/card_picture.h"
 
 namespace {
 
@@ -343,4 +345,10 @@ QImage draw_metafile_picture(const std::string& bytes, size_t at, size_t size, Q
     player(painter, drawn).play(bytes, start, at + size);
     painter.end();
     return image;
+}
+
+QImage decode_dib(const std::string& bytes, size_t at, size_t size) {
+    rgba_image pixels;
+    if (!dib_pixels(bytes, at, size, &pixels, MAX_SIDE)) return QImage();
+    return image_of_pixels(pixels, qRgb(0, 0, 0));
 }

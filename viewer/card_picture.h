@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+#include "cards/card_pixels.h"
 #include "cards/cardfile_document.h"
 
 struct card_picture {
@@ -21,3 +22,7 @@ struct card_picture {
 // foreground is the colour of a monochrome bitmap's set pixels, so that it
 // reads on a dark card as on a light one; the unset pixels are transparent.
 card_picture picture_of(cardfile_kind kind, const document_card& card, QRgb foreground);
+
+// The decoded pixels as an image; a monochrome picture's black in the
+// foreground colour, its white transparent.
+QImage image_of_pixels(const rgba_image& pixels, QRgb foreground);
