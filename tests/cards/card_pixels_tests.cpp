@@ -30,8 +30,8 @@ std::string le32s(uint32_t v) {
 // the palette its indices come from.
 struct image {
     uint32_t width = 0, height = 0;
-    std::vector<unsigned> index;      // into palette, one a pixel
-    std::vector<uint32_t> palette;    // 0xFFRRGGBB
+    std::vector<unsigned> index;    // into palette, one a pixel
+    std::vector<uint32_t> palette;  // 0xFFRRGGBB
     uint32_t at(uint32_t x, uint32_t y) const { return palette[index[y * width + x]]; }
     unsigned index_at(uint32_t x, uint32_t y) const { return index[y * width + x]; }
 };
@@ -164,8 +164,7 @@ std::string rle(const image& im, unsigned bits) {
 }
 
 std::string dib_rle(const image& im, unsigned bits, const std::string& stream, bool top_down = false) {
-    return info_header(im, bits, top_down, bits == 8 ? 1 : 2, uint32_t(im.palette.size()),
-                       uint32_t(stream.size())) +
+    return info_header(im, bits, top_down, bits == 8 ? 1 : 2, uint32_t(im.palette.size()), uint32_t(stream.size())) +
            colour_table(im.palette, false, im.palette.size()) + stream;
 }
 
@@ -180,8 +179,8 @@ card_picture_place place_of(format f, const std::string& data, uint32_t width = 
 
 ::testing::AssertionResult same_pixels(const rgba_image& got, const image& expected) {
     if (got.width != expected.width || got.height != expected.height)
-        return ::testing::AssertionFailure() << got.width << " x " << got.height << ", not " << expected.width
-                                             << " x " << expected.height;
+        return ::testing::AssertionFailure()
+               << got.width << " x " << got.height << ", not " << expected.width << " x " << expected.height;
     for (uint32_t y = 0; y < expected.height; ++y)
         for (uint32_t x = 0; x < expected.width; ++x) {
             const uint8_t* p = got.rgba.data() + (size_t(y) * got.width + x) * 4;
@@ -211,8 +210,11 @@ std::vector<kind_case> kind_cases() {
     // An 8-bit device bitmap names the device's palette: its twenty static
     // colours, and a grey by index for the others.
     const unsigned device_indices[] = {0, 7, 8, 9, 246, 247, 248, 255, 100, 17};
-    image device{10, 4, {}, {0xFF000000, 0xFFC0C0C0, 0xFFC0DCC0, 0xFFA6CAF0, 0xFFFFFBF0, 0xFFA0A0A4, 0xFF808080,
-                             0xFFFFFFFF, 0xFF646464, 0xFF111111}};
+    image device{10,
+                 4,
+                 {},
+                 {0xFF000000, 0xFFC0C0C0, 0xFFC0DCC0, 0xFFA6CAF0, 0xFFFFFBF0, 0xFFA0A0A4, 0xFF808080, 0xFFFFFFFF,
+                  0xFF646464, 0xFF111111}};
     std::string device_data = le16s(0) + le16s(device.width) + le16s(device.height) + le16s(10) + char(1) + char(8);
     for (uint32_t k = 0; k < device.width * device.height; ++k) {
         device.index.push_back((k * 7) % 10);
@@ -272,8 +274,8 @@ TEST(card_pixels, every_kind_of_bitmap_pixel_for_pixel) {
         const std::string short_data = c.data.substr(0, c.data.size() - 1);
         rgba_image cut;
         if (c.short_refused) {
-            EXPECT_FALSE(card_picture_pixels(short_data,
-                                             place_of(c.kind, short_data, c.picture.width, c.picture.height), &cut));
+            EXPECT_FALSE(
+                card_picture_pixels(short_data, place_of(c.kind, short_data, c.picture.width, c.picture.height), &cut));
         }
     }
 }
@@ -306,18 +308,42 @@ TEST(card_pixels, damaged_rle_stops_inside_the_picture) {
     };
     using s = std::string;
     const rle_case cases[] = {
-        {"whole", 8, s("\4\1\0\0\2\0\2\1\0\1", 10), "aabb" "bbbb"},
-        {"no end of picture", 8, s("\4\1\0\0\4\0", 6), "aaaa" "bbbb"},
-        {"run past the row", 8, s("\3\0\2\1\4\1", 6), "...." "aaab"},
-        {"run past the row, RLE4", 4, s("\5\x01", 2), "...." "abab"},
-        {"literal past the row", 8, s("\0\5\1\1\1\1\1\0", 8), "...." "bbbb"},
-        {"literal past the bytes", 8, s("\2\1\0\4\0\0", 6), "...." "bb.."},
-        {"delta past the row", 8, s("\1\1\0\2\5\0\1\1", 8), "...." "b..."},
-        {"delta past the picture", 8, s("\1\1\0\2\0\7\1\1", 8), "...." "b..."},
-        {"delta, then a run", 8, s("\0\2\1\1\2\1", 6), ".bb." "...."},
-        {"rows past the picture", 8, s("\0\0\0\0\0\0\4\1", 8), "...." "...."},
-        {"a byte short of a pair", 8, s("\4\1\0", 3), "...." "bbbb"},
-        {"RLE4 literal of three", 4, s("\0\3\x10\x10", 4), "...." "bab."},
+        {"whole", 8, s("\4\1\0\0\2\0\2\1\0\1", 10),
+         "aabb"
+         "bbbb"},
+        {"no end of picture", 8, s("\4\1\0\0\4\0", 6),
+         "aaaa"
+         "bbbb"},
+        {"run past the row", 8, s("\3\0\2\1\4\1", 6),
+         "...."
+         "aaab"},
+        {"run past the row, RLE4", 4, s("\5\x01", 2),
+         "...."
+         "abab"},
+        {"literal past the row", 8, s("\0\5\1\1\1\1\1\0", 8),
+         "...."
+         "bbbb"},
+        {"literal past the bytes", 8, s("\2\1\0\4\0\0", 6),
+         "...."
+         "bb.."},
+        {"delta past the row", 8, s("\1\1\0\2\5\0\1\1", 8),
+         "...."
+         "b..."},
+        {"delta past the picture", 8, s("\1\1\0\2\0\7\1\1", 8),
+         "...."
+         "b..."},
+        {"delta, then a run", 8, s("\0\2\1\1\2\1", 6),
+         ".bb."
+         "...."},
+        {"rows past the picture", 8, s("\0\0\0\0\0\0\4\1", 8),
+         "...."
+         "...."},
+        {"a byte short of a pair", 8, s("\4\1\0", 3),
+         "...."
+         "bbbb"},
+        {"RLE4 literal of three", 4, s("\0\3\x10\x10", 4),
+         "...."
+         "bab."},
     };
     for (const rle_case& c : cases) {
         SCOPED_TRACE(c.name);
