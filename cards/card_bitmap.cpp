@@ -100,17 +100,18 @@ std::vector<weighted> shrunk(const rgba_image& source, uint32_t width, uint32_t 
     return out;
 }
 
-void put_dib_header(std::string& dib, uint32_t width, uint32_t height, size_t stride) {
+void put_dib_header(std::string& dib, uint32_t width, uint32_t height, size_t stride, uint16_t bits = 24,
+                    uint32_t colours = 0) {
     append_le32(dib, 40);
     append_le32(dib, width);
     append_le32(dib, height);  // positive: rows from the bottom
     append_le16(dib, 1);
-    append_le16(dib, 24);
+    append_le16(dib, bits);
     append_le32(dib, 0);  // not compressed
     append_le32(dib, uint32_t(stride * height));
     append_le32(dib, 0);
     append_le32(dib, 0);
-    append_le32(dib, 0);
+    append_le32(dib, colours);
     append_le32(dib, 0);
 }
 
@@ -119,6 +120,30 @@ void append_ole_string(std::string& out, const char* text) {
     append_le32(out, uint32_t(s.size() + 1));
     out += s;
     out.push_back('\0');
+}
+
+// An RRG card's static OLE object whose picture is that DIB, of width x
+// height pixels, placed with its top-left corner at left, top in pixels of
+// the system font's 8 x 16 characters; its ID left 0 for the document.
+std::string static_dib_object(const std::string& dib, uint32_t width, uint32_t height, int left, int top) {
+    std::string out;
+    append_le16(out, 1);       // an object follows
+    append_le32(out, 0);       // its ID, given by the document
+    append_le32(out, 0x0501);  // OLE version
+    append_le32(out, 3);       // static
+    append_ole_string(out, "DIB");
+    append_le32(out, width);
+    append_le32(out, height);
+    append_le32(out, uint32_t(dib.size()));
+    out += dib;
+    append_le16(out, 8);  // the system font's character, which places it
+    append_le16(out, 16);
+    append_le16(out, uint16_t(left));
+    append_le16(out, uint16_t(top));
+    append_le16(out, uint16_t(left + int(width)));
+    append_le16(out, uint16_t(top + int(height)));
+    append_le16(out, 2);  // static
+    return out;
 }
 
 }  // namespace
@@ -233,22 +258,29 @@ std::string rrg_dib_object(const rgba_image& source) {
         }
         dib += row;
     }
-    std::string out;
-    append_le16(out, 1);       // an object follows
-    append_le32(out, 0);       // its ID, given by the document
-    append_le32(out, 0x0501);  // OLE version
-    append_le32(out, 3);       // static
-    append_ole_string(out, "DIB");
-    append_le32(out, width);
-    append_le32(out, height);
-    append_le32(out, uint32_t(dib.size()));
-    out += dib;
-    append_le16(out, 8);  // the system font's character, which places it
-    append_le16(out, 16);
-    append_le16(out, 0);
-    append_le16(out, 0);
-    append_le16(out, uint16_t(width));
-    append_le16(out, uint16_t(height));
-    append_le16(out, 2);  // static
-    return out;
+    return static_dib_object(dib, width, height, 0, 0);
+}
+
+std::string rrg_object_of_mgc_picture(const std::string& mgc_object) {
+    card_picture_place place;
+    if (!card_picture_of(cardfile_kind::mgc, reinterpret_cast<const uint8_t*>(mgc_object.data()), mgc_object.size(),
+                         &place) ||
+        place.width == 0 || place.height == 0)
+        return {};
+    // The rectangle's 16-bit signed corners must hold the picture's.
+    if (place.right > 0x7FFF || place.bottom > 0x7FFF) return {};
+    const size_t mgc_stride = (size_t(place.width) + 15) / 16 * 2;
+    const size_t stride = (size_t(place.width) + 31) / 32 * 4;
+    if (mgc_stride * place.height > place.data_size) return {};
+    // The same bits, a set bit white in both: colour 0 black, colour 1 white.
+    std::string dib;
+    put_dib_header(dib, place.width, place.height, stride, 1, 2);
+    append_le32(dib, 0x000000);
+    append_le32(dib, 0xFFFFFF);
+    for (uint32_t y = place.height; y-- > 0;) {
+        std::string row = mgc_object.substr(place.data_offset + size_t(y) * mgc_stride, mgc_stride);
+        row.resize(stride, '\xFF');
+        dib += row;
+    }
+    return static_dib_object(dib, place.width, place.height, place.left, place.top);
 }

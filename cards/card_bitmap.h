@@ -59,5 +59,13 @@ std::string mgc_picture_object(const card_bitmap& bitmap, int x, int y);
 // when the picture is empty.
 std::string rrg_dib_object(const rgba_image& source);
 
+// An MGC card's picture (the bytes before its text) as an RRG card holds it,
+// with nothing lost: a static object whose picture is a DIB of the same bits
+// (1 bit a pixel, colour 0 black, colour 1 white), in the same place, among
+// the system font's 8 x 16 characters that MGC pictures are placed among.
+// Its object ID is left 0 for the document to give. Empty when the bytes hold
+// no picture.
+std::string rrg_object_of_mgc_picture(const std::string& mgc_object);
+
 // The bytes of an MGC card without a picture.
 std::string mgc_no_picture();

@@ -86,6 +86,14 @@ bool read_object(const std::string& bytes, cardfile_kind kind, uint64_t at, std:
     return true;
 }
 
+// The header of a new file of that kind: its signature, then zeros.
+std::string new_header(cardfile_kind kind) {
+    static const char* const signatures[] = {"MGC", "RRG", "DKO"};
+    std::string header(cardfile_header_size(kind), '\0');
+    header.replace(0, 3, signatures[static_cast<int>(kind)], 3);
+    return header;
+}
+
 bool same_cards(const std::vector<document_card>& a, const std::vector<document_card>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const document_card& x, const document_card& y) {
         return x.entry == y.entry && x.object == y.object && x.text == y.text && x.short_length == y.short_length;
@@ -94,10 +102,8 @@ bool same_cards(const std::vector<document_card>& a, const std::vector<document_
 
 }  // namespace
 
-cardfile_document::cardfile_document(cardfile_kind kind) : kind_(kind), kind_seen_(kind) {
-    static const char* const signatures[] = {"MGC", "RRG", "DKO"};
-    header_.assign(cardfile_header_size(kind), '\0');
-    header_.replace(0, 3, signatures[static_cast<int>(kind)], 3);
+cardfile_document::cardfile_document(cardfile_kind kind)
+    : kind_(kind), kind_seen_(kind), read_kind_(kind), header_(new_header(kind)) {
     read_bytes_ = header_;
 }
 
@@ -159,6 +165,7 @@ document_load cardfile_document::load_bytes(std::string bytes) {
     }
 
     kind_ = kind;
+    read_kind_ = kind;
     header_ = std::move(header);
     cards_ = std::move(cards);
     read_cards_ = cards_;
@@ -168,7 +175,7 @@ document_load cardfile_document::load_bytes(std::string bytes) {
     return document_load::loaded;
 }
 
-bool cardfile_document::as_read() const { return same_cards(cards_, read_cards_); }
+bool cardfile_document::as_read() const { return kind_ == read_kind_ && same_cards(cards_, read_cards_); }
 
 std::string cardfile_document::bytes() const {
     if (as_read()) return read_bytes_;
@@ -228,6 +235,7 @@ bool cardfile_document::save(const char* path) {
     }
     for (document_card& c : cards_) c.object_added = false;
     read_cards_ = cards_;
+    read_kind_ = kind_;
     stamp_ = stamp_of(path);
     return true;
 }
@@ -309,6 +317,21 @@ size_t cardfile_document::add_card(const std::string& title, const std::string& 
     const size_t position = title_position(title);
     cards_.insert(cards_.begin() + static_cast<std::ptrdiff_t>(position), make_card(title, text));
     return position;
+}
+
+void cardfile_document::change_kind(cardfile_kind kind, std::vector<document_card> cards) {
+    const size_t header_size = cardfile_header_size(kind);
+    if (kind == read_kind_ && read_bytes_.size() >= header_size) {
+        header_ = read_bytes_.substr(0, header_size);
+    } else {
+        header_ = new_header(kind);
+    }
+    kind_ = kind;
+    cards_ = std::move(cards);
+    for (document_card& c : cards_)
+        if (kind_ == cardfile_kind::rrg && c.object.size() >= OBJECT_ID_FIELD + 4 &&
+            get_u32(c.object, OBJECT_ID_FIELD) == 0)
+            give_new_object_id(c);
 }
 
 void cardfile_document::give_new_object_id(document_card& card) const {

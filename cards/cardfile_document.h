@@ -88,6 +88,9 @@ public:
     const std::string& text(size_t index) const { return cards_[index].text; }
     // The kind that the last load recognised, also when it was not read.
     cardfile_kind kind_seen() const { return kind_seen_; }
+    // The kind of the file as read or last saved, which a change of kind
+    // leaves behind until the next save.
+    cardfile_kind read_kind() const { return read_kind_; }
 
     // Edits. Titles and texts are given in the file's encoding and within
     // the limits above; the caller refuses what is not.
@@ -119,6 +122,12 @@ public:
     // Gives a card's new OLE object (RRG) an ID above every one the file
     // holds and marks it added, so that the header's last object ID follows.
     void give_new_object_id(document_card& card) const;
+    // Makes the document one of another kind, which the next save writes:
+    // the header of that kind (as read, when it is the kind that was read),
+    // and these cards, in order, each holding its picture or object as that
+    // kind holds it (the caller converts them). An RRG object whose ID is 0
+    // gets one above every other and is marked added.
+    void change_kind(cardfile_kind kind, std::vector<document_card> cards);
     // Puts a card back as it was before an edit, entry and all.
     void replace_card(size_t index, document_card card) { cards_[index] = std::move(card); }
 
@@ -135,6 +144,7 @@ private:
 
     cardfile_kind kind_;
     cardfile_kind kind_seen_;
+    cardfile_kind read_kind_;
     std::string header_;  // as read: signature, count, and the kind's own fields
     std::vector<document_card> cards_;
     std::string read_bytes_;                 // the file as read or last saved

@@ -149,3 +149,9 @@ void card_model::move_card(int from, int to) {
     document_.move_card(size_t(from), size_t(to));
     endMoveRows();
 }
+
+void card_model::change_kind(cardfile_kind kind, std::vector<document_card> cards) {
+    document_.change_kind(kind, std::move(cards));
+    decoded_.clear();
+    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1));
+}

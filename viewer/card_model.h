@@ -51,6 +51,9 @@ public:
     void insert_card(int row, document_card card);
     void replace_card(int row, document_card card);
     void move_card(int from, int to);
+    // The document made one of another kind, its cards in the same rows
+    // (cardfile_document::change_kind).
+    void change_kind(cardfile_kind kind, std::vector<document_card> cards);
 
     // Asks the window to show the card at row, as every undo and redo does
     // for the card it changed.

@@ -36,6 +36,7 @@
 
 #include "bytes/cardfile_code_page.h"
 #include "cards/byte_stream.h"
+#include "cards/card_bitmap.h"
 #include "tavrin_version.h"
 #include "viewer/card_commands.h"
 #include "viewer/card_model.h"
@@ -879,8 +880,20 @@ void main_window::restore_card() {
         return;
     }
     const document_card& now = model_->document().card(size_t(current_row()));
-    if (now.entry == read->entry && now.object == read->object && now.text == read->text) return;
-    undo_->push(new restore_card_command(model_, *read));
+    document_card restored = *read;
+    if (model_->document().read_kind() == cardfile_kind::mgc && model_->kind() == cardfile_kind::rrg &&
+        restored.object != mgc_no_picture()) {
+        // The file was made RRG since it was read: the picture comes back as
+        // RRG holds it, under the object ID that the card has now.
+        restored.object = rrg_object_of_mgc_picture(restored.object);
+        if (restored.object.empty()) return;
+        if (now.object.size() >= RRG_OBJECT_ID_FIELD + 4)
+            restored.object.replace(RRG_OBJECT_ID_FIELD, 4, now.object, RRG_OBJECT_ID_FIELD, 4);
+        else
+            model_->document().give_new_object_id(restored);
+    }
+    if (now.entry == restored.entry && now.object == restored.object && now.text == restored.text) return;
+    undo_->push(new restore_card_command(model_, std::move(restored)));
 }
 
 void main_window::find_next() { find(current_row(), 1, false); }

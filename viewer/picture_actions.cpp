@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -23,6 +24,7 @@
 #include "viewer/main_window.h"
 #include "viewer/picture_commands.h"
 #include "viewer/picture_insert.h"
+#include "viewer/viewer_help.h"
 
 picture_actions::picture_actions(main_window* window, QMenu* edit) : QObject(window), window_(window) {
     edit->addSeparator();
@@ -100,6 +102,13 @@ bool picture_actions::insert_image(const QImage& image, const QString& where) {
                  .arg(QString::fromLatin1(cardfile_kind_name(model->kind()))));
         return false;
     }
+    if (!image.allGray()) {
+        switch (ask_keep_colour()) {
+        case keep_colour::as_rrg: return insert_as_rrg(image);
+        case keep_colour::cancel: return false;
+        case keep_colour::black_and_white: break;
+        }
+    }
     const QImage mono = ask_mono_picture(window_, image, where);
     if (mono.isNull()) return false;
     std::string object = mgc_picture_object(mono, 0, 0);
@@ -112,6 +121,50 @@ bool picture_actions::insert_image(const QImage& image, const QString& where) {
     window_->undo_stack()->push(new set_picture_command(model, card.id, std::move(object), tr("Insert Picture")));
     tell(replaced ? tr("The picture (%1 x %2) replaces the card's old one.").arg(mono.width()).arg(mono.height())
                   : tr("The picture (%1 x %2) is on the card.").arg(mono.width()).arg(mono.height()));
+    return true;
+}
+
+picture_actions::keep_colour picture_actions::ask_keep_colour() const {
+    QMessageBox box(QMessageBox::Question, tr("Insert Picture"),
+                    tr("The picture is in colour, and a Windows Cardfile (MGC) holds black and white pictures only. "
+                       "Keep this Cardfile as a Windows 3.1 Cardfile (RRG), which holds the picture in colour?"),
+                    QMessageBox::Cancel, window_);
+    box.setObjectName("keep_colour");
+    box.setInformativeText(
+        tr("As a Windows 3.1 Cardfile, every card and picture is carried over as it is, and Save writes the file "
+           "so; programs that read only Windows 3.0 Cardfiles cannot open it then. Undo makes it a Windows 3.0 "
+           "Cardfile again."));
+    QPushButton* rrg = box.addButton(tr("&Windows 3.1 Cardfile, in Colour"), QMessageBox::YesRole);
+    QPushButton* mono = box.addButton(tr("&Black and White"), QMessageBox::NoRole);
+    box.setDefaultButton(rrg);
+    add_help_button(&box, viewer_topic::pictures);
+    box.exec();
+    if (box.clickedButton() == rrg) return keep_colour::as_rrg;
+    if (box.clickedButton() == mono) return keep_colour::black_and_white;
+    return keep_colour::cancel;
+}
+
+bool picture_actions::insert_as_rrg(const QImage& image) {
+    card_model* model = window_->model();
+    std::vector<document_card> cards;
+    size_t failed = 0;
+    if (!cards_as_rrg(model->document(), &cards, &failed)) {
+        fail(tr("The picture of the card \u201C%1\u201D cannot be carried over into a Windows 3.1 Cardfile, so "
+                "this Cardfile stays as it is; insert the picture in black and white instead.")
+                 .arg(model->title(int(failed))));
+        return false;
+    }
+    std::string object = rrg_dib_object(image);
+    if (object.empty()) return false;
+    const uint64_t id = model->id_of(window_->current_row());
+    QUndoStack* undo = window_->undo_stack();
+    undo->beginMacro(tr("Insert Picture"));
+    undo->push(new make_rrg_command(model, std::move(cards), id));
+    undo->push(new set_picture_command(model, id, std::move(object), tr("Insert Picture"), true));
+    undo->endMacro();
+    tell(
+        tr("The picture is on the card, in colour; the Cardfile is now a Windows 3.1 Cardfile (RRG), as Save "
+           "will write it."));
     return true;
 }
 

@@ -43,6 +43,11 @@ protected:
 
 private:
     bool insert_image(const QImage& image, const QString& where);
+    // An MGC file given a colour picture: keep the colour by making the file
+    // RRG, or make the picture black and white.
+    enum class keep_colour { as_rrg, black_and_white, cancel };
+    keep_colour ask_keep_colour() const;
+    bool insert_as_rrg(const QImage& image);
     bool move(int dx, int dy, bool by_keys);
     // Where the current card's picture goes when moved by dx, dy; false when
     // the card has no picture that moves.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "cards/card_bitmap.h"
 #include "cards/card_object.h"
 #include "viewer/card_model.h"
 
@@ -67,4 +68,47 @@ bool move_picture_command::mergeWith(const QUndoCommand* other) {
     x_ = move->x_;
     y_ = move->y_;
     return true;
+}
+
+bool cards_as_rrg(const cardfile_document& mgc, std::vector<document_card>* cards, size_t* failed) {
+    cards->clear();
+    cards->reserve(mgc.size());
+    for (size_t k = 0; k < mgc.size(); ++k) {
+        document_card card = mgc.card(k);
+        if (card.object != mgc_no_picture()) {
+            card.object = rrg_object_of_mgc_picture(card.object);
+            if (card.object.empty()) {
+                *failed = k;
+                return false;
+            }
+        }
+        // A card without a picture keeps its two zero bytes, which in RRG
+        // mean no object.
+        card.object_added = false;
+        cards->push_back(std::move(card));
+    }
+    return true;
+}
+
+make_rrg_command::make_rrg_command(card_model* model, std::vector<document_card> cards, uint64_t shown)
+    : model_(model), after_(std::move(cards)), shown_(shown) {
+    setText(QCoreApplication::translate("card_commands", "Make Windows 3.1 Cardfile"));
+    const cardfile_document& document = model->document();
+    before_.reserve(document.size());
+    for (size_t k = 0; k < document.size(); ++k) before_.push_back(document.card(k));
+}
+
+void make_rrg_command::redo() {
+    model_->change_kind(cardfile_kind::rrg, after_);
+    // The objects' IDs, given on the first redo, stay the same on the next.
+    after_.clear();
+    for (size_t k = 0; k < model_->document().size(); ++k) after_.push_back(model_->document().card(k));
+    const int row = model_->row_of(shown_);
+    if (row >= 0) model_->show(row);
+}
+
+void make_rrg_command::undo() {
+    model_->change_kind(cardfile_kind::mgc, before_);
+    const int row = model_->row_of(shown_);
+    if (row >= 0) model_->show(row);
 }

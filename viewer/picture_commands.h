@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUndoCommand>
 #include <string>
+#include <vector>
 
 #include "cards/cardfile_document.h"
 
@@ -50,4 +51,25 @@ private:
     int x_, y_;
     bool by_keys_;
     int old_x_ = 0, old_y_ = 0;
+};
+
+// The cards of an MGC document as an RRG file holds them, with nothing lost:
+// each picture as a static object of the same bits (cards/card_bitmap.h),
+// every other byte as it is. False when a card's picture cannot be carried
+// over; *failed is then its position.
+bool cards_as_rrg(const cardfile_document& mgc, std::vector<document_card>* cards, size_t* failed);
+
+// An MGC document made a Windows 3.1 (RRG) one, so that it can hold a
+// picture in colour; Undo makes it MGC again, every card as it was.
+class make_rrg_command : public QUndoCommand {
+public:
+    // cards: from cards_as_rrg. shown: the card to show after each step.
+    make_rrg_command(card_model* model, std::vector<document_card> cards, uint64_t shown);
+    void redo() override;
+    void undo() override;
+
+private:
+    card_model* model_;
+    std::vector<document_card> before_, after_;
+    uint64_t shown_;
 };

@@ -3,6 +3,8 @@
 // questions the window asks, and the bytes of the files it writes, read back
 // by the card store.
 #include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 #include <QUndoStack>
 #include <functional>
 
+#include "cards/card_pixels.h"
 #include "cards/cardfile.h"
 #include "cards/cardfile_document.h"
 #include "tests/cards/card_bytes.h"
@@ -47,6 +50,11 @@ std::string mgc_file(const std::vector<std::tuple<std::string, std::string, std:
 // A 16 x 2 picture at (8, 4): a black bar over a white one.
 const std::string bar_picture = le16(4) + le16(16) + le16(2) + le16(8) + le16(4) + std::string("\x00\x00\xFF\xFF", 4);
 
+uint32_t le32_of(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
+           uint32_t(uint8_t(s[at + 3])) << 24;
+}
+
 QByteArray bytes_of(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -76,7 +84,75 @@ int card_store_count(const QString& path) {
     const int16_t read = READ_CARDFILE(file, 0);
     const int count = read == 0 ? file->card_count : -1;
     CLOSE_CARDFILE(file);
+    CLEAR_CARDS();
     return count;
+}
+
+// The titles and texts, "title: text", that the card store reads of the file.
+QStringList card_store_cards(const QString& path) {
+    QStringList out;
+    CARDFILE* file = OPEN_CARDFILE(QFile::encodeName(path).constData(), 0);
+    if (!file || file->status != 0) return {"cannot open"};
+    if (READ_CARDFILE(file, 0) != 0) out << "cannot read";
+    CLOSE_CARDFILE(file);
+    for (const CARD* c = first_card; c; c = c->next)
+        out << QString::fromLatin1(CARD_TITLE(c)) + ": " + QString::fromLatin1(CARD_TEXT(c));
+    CLEAR_CARDS();
+    return out;
+}
+
+// The picture of a card of a document, decoded by the card store, black on
+// white; null when it has none that the card store decodes.
+QImage pixels_of(const cardfile_document& document, size_t card) {
+    const std::string& o = document.card(card).object;
+    card_picture_place place;
+    rgba_image image;
+    if (!card_picture_of(document.kind(), reinterpret_cast<const uint8_t*>(o.data()), o.size(), &place) ||
+        !card_picture_pixels(o, place, &image))
+        return {};
+    return QImage(image.rgba.data(), int(image.width), int(image.height), int(image.width) * 4, QImage::Format_RGBA8888)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Acts on the next modal dialog once it is open, then lets it close.
+void when_modal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start();
+}
+
+// Clicks the button of a message box whose text holds label.
+void click_labelled(QWidget* box, const QString& label) {
+    auto* message = qobject_cast<QMessageBox*>(box);
+    QVERIFY(message);
+    for (QAbstractButton* b : message->buttons())
+        if (b->text().remove('&').contains(label)) return b->click();
+    QFAIL(qPrintable("no button " + label));
+}
+
+// Takes the black and white picture by the method, as shown.
+void accept_picture(QWidget* dialog, const char* method) {
+    auto* choice = dialog->findChild<QAbstractButton*>(method);
+    QVERIFY(choice);
+    choice->click();
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+}
+
+// A picture of w x h pixels whose colours come from palette, in a pattern
+// that tells rows, columns and both ends apart.
+QImage pattern(int w, int h, const std::vector<QRgb>& palette) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, palette[size_t((x * 7 + y * 3 + x * y) % int(palette.size()))]);
+    return image;
 }
 
 }  // namespace
@@ -197,6 +273,95 @@ private slots:
         mouse(viewport, QEvent::MouseButtonPress, on, Qt::LeftButton);
         mouse(viewport, QEvent::MouseButtonRelease, on + QPoint(30, 30), Qt::NoButton);
         QVERIFY(!w->undo_stack()->canUndo());
+    }
+
+    // An MGC file given a colour picture asks whether to keep it in colour
+    // as a Windows 3.1 Cardfile. Yes: the file is RRG on saving, every card
+    // carried over with nothing lost (a picture as a static object of the
+    // same bits, in the same place), the new picture a colour DIB; one Undo
+    // makes it the MGC file it was. No: the picture is black and white, as
+    // an MGC file holds it. Cancel: nothing changes.
+    void keeps_a_colour_picture_by_making_the_file_rrg() {
+        const std::vector<QRgb> colours = {qRgb(255, 0, 0), qRgb(0, 128, 255), qRgb(10, 200, 30), qRgb(255, 255, 255)};
+        const QImage colour = pattern(5, 3, colours);
+        QApplication::clipboard()->setImage(colour);
+        const QString path = fruit();
+        const QByteArray before = bytes_of(path);
+        cardfile_document mgc;
+        QCOMPARE(mgc.load(QFile::encodeName(path).constData()), document_load::loaded);
+        const QImage bar = pixels_of(mgc, 0);
+        QCOMPARE(bar.size(), QSize(16, 2));
+        main_window* w = open(path);
+        QVERIFY(w);
+        w->go_to(1);
+
+        QString asked;
+        when_modal([&asked](QWidget* box) {
+            asked = qobject_cast<QMessageBox*>(box)->text();
+            click_labelled(box, "Windows 3.1");
+        });
+        QVERIFY(w->pictures()->paste());
+        QVERIFY(asked.contains("colour"));
+        QCOMPARE(w->model()->kind(), cardfile_kind::rrg);
+        QCOMPARE(w->undo_stack()->count(), 1);
+        QVERIFY(w->save_to(path));
+        const QByteArray as_rrg = bytes_of(path);
+
+        cardfile_document rrg;
+        QCOMPARE(rrg.load(QFile::encodeName(path).constData()), document_load::loaded);
+        QCOMPARE(rrg.kind(), cardfile_kind::rrg);
+        QCOMPARE(rrg.size(), size_t(3));
+        // The old picture: the same pixels, in the same place, as a 1-bit DIB.
+        card_picture_place place;
+        const std::string& apple = rrg.card(0).object;
+        QVERIFY(card_picture_of(rrg.kind(), reinterpret_cast<const uint8_t*>(apple.data()), apple.size(), &place));
+        QCOMPARE(place.format, card_picture_place::picture_format::dib);
+        QCOMPARE(QRect(place.left, place.top, place.right - place.left, place.bottom - place.top), QRect(8, 4, 16, 2));
+        QCOMPARE(QSize(place.char_width, place.char_height), QSize(8, 16));
+        QCOMPARE(uint8_t(apple[place.data_offset + 14]), uint8_t(1));
+        QCOMPARE(pixels_of(rrg, 0), bar);
+        // The new one in colour, each object with an ID of its own, which the
+        // header's last object ID follows.
+        QCOMPARE(pixels_of(rrg, 1), colour);
+        QCOMPARE(le32_of(apple, 2), 1u);
+        QCOMPARE(le32_of(rrg.card(1).object, 2), 2u);
+        QCOMPARE(le32_of(std::string(as_rrg.constData(), size_t(as_rrg.size())), 3), 2u);
+        QCOMPARE(rrg.card(2).object, le16(0));
+        for (size_t k = 0; k < 3; ++k) {
+            QCOMPARE(rrg.title(k), mgc.title(k));
+            QCOMPARE(rrg.text(k), mgc.text(k));
+        }
+        QCOMPARE(card_store_cards(path),
+                 QStringList({"Apple: red\r\nround", "Banana: long and yellow", "Cherry: small, with a kiwi stone"}));
+        // Restore has nothing to put back on a card that is as it was read.
+        w->go_to(0);
+        w->restore_card();
+        QCOMPARE(w->undo_stack()->count(), 1);
+
+        // One Undo: the MGC file as it was; Redo: the same RRG file again.
+        w->undo_stack()->undo();
+        QCOMPARE(w->model()->kind(), cardfile_kind::mgc);
+        QVERIFY(w->save_to(path));
+        QCOMPARE(bytes_of(path), before);
+        w->undo_stack()->redo();
+        QVERIFY(w->save_to(path));
+        QCOMPARE(bytes_of(path), as_rrg);
+        w->undo_stack()->undo();
+
+        // Cancel changes nothing; Black and White asks how, as for a grey one.
+        w->go_to(1);
+        when_modal([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Cancel)->click(); });
+        QVERIFY(!w->pictures()->paste());
+        QCOMPARE(w->undo_stack()->index(), 0);
+        when_modal([](QWidget* box) {
+            when_modal([](QWidget* dialog) { accept_picture(dialog, "thresholded"); });
+            click_labelled(box, "Black and White");
+        });
+        QVERIFY(w->pictures()->paste());
+        QCOMPARE(w->model()->kind(), cardfile_kind::mgc);
+        QVERIFY(w->save_to(path));
+        QCOMPARE(placed(path, 1), QRect(0, 0, 5, 3));
+        QCOMPARE(bytes_of(path).left(3), QByteArray("MGC"));
     }
 };
 
