@@ -272,7 +272,7 @@ void add_format_commands(CLI::App& app, cli_run& run) {
     add_export(export_group, run, "json", "JSON that rebuilds the Cardfile byte for byte", export_format::json);
     add_export(export_group, run, "html", "One HTML page of index cards, for reading and printing",
                export_format::html);
-    add_export(export_group, run, "pictures", "Each card's picture as PNG (metafiles as .wmf) into a folder",
+    add_export(export_group, run, "pictures", "Each card's picture as PNG (metafiles also as .wmf) into a folder",
                export_format::pictures);
     CLI::App* import_group = app.get_subcommand("import");
     add_import(import_group, run, "csv", "CSV: the first column the index line, each further one a line of text",

@@ -1,6 +1,6 @@
 // Each card's picture as a file of its own: PNG for the pictures whose
-// pixels are decoded, the original Windows metafile (.wmf) for metafile
-// pictures. The files are named after their cards, made safe for any file
+// pixels are decoded; a metafile picture both drawn as a PNG at its own size
+// and as the original Windows metafile (.wmf). The files are named after their cards, made safe for any file
 // system and unique within their folder.
 #pragma once
 
@@ -20,8 +20,9 @@ struct picture_file {
 
 struct picture_export_result {
     std::vector<picture_file> files;
-    size_t objects_skipped =
-        0;  // objects and pictures that give no file (an OLE object without a picture, a compressed DIB)
+    // objects and pictures that give no file (an OLE object without a
+    // picture, a kind of bitmap that is not decoded)
+    size_t objects_skipped = 0;
 };
 
 // taken(name) tells whether a name is already used in the folder (compared

@@ -1,4 +1,5 @@
-// The viewer's metafile and DIB drawing on any bytes: whatever the records
+// The card store's metafile reader, drawn by the toolkit's painter as the
+// viewer draws it, and the DIB decoder, on any bytes: whatever the records
 // claim, the picture is no larger than its bound, and nothing is read outside
 // the data (the sanitizers see to that).
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cards/metafile_reader.h"
 #include "fuzz/fuzz_check.h"
 #include "viewer/card_metafile.h"
 
@@ -27,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
     const QImage picture = draw_metafile_picture(bytes, 0, bytes.size(), drawn);
     FUZZ_CHECK(picture.isNull() || (picture.width() <= 1024 && picture.height() <= 1024));
+    uint32_t width = 0, height = 0;
+    if (metafile_picture_size(bytes, 0, bytes.size(), 1024, &width, &height))
+        FUZZ_CHECK(width >= 1 && width <= 1024 && height >= 1 && height <= 1024);
     const QImage dib = decode_dib(bytes, 0, bytes.size());
     FUZZ_CHECK(dib.isNull() || (dib.width() <= 1024 && dib.height() <= 1024));
     return 0;

@@ -1,7 +1,7 @@
 // Windows metafiles (the METAFILEPICT presentations of most embedded OLE
-// objects) drawn into an image of a bounded size. Every record is checked
-// against its own size and the data's; records that are not drawn here are
-// stepped over by their size, never trusted for anything else.
+// objects) and the DIBs in their records as the viewer's images: the card
+// store's metafile reader and pixel decoder, drawn by the toolkit's painter
+// (convert/metafile_pixels), each image of a bounded size.
 #pragma once
 
 #include <QImage>

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""tavrin-cli export pictures on a card whose picture is a metafile: the
+folder gets the metafile drawn as a PNG at its own size and the metafile's
+own bytes as a .wmf. Usage: metafile_export.py TAVRIN_CLI FIXTURES WORKDIR.
+The PNG is read back with zlib alone, pixel for pixel where the records put
+their shapes."""
+import os, shutil, struct, subprocess, sys, zlib
+
+cli, fixtures, work = map(os.path.abspath, sys.argv[1:4])
+sys.path.insert(0, fixtures)
+import make_fixtures as fx  # noqa: E402
+
+shutil.rmtree(work, ignore_errors=True)
+os.makedirs(work)
+os.chdir(work)
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def rec(function, *words, extra=b""):
+    return struct.pack("<IH", 3 + len(words) + len(extra) // 2, function) + struct.pack(f"<{len(words)}H", *words) + extra
+
+
+# A window of 80 x 40 units: a red rectangle on its left half, a blue
+# ellipse on its right, drawn without a pen.
+records = (rec(0x020B, 0, 0) + rec(0x020C, 40, 80) +
+           rec(0x02FC, 0, 0x00FF, 0x0000, 0) + rec(0x012D, 0) +   # red brush: object 0
+           rec(0x02FA, 5, 0, 0, 0, 0) + rec(0x012D, 1) +          # no pen: object 1
+           rec(0x041B, 40, 40, 0, 0) +                            # rectangle 0,0-40,40
+           rec(0x02FC, 0, 0x0000, 0x00FF, 0) + rec(0x012D, 2) +   # blue brush: object 2
+           rec(0x0418, 40, 80, 0, 40) +                           # ellipse 40,0-80,40
+           rec(0x0000))
+wmf = struct.pack("<HHHIHIH", 1, 9, 0x300, (18 + len(records)) // 2, 3, 8, 0) + records
+picture = struct.pack("<hhhH", 8, 2117, 1058, 0) + wmf
+card = fx.rrg_data(b"a drawing", fx.static("METAFILEPICT", picture), 1, fx.OBJECT_STATIC)
+with open("drawing.crd", "wb") as f:
+    f.write(fx.rrg([("Drawing", card)], 1))
+
+r = subprocess.run([cli, "export", "pictures", "drawing.crd", "-o", "out"], capture_output=True)
+check(r.returncode == 0, f"exit status {r.returncode}: {r.stderr.decode()}")
+names = sorted(os.listdir("out")) if os.path.isdir("out") else []
+check(names == ["Drawing.png", "Drawing.wmf"], f"files: {names}")
+check(b"2 pictures" in r.stdout + r.stderr, f"told: {(r.stdout + r.stderr).decode()!r}")
+
+if "Drawing.wmf" in names:
+    with open("out/Drawing.wmf", "rb") as f:
+        check(f.read() == wmf, "the .wmf is the metafile's own bytes")
+
+
+def png_pixels(data):
+    """Width, height and rows of RGBA tuples of an 8-bit RGB or RGBA PNG."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, ihdr = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            ihdr = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour = ihdr[:4]
+    assert depth == 8 and colour in (2, 6), ihdr
+    channels = 4 if colour == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prior = [], bytearray(stride)
+    for y in range(height):
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind, cur = line[0], bytearray(line[1:])
+        for i in range(stride):
+            a = cur[i - channels] if i >= channels else 0
+            b = prior[i]
+            c = prior[i - channels] if i >= channels else 0
+            if kind == 1:
+                cur[i] = (cur[i] + a) & 0xFF
+            elif kind == 2:
+                cur[i] = (cur[i] + b) & 0xFF
+            elif kind == 3:
+                cur[i] = (cur[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                cur[i] = (cur[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append([tuple(cur[x * channels:(x + 1) * channels]) + ((255,) if channels == 3 else ())
+                     for x in range(width)])
+        prior = cur
+    return width, height, rows
+
+
+if "Drawing.png" in names:
+    with open("out/Drawing.png", "rb") as f:
+        width, height, rows = png_pixels(f.read())
+    # Drawn at the window's extent, 80 x 40 pixels.
+    check((width, height) == (80, 40), f"size {width} x {height}")
+    if (width, height) == (80, 40):
+        expected = {(20, 20): (255, 0, 0, 255), (2, 37): (255, 0, 0, 255),  # the rectangle
+                    (60, 20): (0, 0, 255, 255),                            # the ellipse's centre
+                    (42, 2): (0, 0, 0, 0), (78, 38): (0, 0, 0, 0)}         # its box's corners, transparent
+        for (x, y), colour in expected.items():
+            check(rows[y][x] == colour, f"pixel {x}, {y}: {rows[y][x]}, not {colour}")
+
+print("metafile export:", "FAILED" if failures else "ok", len(failures))
+sys.exit(1 if failures else 0)
