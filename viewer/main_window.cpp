@@ -183,17 +183,26 @@ main_window::main_window(QWidget* parent) : QMainWindow(parent) {
     find_ = new QLineEdit(this);
     find_->setObjectName("find");
     find_->setPlaceholderText(tr("Find in cards"));
-    find_->setClearButtonEnabled(true);
+    // Its clear button is made when the field is first used: the style
+    // decodes the button's picture when it is made, loading the image
+    // readers with it, a good part of the window's start. Until then the
+    // field is empty, where the button is hidden anyway.
+    find_->installEventFilter(this);
+    connect(find_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty()) find_->setClearButtonEnabled(true);
+    });
     find_->setAccessibleName(tr("Find"));
     find_->setMaximumWidth(find_->fontMetrics().averageCharWidth() * 30);
 
     // Writers write in steps; one look at the file once they have paused.
-    watcher_ = new QFileSystemWatcher(this);
     disk_check_ = new QTimer(this);
     disk_check_->setSingleShot(true);
     disk_check_->setInterval(150);
     connect(disk_check_, &QTimer::timeout, this, &main_window::check_disk);
-    connect(watcher_, &QFileSystemWatcher::fileChanged, disk_check_, qOverload<>(&QTimer::start));
+    watch_start_ = new QTimer(this);
+    watch_start_->setSingleShot(true);
+    watch_start_->setInterval(500);
+    connect(watch_start_, &QTimer::timeout, this, &main_window::start_watching);
 
     make_actions();
     count_ = new QLabel(this);
@@ -531,14 +540,32 @@ QString version_of(const QString& path) {
 // of all its entries, which in a large folder is most of the window's start.
 // A program that renames another file over this one ends the watch with a
 // change, after which the new file is watched (check_disk).
+//
+// The first watch of a window starts only once it has been up for a moment:
+// ending a watch makes the system wait for its marks to be retired (10 to
+// 20 ms on a busy machine), which a window opened and closed at once would
+// pay on every exit. A change made before the watch starts is found by the
+// look at the file that follows its start.
 void main_window::watch_file() {
+    if (watcher_ == nullptr) {
+        if (!path_.isEmpty()) watch_start_->start();
+        return;
+    }
     if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
     if (!path_.isEmpty() && QFileInfo::exists(path_)) watcher_->addPath(path_);
 }
 
+void main_window::start_watching() {
+    if (watcher_ != nullptr || path_.isEmpty()) return;
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, disk_check_, qOverload<>(&QTimer::start));
+    watch_file();
+    disk_check_->start();
+}
+
 void main_window::check_disk() {
     if (path_.isEmpty()) return;
-    if (!watcher_->files().contains(path_) && QFileInfo::exists(path_)) watcher_->addPath(path_);
+    if (watcher_ != nullptr && !watcher_->files().contains(path_) && QFileInfo::exists(path_)) watcher_->addPath(path_);
     if (asking_about_disk_ || !model_->document().changed_on_disk(QFile::encodeName(path_).constData())) return;
     const QString version = version_of(path_);
     if (version == declined_version_) return;
@@ -975,6 +1002,10 @@ void main_window::about() {
 // for itself; here they reach the window's actions instead, so that they work
 // the same wherever the focus is.
 bool main_window::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == find_) {
+        if (event->type() == QEvent::FocusIn) find_->setClearButtonEnabled(true);
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Ctrl+Home and Ctrl+End stay with the text, where they move to its

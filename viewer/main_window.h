@@ -106,6 +106,7 @@ private:
     bool room_for_a_card();
     // The open file as other programs change it.
     void watch_file();
+    void start_watching();
     void check_disk();
     bool reload();
     // Before a save over the file that was read: false when another program
@@ -123,7 +124,8 @@ private:
     QLabel* code_page_ = nullptr;
     void show_code_page(uint16_t code_page);
     QString path_;
-    QFileSystemWatcher* watcher_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;  // made with the window's first watch
+    QTimer* watch_start_ = nullptr;
     QTimer* disk_check_ = nullptr;
     bool asking_about_disk_ = false;
     QString declined_version_;  // the version on disk that the user chose not to reload
