@@ -8,8 +8,6 @@
 #include <iterator>
 #include <string>
 
-#include <QApplication>
-
 #include "app/play/scripted_run.h"
 #include "tests/support/file_tree.h"
 
@@ -74,10 +72,3 @@ expect viewer none
                          });
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

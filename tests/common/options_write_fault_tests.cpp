@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
-
 #include "app/play/script_player.h"
 #include "app/play/scripted_run.h"
 #include "platform/file_calls.h"
@@ -142,11 +140,3 @@ INSTANTIATE_TEST_SUITE_P(calls, options_write_faults,
                          [](const testing::TestParamInfo<fault_case>& info) { return std::string(info.param.call); });
 
 }  // namespace
-
-// The tests' own application, which every run of the program uses.
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

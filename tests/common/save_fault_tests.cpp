@@ -13,8 +13,6 @@
 
 #include <unistd.h>
 
-#include <QApplication>
-
 #include "app/play/script_player.h"
 #include "app/play/scripted_run.h"
 #include "cards/byte_stream.h"
@@ -333,13 +331,3 @@ TEST(save_file_calls, a_full_disk_in_the_third_part_is_told_with_its_reason) {
 }
 
 }  // namespace
-
-// The tests' own application, which every run of the program uses: it ends
-// with main and takes Qt's font caches with it.
-int main(int argc, char** argv) {
-    // Listing the tests at build time happens without a display too.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

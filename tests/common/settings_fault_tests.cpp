@@ -16,8 +16,6 @@
 #include <ostream>
 #include <string>
 
-#include <QApplication>
-
 #include "app/play/scripted_run.h"
 #include "cards/card_list.h"
 #include "toolkit/xvt.h"
@@ -128,11 +126,3 @@ TEST(settings_no_fault, the_load_builds_its_lists_here_and_the_start_saves) {
 }
 
 }  // namespace
-
-// The tests' own application, which every run of the program uses.
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -598,11 +598,3 @@ TEST(dialog_resources, reach_the_toolkit_by_id) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // Test discovery runs the binary outside CTest's environment as well.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
