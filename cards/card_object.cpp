@@ -19,7 +19,7 @@ constexpr uint64_t OBJECT_TRAILER = 14;
 
 constexpr uint32_t OLE_LINKED = 1;
 constexpr uint32_t OLE_EMBEDDED = 2;
-constexpr uint32_t OLE_STATIC = 3;
+constexpr uint32_t OLE_STATIC = OLE_FORMAT_STATIC;
 constexpr uint32_t PRESENTATION_NONE = 0;
 constexpr uint32_t PRESENTATION_PRESENT = 5;
 
@@ -108,6 +108,7 @@ bool skip_presentation(card_object_source& in, card_picture_place* place) {
 bool skip_ole_object(card_object_source& in, card_picture_place* place = nullptr) {
     uint32_t version = 0, format_id = 0;
     if (!read_u32(in, version) || !read_u32(in, format_id)) return false;
+    if (place) place->ole_format = format_id;
     bool standard_picture = false;
     std::string name;
     switch (format_id) {

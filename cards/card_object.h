@@ -136,6 +136,9 @@ protected:
 // the data block's first byte; false when it is malformed or runs short.
 bool step_over_card_object(cardfile_kind kind, card_object_source& in);
 
+// The OLE format ID of a static object: a picture and nothing more.
+constexpr uint32_t OLE_FORMAT_STATIC = 3;
+
 // Where a card's picture lies in the part of its data block before the text,
 // for showing it: an MGC card's bitmap, or the picture of an RRG object (a
 // static object's own, a linked or embedded object's presentation).
@@ -149,6 +152,7 @@ struct card_picture_place {
         other,       // an object without a picture of a standard class
     } format = picture_format::none;
     std::string class_name;          // the OLE object's class, when short enough to keep
+    uint32_t ole_format = 0;         // RRG: the object's format ID (1 linked, 2 embedded, 3 static)
     uint32_t width = 0, height = 0;  // as the picture gives them
     size_t data_offset = 0;          // the picture's bytes, counted from the data block's start
     size_t data_size = 0;

@@ -8,8 +8,11 @@
 #include <QPushButton>
 #include <QUndoStack>
 
+#include "cards/card_bitmap.h"
 #include "viewer/card_model.h"
+#include "viewer/card_picture.h"
 #include "viewer/card_text.h"
+#include "viewer/picture_insert.h"
 #include "viewer/viewer_help.h"
 
 namespace {
@@ -32,23 +35,63 @@ bool beyond_ascii(const cardfile_document& document) {
 }
 }  // namespace
 
-size_t merge_objects_not_held(cardfile_kind into, const cardfile_document& from) {
-    if (from.kind() == into) return 0;
-    size_t count = 0;
-    for (size_t k = 0; k < from.size(); ++k)
-        if (holds_object(from.card(k))) ++count;
-    return count;
+namespace {
+// An RRG card's static picture as an MGC card holds it: drawn as the card
+// shows it, at the size and place of its rectangle in the system font's
+// pixels that MGC pictures are placed among, then made black and white
+// (dithered, as Insert Picture offers first). Empty when it is not a static
+// picture that the viewer draws.
+std::string mgc_picture_of_rrg(const document_card& card) {
+    card_picture_place place;
+    const std::string& o = card.object;
+    if (!card_picture_of(cardfile_kind::rrg, reinterpret_cast<const uint8_t*>(o.data()), o.size(), &place) ||
+        place.ole_format != OLE_FORMAT_STATIC)
+        return {};
+    const card_picture drawn = picture_of(cardfile_kind::rrg, card, qRgb(0, 0, 0));
+    if (drawn.image.isNull()) return {};
+    const int char_width = drawn.char_pixels > 0 ? drawn.char_pixels : 8;
+    const int line = drawn.line_pixels > 0 ? drawn.line_pixels : 16;
+    // The size on the card, made smaller to fit it when it is larger.
+    uint32_t width = 0, height = 0;
+    card_fitted_size(uint32_t(std::max(1, drawn.place.width() * 8 / char_width)),
+                     uint32_t(std::max(1, drawn.place.height() * 16 / line)), &width, &height);
+    QImage image = drawn.image;
+    if (image.size() != QSize(int(width), int(height)))
+        image = image.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const card_bitmap bitmap = mgc_bitmap(rgba_of(image), mono_method::dithered);
+    // Kept within the card, where an MGC picture lies.
+    const int x = std::clamp(drawn.place.x() * 8 / char_width, 0, MGC_CARD_WIDTH - int(bitmap.width));
+    const int y = std::clamp(drawn.place.y() * 16 / line, 0, MGC_CARD_HEIGHT - int(bitmap.height));
+    return mgc_picture_object(bitmap, x, y);
 }
 
-std::vector<document_card> cards_to_merge(cardfile_kind into, const cardfile_document& from) {
-    std::vector<document_card> cards;
-    cards.reserve(from.size());
+// The card's picture or object as a file of kind into holds it; empty when
+// that kind cannot hold it.
+std::string object_for(cardfile_kind into, cardfile_kind from, const document_card& card) {
+    if (into == from || !holds_object(card)) return card.object;
+    if (from == cardfile_kind::mgc && into == cardfile_kind::rrg) return rrg_object_of_mgc_picture(card.object);
+    if (from == cardfile_kind::rrg && into == cardfile_kind::mgc) return mgc_picture_of_rrg(card);
+    return {};
+}
+}  // namespace
+
+merge_cards cards_to_merge(cardfile_kind into, const cardfile_document& from) {
+    merge_cards out;
+    out.cards.reserve(from.size());
     for (size_t k = 0; k < from.size(); ++k) {
         document_card card = from.card(k);
-        if (from.kind() != into && holds_object(card)) card.object.assign(EMPTY_OBJECT_SIZE, '\0');
-        cards.push_back(std::move(card));
+        if (from.kind() != into && holds_object(card)) {
+            card.object = object_for(into, from.kind(), card);
+            if (card.object.empty()) {
+                card.object.assign(EMPTY_OBJECT_SIZE, '\0');
+                ++out.not_held;
+            } else {
+                ++out.converted;
+            }
+        }
+        out.cards.push_back(std::move(card));
     }
-    return cards;
+    return out;
 }
 
 merge_cards_command::merge_cards_command(card_model* model, std::vector<document_card> cards, const QString& file_name)
@@ -117,16 +160,16 @@ QString merge_document(QWidget* parent, card_model* model, QUndoStack* undo, con
         box.exec();
         if (box.clickedButton() != anyway) return QString();
     }
-    const size_t not_held = merge_objects_not_held(model->kind(), from);
+    merge_cards merged = cards_to_merge(model->kind(), from);
+    const size_t not_held = merged.not_held, converted = merged.converted;
     if (not_held > 0) {
-        QMessageBox box(
-            QMessageBox::Question, QCoreApplication::translate("merge_command", "Merge"),
-            tr("%n card(s) of \u201C%1\u201D hold a picture or object that a %2 cannot hold.", int(not_held))
-                .arg(file_name, QString::fromUtf8(cardfile_kind_name(model->kind()))),
-            QMessageBox::Cancel, parent);
+        QMessageBox box(QMessageBox::Question, QCoreApplication::translate("merge_command", "Merge"),
+                        tr("%n card(s) of \u201C%1\u201D hold an object that a %2 cannot hold.", int(not_held))
+                            .arg(file_name, QString::fromUtf8(cardfile_kind_name(model->kind()))),
+                        QMessageBox::Cancel, parent);
         box.setObjectName("merge_question");
-        box.setInformativeText(tr("Their index lines and texts can be merged without the pictures and objects, which "
-                                  "stay in \u201C%1\u201D.")
+        box.setInformativeText(tr("Their index lines and texts can be merged without the objects, which stay in "
+                                  "\u201C%1\u201D.")
                                    .arg(file_name));
         QPushButton* without = box.addButton(tr("Merge &Without Them"), QMessageBox::AcceptRole);
         box.setDefaultButton(QMessageBox::Cancel);
@@ -134,8 +177,12 @@ QString merge_document(QWidget* parent, card_model* model, QUndoStack* undo, con
         box.exec();
         if (box.clickedButton() != without) return QString();
     }
-    undo->push(new merge_cards_command(model, cards_to_merge(model->kind(), from), file_name));
+    undo->push(new merge_cards_command(model, std::move(merged.cards), file_name));
     QString said = tr("Merged %n card(s) from \u201C%1\u201D", int(count)).arg(file_name);
-    if (not_held > 0) said += tr("; %n picture(s) or object(s) left out", int(not_held));
+    if (converted > 0)
+        said += model->kind() == cardfile_kind::mgc
+                    ? tr("; %n picture(s) made black and white, as this Cardfile holds them", int(converted))
+                    : tr("; %n picture(s) carried over as objects", int(converted));
+    if (not_held > 0) said += tr("; %n object(s) left out", int(not_held));
     return said + QLatin1Char('.');
 }

@@ -10,16 +10,20 @@
 
 class card_model;
 
-// How many cards of from hold a picture or object that a file of kind into
-// cannot hold: an MGC file holds only MGC pictures, an RRG file only OLE
-// objects, so across kinds every picture and object counts.
-size_t merge_objects_not_held(cardfile_kind into, const cardfile_document& from);
-
 // The cards of from as they join a file of kind into, in from's order: each
-// with its index entry, picture or object and text byte for byte, except
-// that a picture or object that kind cannot hold is left off (the caller
-// has asked the user, with merge_objects_not_held).
-std::vector<document_card> cards_to_merge(cardfile_kind into, const cardfile_document& from);
+// with its index entry, picture or object and text byte for byte when the
+// kinds are one. Across kinds each picture is made what that kind holds: an
+// MGC picture an RRG static object of the same bits, an RRG static picture
+// (bitmap, DIB, metafile) an MGC black and white bitmap of the size and at
+// the place it has on the card. An object that the kind cannot hold (an
+// embedded or linked object, a picture that is not drawn) is left off and
+// counted in not_held, for the caller to ask about first.
+struct merge_cards {
+    std::vector<document_card> cards;
+    size_t not_held = 0;
+    size_t converted = 0;  // pictures made what the kind holds
+};
+merge_cards cards_to_merge(cardfile_kind into, const cardfile_document& from);
 
 class merge_cards_command : public QUndoCommand {
 public:

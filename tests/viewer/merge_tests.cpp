@@ -13,6 +13,8 @@
 #include <functional>
 
 #include "bytes/code_pages.h"
+#include "cards/card_pixels.h"
+#include "cards/cardfile_document.h"
 #include "tests/cards/card_bytes.h"
 #include "viewer/card_model.h"
 #include "viewer/encoding_menu.h"
@@ -52,6 +54,14 @@ card rrg(const std::string& title, const std::string& text, uint32_t object_id =
     return {title,
             card_bytes::rrg_block(
                 object_id, object_id ? card_bytes::static_object("BITMAP", card_bytes::bitmap16()) : "", 2, text)};
+}
+// An RRG card holding an embedded object (a drawing program's document).
+card embedded(const std::string& title, const std::string& text, uint32_t object_id) {
+    return {title, card_bytes::rrg_block(
+                       object_id,
+                       card_bytes::embedded_object("PBrush", "native bytes",
+                                                   card_bytes::standard_presentation("DIB", card_bytes::dib16())),
+                       0, text)};
 }
 
 QByteArray bytes_of(const QString& path) {
@@ -160,7 +170,7 @@ private slots:
     // without it and says so.
     void asks_before_leaving_out_what_the_kind_cannot_hold() {
         const std::string open_bytes = cardfile(false, 0, {mgc("Kiwi", "brown")});
-        const QString other = write("other.crd", cardfile(true, 1, {rrg("Earth", "blue", 1), rrg("Sun", "hot")}));
+        const QString other = write("other.crd", cardfile(true, 1, {embedded("Earth", "blue", 1), rrg("Sun", "hot")}));
         main_window w;
         QVERIFY(w.open_file(write("open.crd", open_bytes)));
 
@@ -180,6 +190,81 @@ private slots:
         QVERIFY(w.statusBar()->currentMessage().contains("left out"));
         QCOMPARE(saved(w, "merged.crd"),
                  as_bytes(cardfile(false, 0, {mgc("Earth", "blue"), mgc("Kiwi", "brown"), mgc("Sun", "hot")})));
+        w.undo_stack()->setClean();
+    }
+
+    // Across kinds, each merged picture becomes what the open file holds:
+    // an RRG static picture an MGC black and white bitmap of the same pixels
+    // (this one is black and white already), at its place on the card; an
+    // MGC picture an RRG static object of the same bits, with an ID of the
+    // file it joins. Nothing is asked, the status bar counts them, and one
+    // Undo takes the merge back.
+    void converts_pictures_between_the_kinds_data() {
+        QTest::addColumn<bool>("into_rrg");
+        QTest::addColumn<QString>("format");  // what the merged picture is in the file
+        QTest::addColumn<QString>("said");
+        QTest::newRow("RRG bitmap into MGC") << false << "mgc_bitmap"
+                                             << "1 picture(s) made black and white";
+        QTest::newRow("RRG DIB into MGC") << false << "mgc_bitmap"
+                                          << "1 picture(s) made black and white";
+        QTest::newRow("MGC picture into RRG") << true << "dib"
+                                              << "1 picture(s) carried over as objects";
+    }
+    void converts_pictures_between_the_kinds() {
+        QFETCH(bool, into_rrg);
+        QFETCH(QString, format);
+        QFETCH(QString, said);
+        const bool dib = QByteArray(QTest::currentDataTag()).contains("DIB");
+        std::string other_bytes;
+        if (into_rrg) {
+            other_bytes = cardfile(false, 0, {mgc("Earth", "blue", card_bytes::mono_bits()), mgc("Sun", "hot")});
+        } else {
+            const std::string picture = dib ? card_bytes::static_object("DIB", card_bytes::dib16())
+                                            : card_bytes::static_object("BITMAP", card_bytes::bitmap16());
+            card earth;
+            earth.title = "Earth";
+            earth.block = card_bytes::rrg_block(1, picture, 2, "blue");
+            other_bytes = cardfile(true, 1, {earth, rrg("Sun", "hot")});
+        }
+        const std::string open_bytes =
+            into_rrg ? cardfile(true, 5, {rrg("Moon", "grey", 5)}) : cardfile(false, 0, {mgc("Moon", "grey")});
+        const QString other = write("other.crd", other_bytes);
+        main_window w;
+        QVERIFY(w.open_file(write("open.crd", open_bytes)));
+        QVERIFY(w.merge_file(other));
+        QVERIFY2(w.statusBar()->currentMessage().contains(said), qPrintable(w.statusBar()->currentMessage()));
+        QCOMPARE(titles(w), QStringList({"Earth", "Moon", "Sun"}));
+
+        cardfile_document before, after;
+        QCOMPARE(before.load_bytes(other_bytes), document_load::loaded);
+        const QByteArray merged = saved(w, "merged.crd");
+        QCOMPARE(after.load_bytes(std::string(merged.constData(), size_t(merged.size()))), document_load::loaded);
+        QCOMPARE(after.kind(), into_rrg ? cardfile_kind::rrg : cardfile_kind::mgc);
+        card_picture_place was, is;
+        const std::string& o = after.card(0).object;
+        QVERIFY(card_picture_of(before.kind(), reinterpret_cast<const uint8_t*>(before.card(0).object.data()),
+                                before.card(0).object.size(), &was));
+        QVERIFY(card_picture_of(after.kind(), reinterpret_cast<const uint8_t*>(o.data()), o.size(), &is));
+        QCOMPARE(is.format == card_picture_place::picture_format::dib ? QString("dib") : QString("mgc_bitmap"), format);
+        // The same place on the card and the same pixels, decoded by the card store.
+        QCOMPARE(QRect(QPoint(is.left, is.top), QPoint(is.right, is.bottom)),
+                 QRect(QPoint(was.left, was.top), QPoint(was.right, was.bottom)));
+        rgba_image was_pixels, is_pixels;
+        QVERIFY(card_picture_pixels(before.card(0).object, was, &was_pixels));
+        QVERIFY(card_picture_pixels(o, is, &is_pixels));
+        QCOMPARE(QSize(int(is_pixels.width), int(is_pixels.height)), QSize(16, 2));
+        QVERIFY(is_pixels.rgba == was_pixels.rgba);
+        if (into_rrg) {
+            // An ID above the open file's last one, which the header follows.
+            QCOMPARE(uint32_t(uint8_t(o[2]) | uint8_t(o[3]) << 8), 6u);
+            QCOMPARE(merged.mid(3, 4), as_bytes(le32(6)));
+        }
+        QCOMPARE(after.text(0), std::string("blue"));
+
+        // Undone, the cards are as they were; a saved header keeps an ID once
+        // given, so that no other object gets it.
+        w.undo_stack()->undo();
+        QCOMPARE(saved(w, "undone.crd"), as_bytes(into_rrg ? cardfile(true, 6, {rrg("Moon", "grey", 5)}) : open_bytes));
         w.undo_stack()->setClean();
     }
 
