@@ -199,9 +199,9 @@ public:
         // shows up at the flush or the sync as often as at a write.
         // The error number of the first step that failed is the one kept for
         // the caller: the close and the removal after it may change it.
-        int error = 0;
-        bool whole = fflush(file_) == 0;
-        if (!whole) error = errno;
+        int error = flush_error_;
+        bool whole = error == 0 && fflush(file_) == 0;
+        if (!whole && error == 0) error = errno;
         whole = whole && current_file_calls().sync(fd_) == 0;
         if (!whole && error == 0) error = errno;
         const bool closed = fclose(file_) == 0;
@@ -220,6 +220,19 @@ public:
         temp_path_.clear();
         sync_directory();
         return true;
+    }
+
+    void start_commit() override {
+        if (!file_ || started_) return;
+        started_ = true;
+        // A flush that failed stays failed: stdio would not write the lost
+        // bytes again, and the commit must not take the file for whole.
+        if (fflush(file_) != 0) {
+            flush_error_ = errno != 0 ? errno : EIO;
+            return;
+        }
+        // Only a hint: the commit's sync is what makes the bytes durable.
+        sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
 
     void discard() override {
@@ -243,6 +256,8 @@ private:
 
     FILE* file_;
     int fd_;                 // file_'s, for the sync
+    bool started_ = false;   // start_commit was called
+    int flush_error_ = 0;    // the errno of start_commit's flush, when it failed
     std::string temp_path_;  // empty once renamed or removed
     std::string target_;
 };

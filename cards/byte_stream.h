@@ -36,6 +36,12 @@ public:
     // over the target. false when any of that failed; the target is then
     // untouched and the temporary file is gone. Reading: closes, true.
     virtual bool commit() = 0;
+    // Writing: hands the bytes written so far to the system and has it start
+    // putting them on disk without waiting, so that a commit that follows
+    // later, once other work is done, waits less. Nothing is written after
+    // it but the commit; a failure here is the commit's. Other streams, and
+    // a stream that is not asked, do nothing here.
+    virtual void start_commit() {}
     // Closes without putting anything in place and removes the temporary
     // file. Destroying a stream that was not committed does the same.
     virtual void discard() = 0;

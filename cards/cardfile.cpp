@@ -253,7 +253,7 @@ int16_t READ_CARDFILE(CARDFILE* file, int16_t flags) {
     return 0;
 }
 
-int16_t WRITE_CARDFILE(CARDFILE* file) {
+int16_t WRITE_CARDFILE_BYTES(CARDFILE* file) {
     // A writer on the file's bytes.
     if (!file) return -1;
     // A file that did not open keeps the reason its open left.
@@ -298,9 +298,28 @@ int16_t WRITE_CARDFILE(CARDFILE* file) {
             (length > 0 && !out.bytes(card->text.get(), length)))
             return fail_write(file);
     }
-    // The file is whole: only now does it take the place of the target.
-    if (!file->stream->commit()) return fail_write(file);
+    // The bytes are whole: on their way to disk while the caller goes on.
+    file->stream->start_commit();
     // A cut write names the first card left for the next file.
     file->next_card = rest;
+    file->bytes_written = true;
     return cut ? -2 : 0;
+}
+
+int16_t COMMIT_CARDFILE(CARDFILE* file) {
+    if (!file || !file->stream || !file->bytes_written) return -1;
+    file->bytes_written = false;
+    // The file is whole: only now does it take the place of the target.
+    errno = 0;
+    return file->stream->commit() ? 0 : fail_write(file);
+}
+
+int16_t WRITE_CARDFILE(CARDFILE* file) {
+    CARD* const start = file != nullptr ? file->next_card : nullptr;
+    const int16_t result = WRITE_CARDFILE_BYTES(file);
+    if (result == -1) return result;
+    if (COMMIT_CARDFILE(file) == 0) return result;
+    // A file not put in place moves the next write on no further.
+    file->next_card = start;
+    return -1;
 }

@@ -25,6 +25,7 @@ struct CARDFILE {
     // call failed, the card store's own reason (none while nothing failed).
     int error = 0;
     const char* fault = nullptr;
+    bool bytes_written = false;  // write: WRITE_CARDFILE_BYTES went through, the commit is to come
     ~CARDFILE();
 };
 
@@ -32,4 +33,17 @@ CARDFILE* OPEN_CARDFILE(const char* path, int16_t mode);  // 0 read, 1 write
 CARDFILE* OPEN_CONTINUATION(const char* path, CARD* start);
 void CLOSE_CARDFILE(CARDFILE* file);
 int16_t READ_CARDFILE(CARDFILE* file, int16_t flags);
+// Writes the selected cards from file->next_card on (from the first when
+// none), at most 1,260, and puts the file in place: 0 when they were all,
+// -2 when more remain (file->next_card then names the first of them), -1
+// on a failure, with error or fault telling why; an older file of the name
+// is then kept whole.
 int16_t WRITE_CARDFILE(CARDFILE* file);
+// WRITE_CARDFILE in two steps, so that a save of many files writes the next
+// one while the system puts the last ones on disk: the bytes, with their
+// way to disk started (WRITE_CARDFILE's result; file->next_card already
+// names where the next file begins, though this one is not yet in place),
+// then the commit that puts the file in place (0, or -1 as WRITE_CARDFILE
+// fails). A file closed before its commit leaves nothing behind.
+int16_t WRITE_CARDFILE_BYTES(CARDFILE* file);
+int16_t COMMIT_CARDFILE(CARDFILE* file);

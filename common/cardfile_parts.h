@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cards/card_list.h"
+#include "cards/cardfile.h"
 #include "common/output_series.h"
 
 enum class part_result {
@@ -23,11 +24,25 @@ enum class part_result {
 class cardfile_parts {
 public:
     cardfile_parts();
+    // Parts still waiting to be put in place are removed, as never written.
+    ~cardfile_parts();
+    cardfile_parts(const cardfile_parts&) = delete;
+    cardfile_parts& operator=(const cardfile_parts&) = delete;
 
     // Writes the next part to path: a name in the current directory or a
     // path. The first part is a new Cardfile; a later one goes on where the
     // last full file ended.
     part_result write_next(const char* path);
+    // write_next without putting the file in place yet: its bytes go on
+    // their way to disk while the next part is written, and put_in_place
+    // puts it where it belongs. Until then the part counts as written.
+    part_result write_waiting(const char* path);
+    // Puts every waiting part in place, in the order written; the number
+    // put in place. At the first that fails the save goes back to it: that
+    // part and those after it count as not written, their temporary files
+    // are removed, and failure() says why.
+    size_t put_in_place();
+    size_t waiting() const { return waiting_.size(); }
     // Ends the save with the cards not yet written left unsaved.
     void stop() { finished_ = true; }
 
@@ -44,12 +59,25 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
+    // A part whose bytes are written and whose file is not yet in place,
+    // with where the save stood before it.
+    struct waiting_part {
+        CARDFILE* file;
+        CARD* start;
+        long saved_before;
+        long part;
+    };
+    // The result of a write that went through, from WRITE_CARDFILE's.
+    part_result written_part(int16_t result, CARD* rest);
+    void tell_failure(const char* path, const CARDFILE* file);
+
     CARD* next_ = nullptr;  // where the next part begins; none before the first
     long selected_ = 0;
     long saved_ = 0;
     long part_ = 1;
     bool finished_ = false;
     std::string failure_;
+    std::vector<waiting_part> waiting_;
 };
 
 // What to do when a name that a save would write is already taken on disk.

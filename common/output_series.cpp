@@ -72,13 +72,17 @@ std::string output_series::propose(const std::string& folder, long part) {
 void output_series::record_written(const std::string& folder, const std::string& name) {
     // A proposal that was taken moves the series on past it; a name of the
     // user's own leaves the series where it was.
-    if (!proposed_name_.empty() && name == proposed_name_) next_number_ = proposed_number_ + 1;
+    claim_proposal(name);
     if (written_earlier(folder, name)) return;
     const std::string path = path_in(folder, name);
     paths_.insert(path);
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) identities_.insert({st.st_dev, st.st_ino});
     names_.push_back(name);
+}
+
+void output_series::claim_proposal(const std::string& name) {
+    if (!proposed_name_.empty() && name == proposed_name_) next_number_ = proposed_number_ + 1;
 }
 
 bool output_series::written_earlier(const std::string& folder, const std::string& name) const {

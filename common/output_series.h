@@ -42,6 +42,9 @@ public:
 
     // That this save has written folder/name.
     void record_written(const std::string& folder, const std::string& name);
+    // That this save is writing the name last proposed, not yet in place:
+    // the next proposal goes past it, as after record_written.
+    void claim_proposal(const std::string& name);
     // Whether folder/name is a file this save has written: the same path, or
     // the same file reached another way (a link, another spelling of the
     // folder).

@@ -13,6 +13,7 @@
 
 #include "cards/card_list.h"
 #include "common/cardfile_parts.h"
+#include "tests/support/file_faults.h"
 
 namespace {
 
@@ -202,6 +203,49 @@ TEST_F(all_parts, a_path_that_cannot_be_written_says_so_and_writes_nothing) {
     EXPECT_EQ(report.reason, "could not be written: No such file or directory");
     EXPECT_FALSE(report.refused);
     EXPECT_TRUE(files().empty());
+}
+
+// The parts after the first are written ahead and put in place a few at a
+// time. A part whose sync fails as it is put in place ends the save there,
+// exactly as if each part had been put in place at once: the parts before it
+// stay whole and are reported, an older file of its name keeps its bytes,
+// and neither it nor any part written after it is left on disk.
+TEST_F(all_parts, a_part_that_fails_as_it_is_put_in_place_ends_the_save_with_the_parts_before_it) {
+    fill(6000);
+    const std::vector<std::string> names = {"OUT.crd", "OUT2.crd", "OUT3.crd", "OUT4.crd", "OUT5.crd"};
+    for (existing_files policy : {existing_files::pass_over, existing_files::replace}) {
+        for (size_t failing = 1; failing <= names.size(); ++failing) {
+            SCOPED_TRACE(std::to_string(int(policy)) + ": sync " + std::to_string(failing));
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            const std::string older = names[failing - 1];
+            if (policy == existing_files::replace) std::ofstream(at(older)) << "older";
+            {
+                file_faults faults(fs::absolute(folder).string(), int(failing), EIO, "sync");
+                EXPECT_FALSE(WRITE_ALL_PARTS(at("OUT"), policy, &report));
+                EXPECT_EQ(faults.failed_call(), "sync");
+            }
+            const std::vector<std::string> before(names.begin(), names.begin() + std::ptrdiff_t(failing - 1));
+            EXPECT_EQ(report.names, before);
+            EXPECT_EQ(report.stopped_at, older);
+            EXPECT_EQ(report.reason, "could not be written: Input/output error");
+            EXPECT_FALSE(report.refused);
+            EXPECT_EQ(report.saved, long(failing - 1) * 1260);
+            EXPECT_EQ(report.not_saved, 6000 - report.saved);
+            std::vector<std::string> left = before;
+            if (policy == existing_files::replace) {
+                left.push_back(older);
+                std::sort(left.begin(), left.end());
+                EXPECT_EQ(bytes_of(at(older)), "older");
+            }
+            EXPECT_EQ(files(), left);
+            for (size_t k = 1; k + 1 < failing; ++k) {
+                char title[16];
+                std::snprintf(title, sizeof title, "Card %05zu", k * 1260 + 1);
+                EXPECT_EQ(first_title(at(names[k])), title);
+            }
+        }
+    }
 }
 
 }  // namespace
