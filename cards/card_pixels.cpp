@@ -43,10 +43,18 @@ bool fill(rgba_image* image, uint64_t width, uint64_t height, uint32_t max_side,
 }
 
 // The 16 colours of the Windows palette, in the order of a 4-bit DIB's
-// default table, which colour bitmaps of 4 planes or 4 bits also name.
+// default table, which packed 4-bit device bitmaps also name.
 constexpr uint32_t WINDOWS_16[16] = {
     0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
     0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
+};
+
+// The colours of a bitmap of 4 planes, a 16-colour display's own: the
+// fourth plane is the intensity, so that all three colours without it are
+// dark grey and it alone is light grey (as Deark reads them too).
+constexpr uint32_t PLANES_16[16] = {
+    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFF808080,
+    0xFFC0C0C0, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
 };
 
 // An 8-bit device bitmap names colours of the device's palette, which the
@@ -100,7 +108,7 @@ bool ole_bitmap(const picture_bytes& b, uint32_t max_side, rgba_image* image) {
             unsigned index = 0;
             for (unsigned p = 0; p < 4; ++p)
                 index |= ((b.u8(from + y * row + p * stride + x / 8) >> (7 - x % 8)) & 1) << p;
-            return WINDOWS_16[index];
+            return PLANES_16[index];
         });
     }
     if (planes != 1 || stride * 8 < width * bits) return false;
@@ -205,8 +213,10 @@ bool dib(const picture_bytes& b, uint32_t max_side, rgba_image* image) {
     const bool rle = (compression == 1 && bit_count == 8) || (compression == 2 && bit_count == 4);
     // A compressed DIB is always stored from the bottom.
     if (rle ? top_down : compression != 0 && compression != 3) return false;
-    uint64_t colours = bit_count <= 8 ? (used != 0 && used < (1u << bit_count) ? used : (1u << bit_count)) : 0;
-    if (bit_count > 8) colours = used;  // an optional table of colours for the device, unused here
+    // The table holds biClrUsed entries, or all that the bits can name;
+    // above 8 bits it is an optional table for the device, unused here.
+    const uint64_t entries = used != 0 ? used : bit_count <= 8 ? (1u << bit_count) : 0;
+    const uint64_t colours = bit_count <= 8 ? std::min<uint64_t>(entries, 1u << bit_count) : 0;
     uint32_t masks[3] = {0, 0, 0};
     uint64_t table = header;
     if (compression == 3) {
@@ -217,8 +227,8 @@ bool dib(const picture_bytes& b, uint32_t max_side, rgba_image* image) {
     } else if (bit_count == 16) {
         masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
     }
-    if (!b.holds(table, colours * entry)) return false;
-    const uint64_t bits = table + colours * entry;
+    if (!b.holds(table, entries * entry)) return false;
+    const uint64_t bits = table + entries * entry;
     auto colour = [&](unsigned index) {
         if (index >= colours) return BLACK;
         const uint64_t p = table + index * entry;

@@ -47,6 +47,11 @@ image pattern(uint32_t width, uint32_t height, std::vector<uint32_t> palette) {
 const std::vector<uint32_t> MONO = {0xFF000000, 0xFFFFFFFF};
 const std::vector<uint32_t> OWN = {0xFF0C2238, 0xFFC86400, 0xFF010203, 0xFF5AFA1E, 0xFF808080};
 // The standard palette that device bitmaps of 4 planes or 4 bits name.
+// A bitmap of 4 planes names a 16-colour display's own colours: the fourth
+// plane is the intensity, so 7 is dark grey and 8 light grey.
+const std::vector<uint32_t> PLANES_16 = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
+                                         0xFF008080, 0xFF808080, 0xFFC0C0C0, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
+                                         0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
 const std::vector<uint32_t> WINDOWS_16 = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
                                           0xFF008080, 0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
                                           0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
@@ -206,7 +211,7 @@ struct kind_case {
 std::vector<kind_case> kind_cases() {
     const image mono = pattern(21, 5, MONO);
     const image own8 = pattern(9, 4, OWN);
-    const image sixteen = pattern(19, 6, WINDOWS_16);
+    const image sixteen = pattern(19, 6, PLANES_16);
     // An 8-bit device bitmap names the device's palette: its twenty static
     // colours, and a grey by index for the others.
     const unsigned device_indices[] = {0, 7, 8, 9, 246, 247, 248, 255, 100, 17};
@@ -234,6 +239,11 @@ std::vector<kind_case> kind_cases() {
     for (uint32_t& c : rgb565.palette)
         c = 0xFF000000 | in_5(c >> 19 & 31) << 16 | in_6(c >> 10 & 63) << 8 | in_5(c >> 3 & 31);
 
+    // A table of five colours before the bits of a 1-bit DIB: the bits
+    // follow the whole table, of which they name the first two.
+    image long_table = pattern(33, 3, {OWN[0], OWN[1]});
+    long_table.palette = OWN;
+
     const image rle8 = pattern(13, 6, OWN);
     const image rle4 = pattern(11, 5, OWN);
     return {
@@ -248,6 +258,7 @@ std::vector<kind_case> kind_cases() {
         {"DIB, core header, 8 bits", format::dib, pattern(5, 3, OWN), dib_core(pattern(5, 3, OWN), 8)},
         {"DIB, 1 bit, top down", format::dib, pattern(33, 3, {OWN[0], OWN[1]}),
          dib_indexed(pattern(33, 3, {OWN[0], OWN[1]}), 1, true)},
+        {"DIB, 1 bit, a table longer than the bits name", format::dib, long_table, dib_indexed(long_table, 1, false)},
         {"DIB, 4 bits", format::dib, pattern(11, 7, OWN), dib_indexed(pattern(11, 7, OWN), 4, false)},
         {"DIB, 8 bits", format::dib, own8, dib_indexed(own8, 8, false)},
         {"DIB, 8 bits, top down", format::dib, own8, dib_indexed(own8, 8, true)},

@@ -233,6 +233,11 @@ document_card static_picture_card(const std::string& picture_class, const std::s
 const std::vector<QRgb> windows_16 = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
                                       0xFF008080, 0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
                                       0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
+// A bitmap of 4 planes names a 16-colour display's own colours: the fourth
+// plane is the intensity, so 7 is dark grey and 8 light grey.
+const std::vector<QRgb> planes_16 = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
+                                     0xFF008080, 0xFF808080, 0xFFC0C0C0, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
+                                     0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
 }  // namespace
 
 class viewer_tests : public QObject {
@@ -619,7 +624,7 @@ private slots:
         QTest::newRow("BITMAP, 14-byte record")
             << "BITMAP" << bytes(ddb(pattern(21, 5, mono), mono, 1, 1, true)) << mono_shown;
         QTest::newRow("BITMAP, 4 planes")
-            << "BITMAP" << bytes(ddb(pattern(19, 6, windows_16), windows_16, 4, 1, true)) << pattern(19, 6, windows_16);
+            << "BITMAP" << bytes(ddb(pattern(19, 6, planes_16), planes_16, 4, 1, true)) << pattern(19, 6, planes_16);
         QTest::newRow("BITMAP, 4 bits per pixel")
             << "BITMAP" << bytes(ddb(pattern(7, 3, windows_16), windows_16, 1, 4, false)) << pattern(7, 3, windows_16);
         // An 8-bit device bitmap's first and last eight indices are the Windows colours.
