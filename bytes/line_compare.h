@@ -3,6 +3,8 @@
 // viewer's document so that all of them order titles by one definition.
 #pragma once
 
+#include <cstdint>
+
 #include "bytes/ascii_fold.h"
 
 namespace line_compare {
@@ -44,5 +46,28 @@ int compare_lines(const char* a, const char* b, bool cut_at_cr) {
         if (ca == 0 || ca == '\r' || va != vb) return va - vb;
     }
 }
+
+// The comparer's order of a line's first eight bytes as one number, for
+// sorting many lines: each byte as its value counted up from the comparer's
+// lowest (lowest being value(0x80) with case and value(0xFF) without), the
+// terminator or carriage return that ends the line as its own value, and the
+// value of a terminator at every place after it. So two keys differ exactly
+// where compare_lines would decide within those bytes, and when they are
+// equal, compare_lines on the whole lines decides.
+template <int (*value)(unsigned char), int lowest>
+uint64_t head_key(const char* line) {
+    const auto* p = reinterpret_cast<const unsigned char*>(line);
+    uint64_t key = 0;
+    bool ended = false;
+    for (int i = 0; i < 8; ++i) {
+        const unsigned char c = ended ? 0 : p[i];
+        if (c == 0 || c == '\r') ended = true;
+        key = (key << 8) | static_cast<uint64_t>(value(c) - lowest);
+    }
+    return key;
+}
+
+inline uint64_t head_key_with_case(const char* line) { return head_key<signed_byte, -128>(line); }
+inline uint64_t head_key_no_case(const char* line) { return head_key<folded_byte, -1>(line); }
 
 }  // namespace line_compare

@@ -5,8 +5,9 @@
 // values), so a subtree holds a card that a new title does not pass exactly
 // when its greatest title is one, and the leftmost such card is found by one
 // descent. A node keeps the first bytes of its card's title, so that most
-// comparisons end without reaching for the card. A table from card to node
-// serves the operations that start from a card: DELETE_CARD and COPY_CARD.
+// comparisons end without reaching for the card. Each card keeps the number
+// of its node, for the operations that start from a card: DELETE_CARD and
+// COPY_CARD.
 #include "cards/card_index.h"
 
 #include <cassert>
@@ -185,6 +186,46 @@ public:
         for (node_id a = x; a != NO_NODE; a = at(a).parent) recompute(a);
     }
 
+    bool in_order(int kind) const { return in_use_ && ordered_[kind]; }
+    size_t size() const { return count_; }
+
+    // A treap whose nodes stand in list order is a Cartesian tree of their
+    // priorities, built from left to right with its right spine as a stack
+    // (chained through the parents): each node pops the spine nodes of lower
+    // priority, which become its left subtree. A node popped has its whole
+    // subtree, so its greatest titles are worked out then.
+    void rebuild() {
+        if (!in_use_) return;
+        bool ordered[2] = {ordered_[NO_CASE], ordered_[WITH_CASE]};
+        release();
+        node_id top = NO_NODE;
+        node_id last = NO_NODE;
+        for (CARD* c = first_card; c; c = c->next) {
+            const node_id x = make_node(c);
+            if (x == NO_NODE) return drop();
+            for (int kind : {NO_CASE, WITH_CASE})
+                if (ordered[kind] && last != NO_NODE && greater(kind, last, x)) ordered[kind] = false;
+            node_id popped = NO_NODE;
+            while (top != NO_NODE && at(top).priority < at(x).priority) {
+                recompute(top);
+                popped = top;
+                top = at(top).parent;
+            }
+            at(x).left = popped;
+            if (popped != NO_NODE) at(popped).parent = x;
+            at(x).parent = top;
+            if (top != NO_NODE) at(top).right = x;
+            top = last = x;
+        }
+        for (; top != NO_NODE; top = at(top).parent) {
+            recompute(top);
+            root_ = top;
+        }
+        last_ = last;
+        ordered_[NO_CASE] = ordered[NO_CASE];
+        ordered_[WITH_CASE] = ordered[WITH_CASE];
+    }
+
     void reset() {
         release();
         in_use_ = true;
@@ -193,7 +234,7 @@ public:
 
     size_t memory_bytes() const {
         return sizeof *this + size_t{chunk_count_} * CHUNK_NODES * sizeof(node) +
-               chunk_capacity_ * sizeof(std::unique_ptr<node[]>) + slot_count_ * sizeof(node_id);
+               chunk_capacity_ * sizeof(std::unique_ptr<node[]>);
     }
 
 private:
@@ -334,31 +375,17 @@ private:
 
     // ---- Node pool and the table from card to node ----
 
-    static size_t slot_of(const CARD* card, size_t mask) {
-        // The finishing steps of splitmix64: every bit of the address counts.
-        uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(card));
-        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<size_t>(h ^ (h >> 31)) & mask;
-    }
-
+    // The card's node; none when the index holds no node of the card (its
+    // number is left from an index since forgotten).
     node_id lookup(const CARD* card) const {
-        if (slot_count_ == 0) return NO_NODE;
-        const size_t mask = slot_count_ - 1;
-        for (size_t i = slot_of(card, mask);; i = (i + 1) & mask) {
-            const node_id n = slots_[i];
-            if (n == NO_NODE || at(n).card == card) return n;
-        }
+        const node_id n = card->index_node;
+        if (n == NO_NODE || n >= node_id(chunk_count_ << CHUNK_BITS) || at(n).card != card) return NO_NODE;
+        return n;
     }
 
-    // Room for one more node and its table entry, made before anything
-    // changes, so that running out of memory leaves the index whole.
-    bool make_room() {
-        if (free_ == NO_NODE && !grow_pool()) return false;
-        // The table stays at most seven tenths full.
-        if ((count_ + 1) * 10 > slot_count_ * 7 && !grow_table()) return false;
-        return true;
-    }
+    // Room for one more node, made before anything changes, so that running
+    // out of memory leaves the index whole.
+    bool make_room() { return free_ != NO_NODE || grow_pool(); }
 
     bool grow_pool() {
         if (chunk_count_ == chunk_capacity_) {
@@ -384,23 +411,6 @@ private:
         return true;
     }
 
-    bool grow_table() {
-        const size_t count = slot_count_ == 0 ? 64 : slot_count_ * 2;
-        std::unique_ptr<node_id[]> grown(new (std::nothrow) node_id[count]());
-        if (!grown) return false;
-        const size_t mask = count - 1;
-        for (size_t k = 0; k < slot_count_; ++k) {
-            const node_id n = slots_[k];
-            if (n == NO_NODE) continue;
-            size_t i = slot_of(at(n).card, mask);
-            while (grown[i] != NO_NODE) i = (i + 1) & mask;
-            grown[i] = n;
-        }
-        slots_ = std::move(grown);
-        slot_count_ = count;
-        return true;
-    }
-
     node_id make_node(CARD* card) {
         if (!make_room()) return NO_NODE;
         const node_id n = free_;
@@ -413,31 +423,13 @@ private:
         random_ ^= random_ << 5;
         x = node{card, {}, NO_NODE, NO_NODE, NO_NODE, {n, n}, random_};
         copy_head(x);
-        const size_t mask = slot_count_ - 1;
-        size_t i = slot_of(card, mask);
-        while (slots_[i] != NO_NODE) i = (i + 1) & mask;
-        slots_[i] = n;
+        card->index_node = n;
         ++count_;
         return n;
     }
 
     void free_node(node_id n) {
-        // Linear probing: the entries after the removed one that could not
-        // have stood in its slot's place move up, so every probe stays
-        // unbroken.
-        const size_t mask = slot_count_ - 1;
-        size_t hole = slot_of(at(n).card, mask);
-        while (slots_[hole] != n) hole = (hole + 1) & mask;
-        for (size_t i = (hole + 1) & mask; slots_[i] != NO_NODE; i = (i + 1) & mask) {
-            const size_t home = slot_of(at(slots_[i]).card, mask);
-            // Moves when its home is not within (hole, i] cyclically.
-            const bool stays = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
-            if (!stays) {
-                slots_[hole] = slots_[i];
-                hole = i;
-            }
-        }
-        slots_[hole] = NO_NODE;
+        at(n).card->index_node = NO_NODE;
         at(n) = node{nullptr, {}, free_, NO_NODE, NO_NODE, {NO_NODE, NO_NODE}, 0};
         free_ = n;
         --count_;
@@ -446,8 +438,6 @@ private:
     void release() {
         chunks_.reset();
         chunk_count_ = chunk_capacity_ = 0;
-        slots_.reset();
-        slot_count_ = 0;
         count_ = 0;
         root_ = last_ = found_ = free_ = passed_ = NO_NODE;
         descended_in_order_ = false;
@@ -461,9 +451,7 @@ private:
     std::unique_ptr<std::unique_ptr<node[]>[]> chunks_;
     size_t chunk_count_ = 0;
     size_t chunk_capacity_ = 0;
-    std::unique_ptr<node_id[]> slots_;  // node ids by card, NO_NODE where empty
-    size_t slot_count_ = 0;             // a power of two, or 0
-    size_t count_ = 0;                  // nodes in use
+    size_t count_ = 0;  // nodes in use
     node_id root_ = NO_NODE;
     node_id last_ = NO_NODE;   // the last card's node
     node_id found_ = NO_NODE;  // where the last find_stop ended
@@ -497,6 +485,9 @@ void card_linked(CARD* card, CARD* stop, bool with_case) {
 }
 void card_unlinking(CARD* card) { the_index().card_unlinking(card); }
 void title_changed(CARD* card) { the_index().title_changed(card); }
+bool in_order(bool with_case) { return the_index().in_order(with_case ? WITH_CASE : NO_CASE); }
+size_t size() { return the_index().size(); }
+void rebuild() { the_index().rebuild(); }
 void reset() { the_index().reset(); }
 size_t memory_bytes() { return the_index().memory_bytes(); }
 

@@ -37,6 +37,18 @@ void card_unlinking(CARD* card);
 // The title of a linked card has changed where it stands.
 void title_changed(CARD* card);
 
+// Whether the index knows the list to be in order under the comparer: false
+// also while the index is not in use.
+bool in_order(bool with_case);
+
+// Cards the index holds.
+size_t size();
+
+// The list has just been linked anew, whole (CARD_BATCH): the index forgets
+// what it held and is built again over the list from first_card, in one pass
+// that takes linear time.
+void rebuild();
+
 // The list is empty, or about to be emptied whole: forget every card.
 void reset();
 

@@ -4,6 +4,7 @@
 // every operation here that links, unlinks or retitles a card tells it.
 #include "cards/card_list.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -12,6 +13,9 @@
 #include "cards/card_index.h"
 
 CARD* first_card = nullptr;
+
+// The fields added beside the index and the batch live in what was padding.
+static_assert(sizeof(CARD) == 7 * sizeof(void*), "a card costs 56 bytes on a 64-bit system");
 
 namespace {
 
@@ -58,6 +62,19 @@ CARD* walk_to_stop(const char* title, comparer compare, CARD*& tail) {
     return nullptr;
 }
 
+// A string of the card's own allocation is not freed on its own.
+void drop_title(CARD* card) {
+    if (card->in_block & CARD_IN_BLOCK_TITLE) (void)card->title.release();
+    card->in_block &= static_cast<uint8_t>(~CARD_IN_BLOCK_TITLE);
+    card->title.reset();
+}
+
+void drop_text(CARD* card) {
+    if (card->in_block & CARD_IN_BLOCK_TEXT) (void)card->text.release();
+    card->in_block &= static_cast<uint8_t>(~CARD_IN_BLOCK_TEXT);
+    card->text.reset();
+}
+
 // Tells the index when a linked card's title was replaced in place, on every
 // way out of the function that replaces it.
 struct title_change {
@@ -68,6 +85,11 @@ struct title_change {
 };
 
 }  // namespace
+
+CARD::~CARD() {
+    drop_title(this);
+    drop_text(this);
+}
 
 int LINE_COMPARE(const char* a, const char* b) { return compare_lines<signed_byte>(a ? a : "", b ? b : "", false); }
 
@@ -94,14 +116,14 @@ CARD* ADD_CARD(const char* title, const char* text) {
 // A none string leaves the field without a value, which reads as empty.
 int16_t SET_CARD_TITLE(CARD* card, const char* title) {
     const title_change change{card};
-    card->title.reset();
+    drop_title(card);
     if (!title) return 0;
     card->title = copy_string(title);
     return card->title ? 0 : -1;
 }
 
 int16_t SET_CARD_TEXT(CARD* card, const char* text) {
-    card->text.reset();
+    drop_text(card);
     if (!text) return 0;
     card->text = copy_string(text);
     return card->text ? 0 : -1;
@@ -158,8 +180,8 @@ int16_t COPY_CARD(CARD* destination, const CARD* source) {
     // The destination keeps its place in the list, whatever its new title.
     const title_change change{destination};
     // Drop the destination's title, text and picture.
-    destination->title.reset();
-    destination->text.reset();
+    drop_title(destination);
+    drop_text(destination);
     destination->picture.reset();
     destination->picture_size = 0;
     // Copy the title, when the source has one.
@@ -229,4 +251,169 @@ void CLEAR_CARDS() {
         c = next;
     }
     first_card = nullptr;
+}
+
+// ---- CARD_BATCH ----
+
+namespace {
+
+// Chunks of the batch's bytes; a card larger than one gets a chunk of its own.
+constexpr size_t batch_chunk_bytes = size_t{1} << 20;
+
+// One card of a batch, read from where its bytes start: the title, a byte
+// that says whether a text follows, and the text.
+struct batch_record {
+    const char* title;
+    size_t title_size;  // with the terminator
+    const char* text;   // none for no text
+    size_t text_size;
+};
+
+batch_record read_record(const char* at) {
+    batch_record r{};
+    r.title = at;
+    r.title_size = std::strlen(at) + 1;
+    if (at[r.title_size] != 0) {
+        r.text = at + r.title_size + 1;
+        r.text_size = std::strlen(r.text) + 1;
+    }
+    return r;
+}
+
+size_t record_size(const batch_record& r) { return r.title_size + 1 + r.text_size; }
+
+// The card, its title and its text in one allocation; none when memory runs
+// out. Selected, as every new card.
+CARD* make_block_card(const batch_record& r) {
+    void* block = ::operator new(sizeof(CARD) + r.title_size + r.text_size, std::nothrow);
+    if (!block) return nullptr;
+    CARD* card = new (block) CARD;
+    char* at = reinterpret_cast<char*>(card + 1);
+    std::memcpy(at, r.title, r.title_size);
+    card->title.reset(at);
+    card->in_block = CARD_IN_BLOCK_TITLE;
+    if (r.text) {
+        std::memcpy(at + r.title_size, r.text, r.text_size);
+        card->text.reset(at + r.title_size);
+        card->in_block |= CARD_IN_BLOCK_TEXT;
+    }
+    card->selected = 1;
+    return card;
+}
+
+// A card of the batch waiting for its place: its title's first bytes in the
+// comparer's order, and where its bytes start.
+struct waiting_card {
+    uint64_t key;
+    const char* record;
+};
+
+}  // namespace
+
+bool CARD_BATCH::add(const char* title, const char* text) {
+    if (!title) title = "";
+    const size_t title_size = std::strlen(title) + 1;
+    const size_t text_size = text ? std::strlen(text) + 1 : 0;
+    const size_t need = title_size + 1 + text_size;
+    if (chunks_.empty() || chunks_.back().size - chunks_.back().used < need) {
+        const size_t size = std::max(need, batch_chunk_bytes);
+        chunk c;
+        c.bytes.reset(new (std::nothrow) char[size]);
+        if (!c.bytes) return false;
+        c.size = size;
+        chunks_.push_back(std::move(c));
+    }
+    chunk& c = chunks_.back();
+    char* at = c.bytes.get() + c.used;
+    std::memcpy(at, title, title_size);
+    at[title_size] = text ? 1 : 0;
+    if (text) std::memcpy(at + title_size + 1, text, text_size);
+    c.used += need;
+    ++count_;
+    return true;
+}
+
+void CARD_BATCH::insert(int16_t flags) {
+    const size_t count = count_;
+    std::vector<chunk> chunks = std::move(chunks_);
+    chunks_.clear();
+    count_ = 0;
+    if (count == 0) return;
+    const bool with_case = (flags & IC_CASE) != 0;
+    // Sorting the batch gives INSERT_CARD's answer only where INSERT_CARD
+    // puts each card before the first that it does not pass, in a list in
+    // order; and rebuilding the index for a few cards would cost more than
+    // their descents.
+    bool at_once = (flags & IC_DUPLICATE_TEST) == 0;
+    if (at_once && first_card)
+        at_once = card_index::in_use() && card_index::in_order(with_case) && count * 16 >= card_index::size();
+    std::unique_ptr<waiting_card[]> waiting;
+    if (at_once) waiting.reset(new (std::nothrow) waiting_card[count]);
+    if (!waiting) {
+        for (const chunk& c : chunks) {
+            for (size_t at = 0; at < c.used;) {
+                const batch_record r = read_record(c.bytes.get() + at);
+                at += record_size(r);
+                CARD* card = make_block_card(r);
+                if (card && INSERT_CARD(card, flags)) DELETE_CARD(card);
+            }
+        }
+        return;
+    }
+    // In reverse, so that the stable sort puts the card added last first
+    // among equal titles, where INSERT_CARD would have put it.
+    const auto key = with_case ? line_compare::head_key_with_case : line_compare::head_key_no_case;
+    const comparer compare = with_case ? LINE_COMPARE : LINE_COMPARE_NO_CASE;
+    size_t k = count;
+    for (const chunk& c : chunks) {
+        for (size_t at = 0; at < c.used;) {
+            const char* record = c.bytes.get() + at;
+            at += record_size(read_record(record));
+            waiting[--k] = {key(record), record};
+        }
+    }
+    std::stable_sort(waiting.get(), waiting.get() + count, [compare](const waiting_card& a, const waiting_card& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return compare(a.record, b.record) < 0;
+    });
+    // The sorted cards merged into the list: each goes before the first card
+    // of the list that it does not pass, as INSERT_CARD would put it.
+    if (!first_card) card_index::reset();
+    CARD* old = first_card;
+    uint64_t old_key = old ? key(CARD_TITLE(old)) : 0;
+    CARD* tail = nullptr;
+    first_card = nullptr;
+    auto append = [&tail](CARD* c) {
+        c->prev = tail;
+        if (tail)
+            tail->next = c;
+        else
+            first_card = c;
+        tail = c;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        // The bytes of the cards a few places on are fetched while this one is made.
+        if (i + 8 < count) __builtin_prefetch(waiting[i + 8].record);
+        CARD* card = make_block_card(read_record(waiting[i].record));
+        if (!card) continue;
+        const char* title = CARD_TITLE(card);
+        while (old &&
+               (waiting[i].key > old_key || (waiting[i].key == old_key && compare(title, CARD_TITLE(old)) > 0))) {
+            CARD* next = old->next;
+            append(old);
+            old = next;
+            if (old) old_key = key(CARD_TITLE(old));
+        }
+        card->linked = 1;
+        append(card);
+    }
+    while (old) {
+        CARD* next = old->next;
+        append(old);
+        old = next;
+    }
+    if (tail) tail->next = nullptr;
+    waiting.reset();
+    chunks.clear();
+    card_index::rebuild();
 }

@@ -26,6 +26,9 @@ struct dbf_import_run {
     std::unique_ptr<PROGRESS_DIALOG> progress;
     std::unique_ptr<progress_pace> pace;
     DBF_FILE* file = nullptr;
+    // The cards go into the list together once the reading ends, on every
+    // way out, as if each had been added as its record was read.
+    CARD_BATCH cards;
 
     ~dbf_import_run() { end(); }
 
@@ -34,6 +37,7 @@ struct dbf_import_run {
         file = nullptr;
         pace.reset();
         progress.reset();
+        cards.insert();
     }
 
     // detail, when given, goes on a line of its own under the message.
@@ -154,7 +158,7 @@ int16_t DBF_IMPORT(const char* name) {
         // Deleted records are imported like live ones.
         DBF_RECORD_CARD(run.file, selected, count, title, text, &replaced);
         // The card goes into the list in title order.
-        ADD_CARD(title, text);
+        run.cards.add(title, text);
     }
     // Every record was read. The window ends on the last record's number; a
     // Cancel pressed while the last records were read still counts.

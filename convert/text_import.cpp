@@ -69,9 +69,13 @@ int16_t TEXT_IMPORT(const char* name) {
     auto progress = std::make_unique<PROGRESS_DIALOG>(CONVERSION_PROGRESS_DIALOG, CONVERSION_PROGRESS_TEXT);
     progress_pace pace(progress.get());
     int32_t count = 0;
+    // The cards go into the list together once the reading ends, on every
+    // way out, as if each had been added as its line was read.
+    CARD_BATCH cards;
     auto cancelled = [&] {
         progress.reset();
         stream.reset();
+        cards.insert();
         STATUS_NOTHING_SAVED("the conversion was cancelled");
         return int16_t{-1};
     };
@@ -81,11 +85,12 @@ int16_t TEXT_IMPORT(const char* name) {
         ++count;
         if (update_conversion_progress(pace, count) != 0) return cancelled();
         split_text_line(text_line, settings->text_delimiter, &card);
-        ADD_CARD(card.title, card.text);
+        cards.add(card.title, card.text);
     }
     // A Cancel pressed while the last lines were read still counts.
     if (count > 0 && show_conversion_count(pace, count) != 0) return cancelled();
     progress.reset();
+    cards.insert();
     // A file that could not be read to its end is not saved in part as if
     // it had ended there.
     const bool failed = stream->failed();
