@@ -88,7 +88,10 @@ std::vector<batch_case> cases() {
     return {
         {"equal titles", {}, 0, numbered({"Smith", "Smith", "Smith", "Adams", "Smith"}, "b"), 0},
         {"titles equal without case", {}, 0, numbered({"smith", "SMITH", "Smith", "sMiTh"}, "b"), 0},
-        {"titles equal without case, sorted with case", {}, 0, numbered({"smith", "SMITH", "Smith", "sMiTh"}, "b"),
+        {"titles equal without case, sorted with case",
+         {},
+         0,
+         numbered({"smith", "SMITH", "Smith", "sMiTh"}, "b"),
          IC_CASE},
         {"sorted input", {}, 0, numbered({"a", "b", "c", "d", "e", "f"}, "b"), 0},
         {"reverse input", {}, 0, numbered({"f", "e", "d", "c", "b", "a"}, "b"), 0},
@@ -107,21 +110,11 @@ std::vector<batch_case> cases() {
          0,
          numbered({"a\rz", "a\ry", "", "a", "\xE9", "\xFF", "\x80", "a\r", "", "Z"}, "b"),
          IC_CASE},
-        {"no text and an empty text",
-         {},
-         0,
-         {{"x", "", false}, {"x", "", true}, {"w", "", false}},
-         0},
-        {"into a list that holds equal titles",
-         numbered({"Smith", "Adams", "Smith", "Zeta"}, "o"),
-         0,
-         numbered({"Smith", "Adams", "Brown", "Smith", "Zeta", "Zz", "A"}, "b"),
-         0},
-        {"into a list in order only with case",
-         numbered({"b", "B", "a", "A", "c"}, "o"),
-         IC_CASE,
-         numbered({"b", "a", "C", "B", "A", "d", "b", "a", "C", "B", "A", "d"}, "b"),
-         0},
+        {"no text and an empty text", {}, 0, {{"x", "", false}, {"x", "", true}, {"w", "", false}}, 0},
+        {"into a list that holds equal titles", numbered({"Smith", "Adams", "Smith", "Zeta"}, "o"), 0,
+         numbered({"Smith", "Adams", "Brown", "Smith", "Zeta", "Zz", "A"}, "b"), 0},
+        {"into a list in order only with case", numbered({"b", "B", "a", "A", "c"}, "o"), IC_CASE,
+         numbered({"b", "a", "C", "B", "A", "d", "b", "a", "C", "B", "A", "d"}, "b"), 0},
         {"a duplicate test goes one card at a time",
          numbered({"Smith"}, "o"),
          0,
@@ -178,8 +171,9 @@ TEST_F(CardBatch, cards_not_inserted_are_dropped) {
 // Titles from pieces that share prefixes, differ only in case, hold
 // carriage returns and bytes from 128 up, as the reference-walk tests use.
 std::vector<card_spec> random_cards(std::mt19937& random, size_t count) {
-    static const char* const pieces[] = {"a", "A", "b", "B", "z", "Smith", "SMITH", "smith", "Smith, J", "\r",
-                                         "\x80", "\xE9", "\xC9", "\xFF", " ", "12345678", "1234567"};
+    static const char* const pieces[] = {"a",     "A",     "b",        "B",        "z",      "Smith",
+                                         "SMITH", "smith", "Smith, J", "\r",       "\x80",   "\xE9",
+                                         "\xC9",  "\xFF",  " ",        "12345678", "1234567"};
     std::vector<card_spec> out;
     for (size_t i = 0; i < count; ++i) {
         std::string title;
