@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +30,7 @@
 #include "app/play/cardfile_bytes.h"
 #include "app/play/script_player.h"
 #include "app/play/script_shortcut.h"
+#include "app/play/script_text.h"
 #include "app/task_window.h"
 #include "cards/card_list.h"
 #include "common/open_save_loop.h"
@@ -64,41 +64,15 @@ bool parse_int(const std::string& text, long* value) {
     return *end == '\0';
 }
 
-bool read_file(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 bool write_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     return bool((out << bytes).flush());
 }
 
-std::string shown(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '"' || c == '\\')
-            out += std::string("\\") + char(c);
-        else if (c < 32 || c >= 127) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else
-            out += char(c);
-    }
-    return "\"" + out + "\"";
-}
-
 // The file holds exactly these bytes; otherwise says where it first differs.
 bool compare_file(const std::string& path, const std::string& name, const std::string& expected, std::string* failure) {
     std::string found;
-    if (!read_file(path, &found)) {
+    if (!script::read_file_bytes(path, &found)) {
         *failure = name + " is missing";
         return false;
     }
@@ -167,14 +141,14 @@ bool verb_expect_profile(play_state&, const args_t& args, std::string* failure) 
     std::string found = value.data();
     std::string expected = args[1] == "absent" ? std::string(absent) : with_home(args[1]);
     if (found == expected) return true;
-    *failure = "profile key " + args[0] + " is " + (found == absent ? "absent" : shown(found)) + ", not " +
-               (args[1] == "absent" ? "absent" : shown(expected));
+    *failure = "profile key " + args[0] + " is " + (found == absent ? "absent" : script::quote_text(found)) + ", not " +
+               (args[1] == "absent" ? "absent" : script::quote_text(expected));
     return false;
 }
 
 bool verb_expect_profile_keys(play_state&, const args_t& args, std::string* failure) {
     std::string bytes;
-    read_file(profile_directory() + "/win.ini", &bytes);
+    script::read_file_bytes(profile_directory() + "/win.ini", &bytes);
     std::vector<std::string> keys = profile_text(bytes).key_names("tavrin");
     if (keys == args) return true;
     std::string listed;
@@ -190,7 +164,7 @@ bool verb_expect_profile_line(play_state&, const args_t& args, std::string* fail
         return false;
     }
     std::string bytes;
-    read_file(profile_directory() + "/win.ini", &bytes);
+    script::read_file_bytes(profile_directory() + "/win.ini", &bytes);
     size_t start = 0;
     while (start < bytes.size()) {
         size_t lf = bytes.find('\n', start);
@@ -200,7 +174,7 @@ bool verb_expect_profile_line(play_state&, const args_t& args, std::string* fail
         if (lf == std::string::npos) break;
         start = lf + 1;
     }
-    *failure = "the profile has no line " + shown(args[0]);
+    *failure = "the profile has no line " + script::quote_text(args[0]);
     return false;
 }
 
@@ -238,7 +212,7 @@ bool verb_expect_status(play_state&, const args_t& args, std::string* failure) {
     }
     std::string found = xvt_bytes(xvt_status_text());
     if (found == args[0]) return true;
-    *failure = "the status line says " + shown(found);
+    *failure = "the status line says " + script::quote_text(found);
     return false;
 }
 
@@ -300,7 +274,7 @@ bool verb_expect_dialog_folder(play_state& state, const args_t& args, std::strin
     std::string expected =
         std::filesystem::weakly_canonical(state.player->resolve(with_home(args[0])), ignored).string();
     if (found == expected) return true;
-    *failure = "the file dialogs start in " + shown(found) + ", not " + shown(expected);
+    *failure = "the file dialogs start in " + script::quote_text(found) + ", not " + script::quote_text(expected);
     return false;
 }
 
@@ -375,7 +349,8 @@ bool verb_expect_card_list(play_state&, const args_t& args, std::string* failure
         found.emplace_back(CARD_TITLE(card), CARD_TEXT(card));
     if (found == expected) return true;
     *failure = "the card list holds " + std::to_string(found.size()) + " cards:";
-    for (const auto& [title, text] : found) *failure += " " + shown(title) + " " + shown(text);
+    for (const auto& [title, text] : found)
+        *failure += " " + script::quote_text(title) + " " + script::quote_text(text);
     return false;
 }
 
@@ -489,7 +464,7 @@ bool verb_expect_task_hint(play_state&, const args_t& args, std::string* failure
     std::string found = xvt_bytes(xvt_task_hint());
     std::string expected = args[0] == "none" ? std::string() : args[0];
     if (found == expected) return true;
-    *failure = found.empty() ? "the client area shows no line" : "the client area shows " + shown(found);
+    *failure = found.empty() ? "the client area shows no line" : "the client area shows " + script::quote_text(found);
     return false;
 }
 
@@ -519,7 +494,7 @@ bool verb_expect_task_title(play_state&, const args_t& args, std::string* failur
     }
     std::string found = task->windowTitle().toStdString();
     if (found == args[0]) return true;
-    *failure = "the task window's title is " + shown(found);
+    *failure = "the task window's title is " + script::quote_text(found);
     return false;
 }
 
@@ -613,11 +588,11 @@ bool verb_expect_viewer(play_state& state, const args_t& args, std::string* fail
     auto wait = none ? std::chrono::milliseconds(500) : std::chrono::milliseconds(10000);
     auto deadline = std::chrono::steady_clock::now() + wait;
     std::string found;
-    while (!read_file(record, &found) && std::chrono::steady_clock::now() < deadline)
+    while (!script::read_file_bytes(record, &found) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (none) {
         if (!std::filesystem::exists(record)) return true;
-        *failure = "the viewer was started: " + shown(found);
+        *failure = "the viewer was started: " + script::quote_text(found);
         return false;
     }
     // "file PATH": the one argument is the full path of that file.
@@ -628,7 +603,8 @@ bool verb_expect_viewer(play_state& state, const args_t& args, std::string* fail
     for (const std::string& arg : wanted) expected += arg + "\n";
     std::filesystem::remove(record);
     if (found == expected) return true;
-    *failure = found.empty() ? "the viewer was not started" : "the viewer was started with " + shown(found);
+    *failure =
+        found.empty() ? "the viewer was not started" : "the viewer was started with " + script::quote_text(found);
     return false;
 }
 
