@@ -284,3 +284,12 @@ std::string rrg_object_of_mgc_picture(const std::string& mgc_object) {
     }
     return static_dib_object(dib, place.width, place.height, place.left, place.top);
 }
+
+std::string card_picture_object(cardfile_kind kind, const rgba_image& picture) {
+    switch (kind) {
+    case cardfile_kind::mgc: return mgc_picture_object(mgc_bitmap(picture, mono_method::dithered), 0, 0);
+    case cardfile_kind::rrg: return rrg_dib_object(picture);
+    case cardfile_kind::dko: break;
+    }
+    return {};
+}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/card_object.h"
 #include "cards/card_pixels.h"
 
 enum class mono_method { dithered, thresholded };
@@ -69,3 +70,9 @@ std::string rrg_object_of_mgc_picture(const std::string& mgc_object);
 
 // The bytes of an MGC card without a picture.
 std::string mgc_no_picture();
+
+// The picture as a card of that kind stores it, for a picture that comes in
+// without anyone to choose how (an import): dithered black and white on MGC,
+// the colour DIB (its ID to be given by the document) on RRG. Empty for an
+// empty picture and for a kind that holds none.
+std::string card_picture_object(cardfile_kind kind, const rgba_image& picture);

@@ -101,6 +101,11 @@ private:
 
 size_t text_length(const CARD* card) { return card->text ? std::strlen(card->text.get()) : 0; }
 
+// A card's picture is the bytes an MGC card holds before its text length:
+// the picture's size, width, height and place, then its bits; without one,
+// just the size 0.
+size_t picture_length(const CARD* card) { return card->picture && card->picture_size >= 2 ? card->picture_size : 2; }
+
 // The first 40 characters of the title, then zero bytes up to 41.
 bool write_title_field(cardfile_writer& out, const CARD* card) {
     const char* title = CARD_TITLE(card);
@@ -289,13 +294,15 @@ int16_t WRITE_CARDFILE_BYTES(CARDFILE* file) {
         if (length > MAX_TEXT_LENGTH) return fail_write(file, "a card's text is longer than a Cardfile holds");
         if (!out.zeros(RESERVED_SIZE) || !out.u32(data_offset) || !out.zeros(1) || !write_title_field(out, card))
             return fail_write(file);
-        data_offset += static_cast<uint32_t>(length) + 4;
+        data_offset += static_cast<uint32_t>(picture_length(card) + length) + 2;
     }
-    // The data blocks, in index order: no picture, the text length, the text.
+    // The data blocks, in index order: the picture (or its empty size), the
+    // text length, the text.
     for (CARD* card : cards) {
         const size_t length = text_length(card);
-        if (!out.u16(0) || !out.u16(static_cast<uint16_t>(length)) ||
-            (length > 0 && !out.bytes(card->text.get(), length)))
+        const bool picture = picture_length(card) != 2;
+        if (!(picture ? out.bytes(card->picture.get(), card->picture_size) : out.u16(0)) ||
+            !out.u16(static_cast<uint16_t>(length)) || (length > 0 && !out.bytes(card->text.get(), length)))
             return fail_write(file);
     }
     // The bytes are whole: on their way to disk while the caller goes on.

@@ -201,9 +201,9 @@ int run_import(const cli_run& run, import_format format, const format_options& o
                                     cli_error(input, reason);
                                     return EXIT_FAILED;
                                 }
-                                for (const imported_card& card : cards) ADD_CARD(card.title.c_str(), card.text.c_str());
+                                for (const imported_card& card : cards) ADD_IMPORTED_CARD(card);
                             }
-                            STATUS_IMPORT_NOTE(tally_text(tally));
+                            STATUS_IMPORT_NOTE(tally_report(tally));
                             return cli_save_cards(run, job.output);
                         });
                     });

@@ -28,7 +28,7 @@ std::string path_of(const S_FILESPEC& spec) {
 // The cards an import made, into the card list, and what fitting them cost
 // onto the status line.
 void add_cards(const std::vector<imported_card>& cards, const import_tally& tally) {
-    for (const imported_card& card : cards) ADD_CARD(card.title.c_str(), card.text.c_str());
+    for (const imported_card& card : cards) ADD_IMPORTED_CARD(card);
     STATUS_IMPORT_NOTE(tally_text(tally));
 }
 

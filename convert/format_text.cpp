@@ -124,6 +124,18 @@ std::string tally_text(const import_tally& t) {
         add_part(&out,
                  count_of(t.replaced, "character", "characters") + " that the code page cannot hold written as ?");
     if (t.pictures_dropped) add_part(&out, count_of(t.pictures_dropped, "picture", "pictures") + " not kept");
+    if (t.pictures_made_mono)
+        add_part(&out, count_of(t.pictures_made_mono, "picture", "pictures") +
+                           " made black and white, as a card of this Cardfile holds it");
+    if (t.pictures_made_smaller)
+        add_part(&out, count_of(t.pictures_made_smaller, "picture", "pictures") + " made smaller to fit the card");
     if (t.entries_skipped) add_part(&out, count_of(t.entries_skipped, "entry", "entries") + " that gave no card");
+    return out;
+}
+
+std::string tally_report(const import_tally& tally) {
+    std::string out = tally_text(tally);
+    if (tally.pictures_dropped && !tally.picture_problem.empty())
+        add_part(&out, "the first picture not kept: " + tally.picture_problem);
     return out;
 }

@@ -33,7 +33,11 @@ struct import_tally {
     size_t text_bytes_cut = 0;
     size_t replaced = 0;          // characters the code page cannot hold, and malformed bytes
     size_t pictures_dropped = 0;  // pictures a card of the Cardfile cannot hold
-    size_t entries_skipped = 0;   // rows or contacts that gave no card (a header row is not one)
+    std::string picture_problem;  // why the first of them was not kept, for a caller that says more
+    size_t pictures_made_mono =
+        0;  // pictures with colour, grey or transparency put on MGC cards, which hold black and white
+    size_t pictures_made_smaller = 0;  // pictures larger than a card, made smaller to fit it
+    size_t entries_skipped = 0;        // rows or contacts that gave no card (a header row is not one)
 };
 
 // Index lines and texts of a card made from another format.
@@ -48,3 +52,7 @@ std::string card_line_breaks(std::string_view text);
 // One sentence that says what the tally counts, or "" when nothing was
 // cut, replaced or skipped: "2 index lines cut to 40 characters (5 characters), ...".
 std::string tally_text(const import_tally& tally);
+// The same, and why the first picture not kept was not, for a report with
+// room for it: "...; 1 picture not kept; the first picture not kept: a link
+// to a picture elsewhere, which is not fetched".
+std::string tally_report(const import_tally& tally);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cards/card_bitmap.h"
 #include "cards/card_pixels.h"
 #include "convert/base64.h"
 #include "convert/png_encoder.h"
+#include "toolkit/image_decoding.h"
 
 namespace {
 
@@ -338,8 +340,95 @@ struct contact {
     std::vector<std::string> n;
     std::vector<std::string> details;  // TEL, EMAIL, URL, ADR lines in the order met
     std::string note;
-    bool photo = false;
+    bool photo = false;         // a PHOTO was met
+    std::string photo_bytes;    // the first one's image file
+    std::string photo_problem;  // why it cannot be held, when it cannot
+    size_t more_photos = 0;     // PHOTOs after the first, which a card has no room for
 };
+
+std::string percent_decoded(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+// The image file a PHOTO holds: inline in base64 (ENCODING=BASE64 of 2.1,
+// ENCODING=b of 3.0) or as a data: address (4.0). A link to a picture
+// elsewhere is not fetched: an import reads the file it is given, nothing
+// more.
+bool photo_bytes(const content_line& line, std::string* bytes, std::string* problem) {
+    const std::string value = trim(line.value);
+    if (upper(value.substr(0, 5)) == "DATA:") {
+        const size_t comma = value.find(',');
+        if (comma == std::string::npos) {
+            *problem = "a data: address without its data";
+            return false;
+        }
+        const std::string media = upper(value.substr(5, comma - 5));
+        const std::string_view data = std::string_view(value).substr(comma + 1);
+        if (media.size() >= 7 && media.compare(media.size() - 7, 7, ";BASE64") == 0) {
+            if (base64_decode(data, bytes)) return true;
+            *problem = "its base64 is damaged";
+            return false;
+        }
+        *bytes = percent_decoded(data);
+        return true;
+    }
+    const bool base64 = has_param(line, "ENCODING", "B") || has_param(line, "ENCODING", "BASE64");
+    if (!base64 && (has_param(line, "VALUE", "URI") || has_param(line, "VALUE", "URL") ||
+                    value.find("://") != std::string::npos)) {
+        *problem = "a link to a picture elsewhere, which is not fetched";
+        return false;
+    }
+    if (base64_decode(value, bytes)) return true;
+    *problem = base64 ? "its base64 is damaged" : "neither base64 nor a data: address";
+    return false;
+}
+
+// Whether every pixel is opaque black or white, which an MGC card holds as
+// it is.
+bool black_and_white(const rgba_image& pixels) {
+    for (size_t k = 0; k + 3 < pixels.rgba.size(); k += 4) {
+        const uint8_t* p = pixels.rgba.data() + k;
+        if (p[3] != 255 || p[0] != p[1] || p[1] != p[2] || (p[0] != 0 && p[0] != 255)) return false;
+    }
+    return true;
+}
+
+// The contact's photo onto its card, or counted with its reason.
+void put_photo(const contact& from, cardfile_kind kind, imported_card* card, import_tally* tally) {
+    auto drop = [tally](size_t count, const std::string& problem) {
+        tally->pictures_dropped += count;
+        if (tally->picture_problem.empty()) tally->picture_problem = problem;
+    };
+    if (from.photo) {
+        std::string problem = from.photo_problem;
+        decoded_image image;
+        if (problem.empty() && decode_image(from.photo_bytes, &image, &problem)) {
+            rgba_image pixels;
+            pixels.width = image.width, pixels.height = image.height, pixels.rgba = std::move(image.rgba);
+            card->object = card_picture_object(kind, pixels);
+            if (card->object.empty()) {
+                problem =
+                    kind == cardfile_kind::dko ? "this kind of Cardfile holds no pictures" : "too large for a card";
+            } else {
+                uint32_t width = 0, height = 0;
+                card_fitted_size(pixels.width, pixels.height, &width, &height);
+                if (width != pixels.width || height != pixels.height) ++tally->pictures_made_smaller;
+                if (kind == cardfile_kind::mgc && !black_and_white(pixels)) ++tally->pictures_made_mono;
+            }
+        }
+        if (!problem.empty()) drop(1, problem);
+    }
+    if (from.more_photos) drop(from.more_photos, "a card holds one picture");
+}
 
 }  // namespace
 
@@ -398,12 +487,16 @@ std::vector<imported_card> vcard_import(std::string_view bytes, const vcard_read
             }
             if (title.empty() && text.empty()) {
                 ++tally->entries_skipped;
+                if (current.photo) {
+                    tally->pictures_dropped += 1 + current.more_photos;
+                    if (tally->picture_problem.empty()) tally->picture_problem = "its contact gave no card";
+                }
                 continue;
             }
             imported_card card;
             card.title = code_page_from_utf8(title, options.code_page, &tally->replaced);
             card.text = code_page_from_utf8(text, options.code_page, &tally->replaced);
-            if (current.photo) ++tally->pictures_dropped;
+            put_photo(current, options.picture_kind, &card, tally);
             fit_card(&card.title, &card.text, tally);
             cards.push_back(std::move(card));
             continue;
@@ -434,7 +527,12 @@ std::vector<imported_card> vcard_import(std::string_view bytes, const vcard_read
             const std::string note = unescape(text_of(line, line.value));
             current.note += current.note.empty() ? note : "\n" + note;
         } else if (line.name == "PHOTO") {
+            if (current.photo) {
+                ++current.more_photos;
+                continue;
+            }
             current.photo = true;
+            photo_bytes(line, &current.photo_bytes, &current.photo_problem);
         }
     }
     tally->replaced += malformed;

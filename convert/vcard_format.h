@@ -12,9 +12,11 @@
 //
 // In: the index line is N as "Family, Given" (FN when N is empty); the text
 // is the phone numbers, e-mail and web addresses, postal addresses that NOTE
-// does not already hold as lines, then NOTE. PHOTO is not taken in (a card
-// picture is monochrome and would need a new picture format in the file);
-// it is counted as a picture not kept.
+// does not already hold as lines, then NOTE. The first PHOTO (inline in
+// base64, or a data: address) becomes the card's picture as the Cardfile's
+// kind holds it: black and white, made smaller to fit the card, on MGC; in
+// colour on RRG. A photo that cannot be held (a link elsewhere, a picture
+// that cannot be read, a second one) is counted with its reason.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,7 @@ std::string vcard_export(const cardfile_document& document, const vcard_write_op
 struct vcard_read_options {
     text_encoding encoding = text_encoding::automatic;  // of text without a CHARSET parameter
     uint16_t code_page = CARDFILE_CODE_PAGE();          // the program's, when the options are made
+    cardfile_kind picture_kind = cardfile_kind::mgc;    // of the Cardfile the cards go into, which holds the photos
 };
 
 // The cards of every contact in the bytes; counts go into *tally.

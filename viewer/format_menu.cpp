@@ -43,6 +43,7 @@ void import_file(main_window* window, import_format format) {
         std::vector<imported_card> cards;
         import_tally tally;
         import_options options;
+        options.vcard.picture_kind = document.kind();
         if (!import_cards(format, name, options, &cards, &tally, &reason))
             return fail(window, tr("Cannot Import"), reason);
         size_t left_out = 0;
@@ -51,9 +52,15 @@ void import_file(main_window* window, import_format format) {
                 ++left_out;
                 continue;
             }
-            document.add_card(card.title, card.text);
+            const size_t at = document.add_card(card.title, card.text);
+            if (!card.object.empty()) {
+                document_card with_picture = document.card(at);
+                with_picture.object = card.object;
+                if (document.kind() == cardfile_kind::rrg) document.give_new_object_id(with_picture);
+                document.replace_card(at, std::move(with_picture));
+            }
         }
-        note = tally_text(tally);
+        note = tally_report(tally);
         if (left_out)
             note +=
                 (note.empty() ? "" : "; ") + std::to_string(left_out) + " cards past the 1,260 of a Cardfile left out";

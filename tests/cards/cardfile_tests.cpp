@@ -178,6 +178,19 @@ TEST_F(Cardfile, TitlesAreCutAtFortyAndTextsWrittenWhole) {
     EXPECT_EQ(bytes.substr(5 + 11, 41), std::string(40, 'T') + '\0');
 }
 
+// A card given a picture (an import's) writes it before its text, as MGC
+// holds it; the offsets of the cards after it follow.
+TEST_F(Cardfile, AGivenPictureIsWrittenBeforeItsText) {
+    const std::string picture = std::string("\x04\x00\x10\x00\x02\x00\x0A\x00\x14\x00", 10) + "\xF0\x0F\x0F\xF0";
+    CARD* card = ADD_CARD("Picture", "after the picture");
+    card->picture.reset(new uint8_t[picture.size()]);
+    std::memcpy(card->picture.get(), picture.data(), picture.size());
+    card->picture_size = uint16_t(picture.size());
+    ADD_CARD("Zebra", "plain");
+    EXPECT_EQ(write_file(at("picture.crd")), 0);
+    EXPECT_EQ(file_bytes(at("picture.crd")), fixture("picture.crd"));
+}
+
 struct continuation_case {
     int cards;
     int unselected_every;  // 0: every card selected

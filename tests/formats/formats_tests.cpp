@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "bytes/cardfile_code_page.h"
+#include "bytes/little_endian.h"
+#include "cards/card_bitmap.h"
 #include "cards/card_pixels.h"
 #include "cards/cardfile_document.h"
 #include "convert/base64.h"
@@ -303,6 +305,189 @@ TEST(vcard_reading, real_contacts) {
               "with; marks");
     EXPECT_EQ(cards[1].title, "Only FN");
     EXPECT_EQ(tally.entries_skipped, 1u);
+}
+
+// ---- Photos of contacts coming in as the cards' pictures ----
+
+// A picture of w x h pixels, black where (x + y) % 3 == 0, else white or,
+// in the right half, a light colour; the left half is opaque, the right
+// half's last column transparent.
+rgba_image photo_pixels(uint32_t w, uint32_t h) {
+    rgba_image image;
+    image.width = w, image.height = h;
+    image.rgba.resize(size_t(w) * h * 4);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint8_t* p = image.rgba.data() + (size_t(y) * w + x) * 4;
+            const bool black = (x + y) % 3 == 0;
+            p[0] = black ? 0 : x * 2 < w ? 255 : 230, p[1] = black ? 0 : 255, p[2] = black ? 0 : x * 2 < w ? 255 : 200;
+            p[3] = x + 1 == w && w > 1 ? 0 : 255;
+        }
+    return image;
+}
+
+// A PNG whose header claims w x h pixels and whose data holds one row.
+std::string png_claiming(uint32_t w, uint32_t h) {
+    auto be32 = [](std::string& out, uint32_t v) {
+        for (int k = 3; k >= 0; --k) out.push_back(char(v >> (8 * k)));
+    };
+    std::string png = "\x89PNG\r\n\x1A\n";
+    auto chunk = [&](const std::string& type_and_data) {
+        be32(png, uint32_t(type_and_data.size() - 4));
+        png += type_and_data;
+        be32(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(type_and_data.data()), uInt(type_and_data.size()))));
+    };
+    std::string ihdr = "IHDR";
+    be32(ihdr, w);
+    be32(ihdr, h);
+    chunk(ihdr + std::string("\x08\x06\x00\x00\x00", 5));
+    const std::string row(5, '\0');
+    std::string data(64, '\0');
+    uLongf size = uLongf(data.size());
+    compress(reinterpret_cast<Bytef*>(data.data()), &size, reinterpret_cast<const Bytef*>(row.data()),
+             uLong(row.size()));
+    data.resize(size);
+    chunk("IDAT" + data);
+    chunk("IEND");
+    return png;
+}
+
+// Folds a content line as vCard writers do, 75 bytes a line.
+std::string folded(const std::string& line) {
+    std::string out;
+    for (size_t at = 0; at < line.size(); at += 74) out += (at ? "\r\n " : "") + line.substr(at, 74);
+    return out + "\r\n";
+}
+
+// A 16 x 8 JPEG, its left half black and its right half white.
+const char* const jpeg_16x8 =
+    "/9j/4AAQSkZJRgABAQEAZABkAAD/2wBDAAMCAgMCAgMDAwMEAwMEBQgFBQQEBQoHBwYIDAoMDAsKCwsNDhIQDQ4RDgsLEBYQERMUFRUVDA8X"
+    "GBYUGBIUFRT/2wBDAQMEBAUEBQkFBQkUDQsNFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBT/wAAR"
+    "CAAIABADASIAAhEBAxEB/8QAHwAAAQUBAQEBAQEAAAAAAAAAAAECAwQFBgcICQoL/8QAtRAAAgEDAwIEAwUFBAQAAAF9AQIDAAQRBRIhMUEG"
+    "E1FhByJxFDKBkaEII0KxwRVS0fAkM2JyggkKFhcYGRolJicoKSo0NTY3ODk6Q0RFRkdISUpTVFVWV1hZWmNkZWZnaGlqc3R1dnd4eXqDhIWG"
+    "h4iJipKTlJWWl5iZmqKjpKWmp6ipqrKztLW2t7i5usLDxMXGx8jJytLT1NXW19jZ2uHi4+Tl5ufo6erx8vP09fb3+Pn6/8QAHwEAAwEBAQEB"
+    "AQEBAQAAAAAAAAECAwQFBgcICQoL/8QAtREAAgECBAQDBAcFBAQAAQJ3AAECAxEEBSExBhJBUQdhcRMiMoEIFEKRobHBCSMzUvAVYnLRChYk"
+    "NOEl8RcYGRomJygpKjU2Nzg5OkNERUZHSElKU1RVVldYWVpjZGVmZ2hpanN0dXZ3eHl6goOEhYaHiImKkpOUlZaXmJmaoqOkpaanqKmqsrO0"
+    "tba3uLm6wsPExcbHyMnK0tPU1dbX2Nna4uPk5ebn6Onq8vP09fb3+Pn6/9oADAMBAAIRAxEAPwD8qq/qooooA//Z";
+
+// A 1 x 1 GIF of one black pixel.
+const char* const gif_1x1 = "R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7";
+
+std::string contact_with(const std::string& version, const std::string& photo_lines) {
+    return "BEGIN:VCARD\r\nVERSION:" + version + "\r\nFN:Photo Person\r\nN:Person;Photo;;;\r\n" + photo_lines +
+           "END:VCARD\r\n";
+}
+
+TEST(vcard_reading, photos_become_the_cards_pictures) {
+    const std::string png = base64_encode(png_encode(photo_pixels(21, 5)));
+    const std::string wide = base64_encode(png_encode(photo_pixels(640, 100)));
+    struct {
+        const char* name;
+        std::string vcard;
+        cardfile_kind kind;
+        uint32_t width, height;  // of the picture the card holds; 0 for none
+        size_t dropped;
+        const char* problem;
+        int first_pixel = 0;                   // its grey, or -1 where dithering decides it
+        bool already_black_and_white = false;  // so that nothing of it is lost on MGC
+    } cases[] = {
+        {"4.0 data: address", contact_with("4.0", folded("PHOTO:data:image/png;base64," + png)), cardfile_kind::mgc, 21,
+         5, 0, ""},
+        {"3.0 ENCODING=b", contact_with("3.0", folded("PHOTO;ENCODING=b;TYPE=PNG:" + png)), cardfile_kind::mgc, 21, 5,
+         0, ""},
+        {"3.0 lower case", contact_with("3.0", folded("photo;encoding=b;type=png:" + png)), cardfile_kind::mgc, 21, 5,
+         0, ""},
+        {"2.1 ENCODING=BASE64, a JPEG, a blank line after",
+         contact_with("2.1", folded(std::string("PHOTO;ENCODING=BASE64;TYPE=JPEG:") + jpeg_16x8) + "\r\n"),
+         cardfile_kind::mgc, 16, 8, 0, "", 0, true},
+        {"2.1 bare BASE64 parameter, a transparent GIF",
+         contact_with("2.1", std::string("PHOTO;GIF;BASE64:") + gif_1x1 + "\r\n"), cardfile_kind::mgc, 1, 1, 0, "",
+         255},
+        {"larger than the card", contact_with("4.0", folded("PHOTO:data:image/png;base64," + wide)), cardfile_kind::mgc,
+         320, 50, 0, "", -1},
+        {"colour on RRG", contact_with("4.0", folded("PHOTO:data:image/png;base64," + png)), cardfile_kind::rrg, 21, 5,
+         0, ""},
+        {"two photos",
+         contact_with("4.0",
+                      folded("PHOTO:data:image/png;base64," + png) + "PHOTO:data:image/gif;base64," + gif_1x1 + "\r\n"),
+         cardfile_kind::mgc, 21, 5, 1, "a card holds one picture"},
+        {"a link", contact_with("4.0", "PHOTO;MEDIATYPE=image/jpeg:http://example.com/me.jpg\r\n"), cardfile_kind::mgc,
+         0, 0, 1, "a link to a picture elsewhere"},
+        {"a 3.0 link", contact_with("3.0", "PHOTO;VALUE=uri:https://example.com/me.png\r\n"), cardfile_kind::mgc, 0, 0,
+         1, "a link to a picture elsewhere"},
+        {"damaged base64", contact_with("3.0", "PHOTO;ENCODING=b;TYPE=PNG:iVBOR!w0K\r\n"), cardfile_kind::mgc, 0, 0, 1,
+         "its base64 is damaged"},
+        {"not a picture", contact_with("4.0", "PHOTO:data:image/png;base64," + base64_encode("hello, world") + "\r\n"),
+         cardfile_kind::mgc, 0, 0, 1, "not a picture that can be read"},
+        {"cut short", contact_with("4.0", "PHOTO:data:image/png;base64," + png.substr(0, 60) + "\r\n"),
+         cardfile_kind::mgc, 0, 0, 1, "not a picture that can be read"},
+        {"claims 30000 x 30000 pixels",
+         contact_with("4.0", "PHOTO:data:image/png;base64," + base64_encode(png_claiming(30000, 30000)) + "\r\n"),
+         cardfile_kind::mgc, 0, 0, 1, "30000 x 30000 pixels"},
+        {"a Cardfile kind without pictures", contact_with("4.0", folded("PHOTO:data:image/png;base64," + png)),
+         cardfile_kind::dko, 0, 0, 1, "holds no pictures"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vcard_read_options options;
+        options.picture_kind = c.kind;
+        import_tally tally;
+        const auto cards = vcard_import(c.vcard, options, &tally);
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_EQ(cards[0].title, "Person, Photo");
+        EXPECT_EQ(tally.pictures_dropped, c.dropped);
+        EXPECT_NE(tally.picture_problem.find(c.problem), std::string::npos) << tally.picture_problem;
+        EXPECT_NE(tally_text(tally).find(c.dropped ? "not kept" : ""), std::string::npos);
+        if (c.width == 0) {
+            EXPECT_TRUE(cards[0].object.empty());
+            continue;
+        }
+        card_picture_place place;
+        ASSERT_TRUE(card_picture_of(c.kind, reinterpret_cast<const uint8_t*>(cards[0].object.data()),
+                                    cards[0].object.size(), &place));
+        EXPECT_EQ(place.format, c.kind == cardfile_kind::mgc ? card_picture_place::picture_format::mgc_bitmap
+                                                             : card_picture_place::picture_format::dib);
+        rgba_image pixels;
+        ASSERT_TRUE(card_picture_pixels(cards[0].object, place, &pixels));
+        EXPECT_EQ(pixels.width, c.width);
+        EXPECT_EQ(pixels.height, c.height);
+        const bool made_mono = c.kind == cardfile_kind::mgc && !c.already_black_and_white;
+        EXPECT_EQ(tally.pictures_made_mono, made_mono ? 1u : 0u);
+        if (made_mono) {
+            EXPECT_NE(tally_text(tally).find("1 picture made black and white"), std::string::npos) << tally_text(tally);
+        }
+        EXPECT_EQ(tally.pictures_made_smaller, c.width == 320 ? 1u : 0u);
+        if (c.first_pixel >= 0) {
+            EXPECT_EQ(pixels.rgba[0], c.first_pixel);
+        }
+    }
+}
+
+// A card's picture goes out as PHOTO and comes back as the same bits: the
+// pixels of a black and white picture need no dithering.
+TEST(vcard_reading, a_cards_picture_out_and_back) {
+    cardfile_document document;
+    ASSERT_EQ(document.load((fs::path(TAVRIN_CARD_FIXTURES) / "picture.crd").c_str()), document_load::loaded);
+    import_tally tally;
+    const auto cards = vcard_import(vcard_export(document, {}), {}, &tally);
+    ASSERT_EQ(cards.size(), document.size());
+    size_t pictures = 0;
+    for (size_t k = 0; k < document.size(); ++k) {
+        card_picture_place before, after;
+        const std::string& object = document.card(k).object;
+        if (!card_picture_of(cardfile_kind::mgc, reinterpret_cast<const uint8_t*>(object.data()), object.size(),
+                             &before))
+            continue;
+        ++pictures;
+        ASSERT_TRUE(card_picture_of(cardfile_kind::mgc, reinterpret_cast<const uint8_t*>(cards[k].object.data()),
+                                    cards[k].object.size(), &after));
+        EXPECT_EQ(cards[k].object.substr(after.data_offset), object.substr(before.data_offset, before.data_size));
+        EXPECT_EQ(after.width, before.width);
+        EXPECT_EQ(after.height, before.height);
+    }
+    EXPECT_EQ(pictures, 1u);
+    // Nothing of it was changed, so nothing is told.
+    EXPECT_EQ(tally_text(tally), "");
 }
 
 TEST(vcard_writing, line_kinds) {

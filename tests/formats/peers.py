@@ -149,6 +149,41 @@ check(set(ase[1:6]) == {"+47 22 12 34 56", "ase@example.no", "Storgata 1", "0155
 check("Nordmann, Kari\n" in cat and "+47 99 88 77 66" in cat and "kari@example.no" in cat and "written by khard" in cat,
       f"khard's contact: {cat!r}")
 
+# A contact with a photo, as python3-vobject writes it (3.0, ENCODING=b,
+# folded): the photo becomes the card's picture, black and white and made
+# smaller to fit the card, and the import says so.
+import struct, zlib
+def png(width, height, pixel):
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+def png_size(data):
+    return struct.unpack(">II", data[16:24]) if data[:8] == b"\x89PNG\r\n\x1a\n" else None
+v = vobject.vCard()
+v.add("n").value = vobject.vcard.Name(family="Foto", given="Frida")
+v.add("fn").value = "Frida Foto"
+photo = v.add("photo")
+photo.value = png(400, 100, lambda x, y: (x % 256, y * 2, 128))
+photo.encoding_param = "b"
+photo.type_param = "PNG"
+with open("photo.vcf", "w", encoding="utf-8", newline="") as f:
+    f.write(v.serialize())
+check("PHOTO;ENCODING=b;TYPE=PNG:" in open("photo.vcf").read(), "vobject writes PHOTO as expected")
+r = run("import", "vcard", "photo.vcf", "-o", "photo.crd")
+told = r.stderr.decode()
+check("1 picture made black and white" in told and "1 picture made smaller to fit the card" in told, f"photo told: {told}")
+run("export", "pictures", "photo.crd", "-o", "photo-pictures")
+got = [png_size(open(os.path.join("photo-pictures", n), "rb").read()) for n in os.listdir("photo-pictures")]
+check(got == [(320, 80)], f"the photo on the card: {got}")
+# A photo that is only a link is not fetched, and that is said.
+with open("link.vcf", "w", newline="") as f:
+    f.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Link\r\nN:Link;;;;\r\nPHOTO;VALUE=uri:http://example.com/a.jpg\r\nEND:VCARD\r\n")
+r = run("import", "vcard", "link.vcf", "-o", "link.crd")
+check("1 picture not kept; the first picture not kept: a link to a picture elsewhere" in r.stderr.decode(),
+      f"link told: {r.stderr.decode()}")
+
 # JSON: the schema validator and jq on every readable fixture, and the
 # document back into the same bytes.
 schema = json.load(open(schema_path))
