@@ -363,6 +363,71 @@ private slots:
         QCOMPARE(placed(path, 1), QRect(0, 0, 5, 3));
         QCOMPARE(bytes_of(path).left(3), QByteArray("MGC"));
     }
+
+    // A picture from start to end, as a user puts it on a card: inserted
+    // from a PNG file (made black and white), dragged with the mouse, moved
+    // with the arrow keys, saved as a PNG file again, the Cardfile saved;
+    // then every step undone and redone. Checked on the bytes written, built
+    // here, and on what the card store reads of them.
+    void inserts_moves_and_saves_a_picture_end_to_end() {
+        // Black and white, 21 pixels wide so that each row is padded.
+        QImage image(21, 3, QImage::Format_RGB32);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 21; ++x)
+                image.setPixel(x, y, (x * 5 + y * 3 + x * y) % 3 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        const QString png = dir_.filePath("insert.png");
+        QVERIFY(image.save(png));
+        const QString path = fruit();
+        const QByteArray before = bytes_of(path);
+        main_window* w = open(path);
+        QVERIFY(w);
+        w->go_to(2);
+
+        when_modal([](QWidget* dialog) { accept_picture(dialog, "thresholded"); });
+        QVERIFY(w->pictures()->insert_file(png));
+        w->pictures()->move_mode()->setChecked(true);
+        drag(w, QPoint(10, 1), QPoint(30, 20));
+        QWidget* text = w->card()->text_edit();
+        QTest::keyClick(text, Qt::Key_Right);
+        QTest::keyClick(text, Qt::Key_Right);
+        QTest::keyClick(text, Qt::Key_Down);
+        QCOMPARE(w->undo_stack()->count(), 3);  // insert, drag, the run of keys
+        const QString out = dir_.filePath("saved.png");
+        QVERIFY(w->pictures()->save_png(out));
+        QCOMPARE(QImage(out).convertToFormat(QImage::Format_RGB32), image);
+        QVERIFY(w->save_to(path));
+
+        // The picture's bytes: size, width, height, place, rows of 16-bit
+        // words, a set bit white, the padding white.
+        std::string bits;
+        for (int y = 0; y < 3; ++y) {
+            std::string row(4, '\xFF');
+            for (int x = 0; x < 21; ++x)
+                if (image.pixel(x, y) == qRgb(0, 0, 0))
+                    row[size_t(x / 8)] = char(uint8_t(row[size_t(x / 8)]) & ~(0x80 >> (x % 8)));
+            bits += row;
+        }
+        const std::string picture = le16(12) + le16(21) + le16(3) + le16(32) + le16(21) + bits;
+        const std::string expected = mgc_file({{"Apple", "red\r\nround", bar_picture},
+                                               {"Banana", "long and yellow", ""},
+                                               {"Cherry", "small, with a kiwi stone", picture}});
+        const QByteArray written = bytes_of(path);
+        QCOMPARE(written, QByteArray(expected.data(), qsizetype(expected.size())));
+        cardfile_document read;
+        QCOMPARE(read.load(QFile::encodeName(path).constData()), document_load::loaded);
+        QCOMPARE(placed(path, 2), QRect(32, 21, 21, 3));
+        QCOMPARE(pixels_of(read, 2), image);
+        QCOMPARE(card_store_cards(path),
+                 QStringList({"Apple: red\r\nround", "Banana: long and yellow", "Cherry: small, with a kiwi stone"}));
+
+        while (w->undo_stack()->canUndo()) w->undo_stack()->undo();
+        QVERIFY(w->pictures()->current_picture().isNull());
+        QVERIFY(w->save_to(path));
+        QCOMPARE(bytes_of(path), before);
+        while (w->undo_stack()->canRedo()) w->undo_stack()->redo();
+        QVERIFY(w->save_to(path));
+        QCOMPARE(bytes_of(path), written);
+    }
 };
 
 QTEST_MAIN(picture_tests)
