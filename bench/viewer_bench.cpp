@@ -1,23 +1,26 @@
 // tavrin-cards at scale, each figure beside a baseline measured in the same
-// run: the program started on a 1,260-card Cardfile to its shown window and
-// its exit, beside a process that shows a bare Qt window and exits; and a find as the user types, per key, at 1,260 and
-// 20,160 cards, beside a plain search of the same texts already decoded.
+// run: the program itself, started on a Cardfile of 0, 1,260 and 20,000
+// cards to its shown window and its exit, beside a process that shows a bare
+// Qt window and exits (both closed by the same library loaded into them as
+// soon as their event loops run); and a find as the user types, per key, at
+// 1,260, 5,040 and 20,160 cards, beside a plain search of the same texts
+// already decoded.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QStringList>
-#include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -64,18 +67,30 @@ double seconds_since(clock_type::time_point start) {
     return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
-// A whole process, as a user starts it: this program run again in one of
-// its child modes (see main), from its start to its exit.
-double process_seconds(const std::vector<std::string>& arguments) {
+// A whole process, as a user starts it, from its start to its exit, with
+// the library that closes its windows once its loop runs; its messages
+// (the offscreen platform's among them) go nowhere.
+double process_seconds(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    std::string self = "/proc/self/exe";
-    argv.push_back(self.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& a : copies) argv.push_back(a.data());
+    for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment{std::string("LD_PRELOAD=") + CLOSE_AT_LOOP_START};
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0) environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = clock_type::now();
     pid_t child = 0;
-    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
+    const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return 0;
     int status = 0;
     waitpid(child, &status, 0);
     return seconds_since(start);
@@ -86,40 +101,28 @@ double median(std::vector<double> times) {
     return times[times.size() / 2];
 }
 
-void BM_ViewerStartWith1260Cards(benchmark::State& state) {
-    const std::string path = file_of(1260).string();
-    process_seconds({"--viewer", path});  // the first run writes the settings
+// The two processes take turns, so that a change in the machine's load
+// falls on both alike.
+void BM_ViewerStart(benchmark::State& state) {
+    const std::string path = file_of(int(state.range(0))).string();
+    process_seconds(TAVRIN_CARDS, {path});  // the first run writes the recent files
     std::vector<double> bare, viewer;
     for (auto _ : state) {
-        bare.push_back(process_seconds({"--bare-window"}));
-        viewer.push_back(process_seconds({"--viewer", path}));
+        bare.push_back(process_seconds(BARE_WINDOW, {}));
+        viewer.push_back(process_seconds(TAVRIN_CARDS, {path}));
         state.SetIterationTime(viewer.back());
     }
     state.counters["bare_window_ms"] = median(bare) * 1000;
     state.counters["ratio_to_bare_window"] = median(viewer) / median(bare);
 }
-BENCHMARK(BM_ViewerStartWith1260Cards)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
-
-// The child modes: a bare Qt window shown and closed, and tavrin-cards as
-// its main starts it on one file, closed once the window is shown.
-int child(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QString mode = QString::fromLocal8Bit(argv[1]);
-    if (mode == "--bare-window") {
-        QMainWindow window;
-        window.resize(640, 400);
-        window.show();
-        QTimer::singleShot(0, &app, &QApplication::quit);
-        return app.exec();
-    }
-    QApplication::setOrganizationName("tavrin");
-    QApplication::setApplicationName("tavrin-cards");
-    auto* window = new main_window;
-    window->show();
-    window->open_file(QString::fromLocal8Bit(argv[2]));
-    QTimer::singleShot(0, window, [] { QApplication::closeAllWindows(); });
-    return app.exec();
-}
+BENCHMARK(BM_ViewerStart)
+    ->ArgName("cards")
+    ->Arg(0)
+    ->Arg(1260)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 
 // Keys typed into the find field, each from the first card, a word that
 // only the last card holds: each key searches every card.
@@ -168,11 +171,10 @@ BENCHMARK(BM_FindAsYouType)
 int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (argc >= 2 && (std::string(argv[1]) == "--bare-window" || (std::string(argv[1]) == "--viewer" && argc >= 3)))
-        return child(argc, argv);
     std::string pattern = (fs::temp_directory_path() / "tavrin-viewer-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return 1;
     folder = pattern;
+    // The run's own profile and settings, so that the user's stay untouched.
     setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
     QApplication app(argc, argv);
     QApplication::setOrganizationName("tavrin");
