@@ -61,6 +61,9 @@ document_load read_whole(const char* path, std::string& bytes) {
     std::unique_ptr<byte_stream> in = open_byte_stream(path, BYTE_STREAM_READ);
     if (!in) return document_load::cannot_open;
     bytes.clear();
+    // Room for the whole file at once: growing the string step by step
+    // copied it again and again, most of the read of a large file.
+    if (S_ISREG(before.st_mode) && before.st_size > 0) bytes.reserve(size_t(before.st_size));
     char chunk[65536];
     for (;;) {
         const size_t got = in->read(chunk, sizeof chunk);
