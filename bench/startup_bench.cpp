@@ -1,7 +1,9 @@
 // How long the program takes from its start to a shown task window and back
 // out through Exit, beside a bare Qt window that opens and quits, given as
-// the ratio of the two. The profile is written on the first start only: a
-// start and an exit that change nothing leave it alone.
+// the ratio of the two: in this process, where Qt is started already, and as
+// whole programs that a user starts, where loading the program and Qt is paid
+// as well. The profile is written on the first start only: a start and an
+// exit that change nothing leave it alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <QTimer>
 
 #include "app/tavrin_main.h"
+#include "bench/process_timing.h"
 #include "toolkit/xvt.h"
 #include "toolkit/xvt_qt.h"
 
@@ -53,8 +56,7 @@ double tavrin_seconds() {
 double median_of(double (*run)(), int count) {
     std::vector<double> times;
     for (int i = 0; i < count; ++i) times.push_back(run());
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
 }
 
 void BM_BareQtWindow(benchmark::State& state) {
@@ -71,10 +73,24 @@ void BM_TavrinStartAndExit(benchmark::State& state) {
         times.push_back(seconds);
         state.SetIterationTime(seconds);
     }
-    std::sort(times.begin(), times.end());
-    state.counters["ratio_to_bare_window"] = times[times.size() / 2] / bare;
+    state.counters["ratio_to_bare_window"] = median(times) / bare;
 }
 BENCHMARK(BM_TavrinStartAndExit)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The two programs take turns, so that a change in the machine's load falls
+// on both alike.
+void BM_TavrinProgram(benchmark::State& state) {
+    process_seconds(TAVRIN, {});  // the first start writes the profile
+    std::vector<double> bare, tavrin;
+    for (auto _ : state) {
+        bare.push_back(process_seconds(BARE_WINDOW, {}));
+        tavrin.push_back(process_seconds(TAVRIN, {}));
+        state.SetIterationTime(tavrin.back());
+    }
+    state.counters["bare_window_ms"] = median(bare) * 1000;
+    state.counters["ratio_to_bare_window"] = median(tavrin) / median(bare);
+}
+BENCHMARK(BM_TavrinProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(31);
 
 }  // namespace
 

@@ -1,0 +1,14 @@
+// Whole programs timed as a user starts them, from their start to their
+// exit, beside a bare Qt window program, for the start-up benchmarks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The seconds from starting program with arguments to its exit, with the
+// library that closes its windows once its event loop runs loaded into it;
+// its output goes nowhere. 0 when it cannot be started.
+double process_seconds(const std::string& program, const std::vector<std::string>& arguments);
+
+// The middle one of times.
+double median(std::vector<double> times);
