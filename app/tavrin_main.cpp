@@ -62,7 +62,9 @@ int tavrin_main(int argc, char** argv) {
     config.base_appl_name = base_appl_name;
     config.taskwin_title = taskwin_title;
 
-    // Attribute 10007, before the toolkit starts.
+    // Attribute 10007 is set before the toolkit starts, as the program has
+    // always set it; the toolkit keeps it for GET_VALUE and gives it no
+    // other meaning.
     SET_VALUE(GET_VALUE(0, ATTR_TASK_WINDOW), ATTR_10007, 1);
 
     // The toolkit runs the task window until the program ends.

@@ -39,15 +39,15 @@ void prepare_spec(S_FILESPEC* spec) {
 // save loop can tell a dialog that cannot be shown from a cancel.
 int16_t choose_output_file(S_FILESPEC* spec, const char* prompt) {
     // Every dialog starts in the default directory with an empty name.
-    // The dialog completes a bare name with the Cardfile extension, as the
-    // name is completed after it, before it asks about replacing a file, so
-    // that no existing Cardfile is replaced unasked.
+    // The dialog completes a bare name with the Cardfile extension before it
+    // asks about replacing a file, so that the file it asks about is the one
+    // written and no existing Cardfile is replaced unasked.
     prepare_spec(spec);
     spec->complete_type = true;
-    // Ask for the output file.
     int16_t result = SAVE_FILE_DLG(spec, prompt);
     if (result != file_chosen) return result;
-    // The extension is the last dot and what follows it.
+    // The same completion as the dialog's: a name with a dot keeps its own
+    // extension, a bare one gets the Cardfile's.
     spec->name = with_cardfile_type(spec->name);
     return result;
 }

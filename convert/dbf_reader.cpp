@@ -107,11 +107,14 @@ int16_t DBF_READ_RECORD(DBF_FILE* file, uint32_t record) {
     uint8_t mark = 0;
     if (!in.u8(mark)) return -1;
     file->deleted = mark == ' ' ? 0 : 1;
-    // The zero byte after each value stays in place.
+    // A known code page other than the Cardfile's is recoded into it; its
+    // bytes from 128 up are noted first, to find the ones replaced.
     const bool recoded = code_page_known(file->code_page) && file->code_page != CARDFILE_CODE_PAGE();
     for (int16_t i = 0; i < file->field_count; ++i) {
         DBF_FIELD& field = file->fields[i];
         char* value = field.value.get();
+        // The value fills its field's length; the zero byte after it in the
+        // buffer, set when the field was read, stays in place.
         if (!in.bytes(value, field.length)) return -1;
         field.replaced_at.clear();
         // Only bytes from 128 up can be replaced, and a '?' stays itself, so
