@@ -160,6 +160,12 @@ int16_t LOAD_CARDFILE_DLG(int16_t flags, const char* prompt) {
     return result;
 }
 
+void OFFER_VIEWER(const S_FILESPEC& first) {
+    // Let the screen catch up before the dialog.
+    PROCESS_EVENTS();
+    offer_viewer(first);
+}
+
 int16_t SAVE_CARDFILE_DLG(S_FILESPEC* spec, const char* prompt) {
     return choose_output_file(spec, prompt) == file_chosen ? 1 : 0;
 }

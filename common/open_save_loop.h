@@ -17,3 +17,5 @@ int16_t SAVE_CARDFILE_DLG(S_FILESPEC* spec, const char* prompt);
 // when asked to, that the output series names) and, when offer is non-zero,
 // offers to start the viewer on the first.
 void SAVE_CARDS(int16_t offer);
+// The offer of SAVE_CARDS, for a command that wrote its Cardfile itself.
+void OFFER_VIEWER(const S_FILESPEC& first);
