@@ -1,7 +1,7 @@
 // The card store's metafile reader, drawn by the toolkit's painter as the
-// viewer draws it, and the DIB decoder, on any bytes: whatever the records
-// claim, the picture is no larger than its bound, and nothing is read outside
-// the data (the sanitizers see to that).
+// viewer draws it, and the decoder of every bitmap kind, on any bytes:
+// whatever the records and headers claim, the picture is no larger than its
+// bound, and nothing is read outside the data (the sanitizers see to that).
 #include <QGuiApplication>
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cards/card_pixels.h"
 #include "cards/metafile_reader.h"
 #include "fuzz/fuzz_check.h"
 #include "viewer/card_metafile.h"
@@ -34,5 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(width >= 1 && width <= 1024 && height >= 1 && height <= 1024);
     const QImage dib = decode_dib(bytes, 0, bytes.size());
     FUZZ_CHECK(dib.isNull() || (dib.width() <= 1024 && dib.height() <= 1024));
+    // The same bytes as each kind of card picture, whole and sampled; an MGC
+    // bitmap's size comes from the card, here from the first two bytes.
+    using format = card_picture_place::picture_format;
+    for (format kind : {format::mgc_bitmap, format::bitmap, format::dib}) {
+        card_picture_place place;
+        place.format = kind;
+        place.data_size = bytes.size();
+        place.width = 1u + data[0] * 3u, place.height = 1u + data[1] * 3u;
+        for (uint32_t side : {0u, 64u}) {
+            rgba_image pixels;
+            if (card_picture_pixels(bytes, place, &pixels, side)) {
+                FUZZ_CHECK(uint64_t(pixels.width) * pixels.height <= CARD_PIXELS_MAX);
+                FUZZ_CHECK(pixels.rgba.size() == size_t(pixels.width) * pixels.height * 4);
+                FUZZ_CHECK(side == 0 || (pixels.width <= side && pixels.height <= side));
+            }
+        }
+    }
     return 0;
 }
