@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "cards/card_pixels.h"
 #include "convert/base64.h"
-#include "convert/png_encoder.h"
+#include "convert/picture_png.h"
 
 std::string html_escape(std::string_view text) {
     std::string out;
@@ -76,9 +75,7 @@ std::string html_export(const cardfile_document& document, const html_write_opti
             const std::string box = "left:" + std::to_string(left) + "px;top:" + std::to_string(top) +
                                     "px;width:" + std::to_string(std::clamp(width, 8, CARD_WIDTH)) +
                                     "px;height:" + std::to_string(std::clamp(height, 8, 4 * CARD_TEXT_HEIGHT)) + "px";
-            rgba_image pixels;
-            std::string png;
-            if (card_picture_pixels(card.object, place, &pixels)) png = png_encode(pixels);
+            const std::string png = card_picture_png(card.object, place);
             if (!png.empty())
                 out += "<img class=\"picture\" alt=\"picture\" style=\"" + box + "\" src=\"data:image/png;base64," +
                        base64_encode(png) + "\">";

@@ -1,11 +1,8 @@
 #include "convert/picture_export.h"
 
-#include <algorithm>
 #include <set>
 
-#include "cards/card_pixels.h"
-#include "convert/metafile_pixels.h"
-#include "convert/png_encoder.h"
+#include "convert/picture_png.h"
 
 namespace {
 
@@ -63,19 +60,9 @@ picture_export_result picture_export(const cardfile_document& document, uint16_t
                              &place))
             continue;
         const std::string stem = safe_file_stem(utf8_from_code_page(document.title(k), code_page));
-        rgba_image pixels;
-        std::string png;
+        std::string png = card_picture_png(card.object, place);
         const bool metafile = place.format == card_picture_place::picture_format::metafile && place.data_size > 8 &&
                               place.data_offset + place.data_size <= card.object.size();
-        if (metafile) {
-            // Drawn at its own size, or else at its size on the card.
-            if (metafile_picture_pixels_at_own_size(card.object, place.data_offset, place.data_size,
-                                                    uint32_t(std::max(1, place.right - place.left)),
-                                                    uint32_t(std::max(1, place.bottom - place.top)), &pixels))
-                png = png_encode(pixels);
-        } else if (card_picture_pixels(card.object, place, &pixels)) {
-            png = png_encode(pixels);
-        }
         if (!png.empty()) result.files.push_back({unique(stem, ".png"), std::move(png), k});
         if (metafile) {
             // The record before the metafile holds its mapping mode, extents

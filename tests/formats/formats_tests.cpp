@@ -623,6 +623,30 @@ TEST(pictures, monochrome_card_picture_as_png_and_files) {
     EXPECT_EQ(raw, (std::vector<uint8_t>{0, 0xF0, 0x0F, 0, 0x0F, 0xF0}));
 }
 
+// A metafile picture gives its drawing as a PNG at its own size (the
+// fixture's extents, 423 x 53 hundredths of a millimetre: 16 x 2 pixels)
+// beside its .wmf bytes, and the HTML page shows that drawing.
+TEST(pictures, metafile_as_png_and_wmf) {
+    cardfile_document document;
+    ASSERT_EQ(document.load((fs::path(TAVRIN_CARD_FIXTURES) / "rrg_static.crd").c_str()), document_load::loaded);
+    const picture_export_result got = picture_export(document, DEFAULT_CODE_PAGE, nullptr);
+    std::vector<std::string> names;
+    for (const picture_file& f : got.files) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Photo.png", "Zeta.png", "Zeta.wmf"}));
+    ASSERT_EQ(got.files.size(), 3u);
+    uint32_t w = 0, h = 0;
+    int depth = 0;
+    png_rows(got.files[1].bytes, &w, &h, &depth);
+    EXPECT_EQ(w, 16u);
+    EXPECT_EQ(h, 2u);
+    EXPECT_EQ(got.files[2].bytes.substr(0, 6), std::string("\1\0\x09\0\0\x03", 6));
+    const std::string html = html_export(document, {"static", DEFAULT_CODE_PAGE});
+    EXPECT_EQ(html.find("Picture (metafile)"), std::string::npos);
+    size_t images = 0;
+    for (size_t at = html.find("<img"); at != std::string::npos; at = html.find("<img", at + 1)) ++images;
+    EXPECT_EQ(images, 2u);
+}
+
 TEST(pictures, safe_unique_names) {
     struct {
         const char* title;

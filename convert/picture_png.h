@@ -1,0 +1,12 @@
+// A card's picture as a PNG file, for every format that writes pictures out:
+// a bitmap's decoded pixels, a metafile drawn at its own size (or, when it
+// tells none, at its size on the card) by the viewer's drawing.
+#pragma once
+
+#include <string>
+
+#include "cards/card_object.h"
+
+// "" when the picture is neither a decoded kind of bitmap nor a metafile,
+// or its data is damaged.
+std::string card_picture_png(const std::string& object, const card_picture_place& place);
