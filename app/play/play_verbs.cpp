@@ -69,21 +69,6 @@ bool write_file(const std::string& path, const std::string& bytes) {
     return bool((out << bytes).flush());
 }
 
-// The file holds exactly these bytes; otherwise says where it first differs.
-bool compare_file(const std::string& path, const std::string& name, const std::string& expected, std::string* failure) {
-    std::string found;
-    if (!script::read_file_bytes(path, &found)) {
-        *failure = name + " is missing";
-        return false;
-    }
-    if (found == expected) return true;
-    size_t at = 0;
-    while (at < found.size() && at < expected.size() && found[at] == expected[at]) ++at;
-    *failure = name + " has " + std::to_string(found.size()) + " bytes, not the " + std::to_string(expected.size()) +
-               " expected; they first differ at offset " + std::to_string(at);
-    return false;
-}
-
 bool card_pairs(const args_t& args, size_t from, play_cards* cards, std::string* failure) {
     if ((args.size() - from) % 2 != 0) {
         *failure = "needs pairs of title and text";
@@ -562,7 +547,7 @@ bool verb_expect_cards(play_state& state, const args_t& args, std::string* failu
         *failure = "needs a path and pairs of title and text";
         return false;
     }
-    return compare_file(state.player->resolve(args[0]), args[0], cardfile_bytes(cards), failure);
+    return script::file_holds(state.player->resolve(args[0]), cardfile_bytes(cards), failure);
 }
 
 bool verb_expect_cardfile(play_state& state, const args_t& args, std::string* failure) {
@@ -573,7 +558,7 @@ bool verb_expect_cardfile(play_state& state, const args_t& args, std::string* fa
     }
     play_cards cards;
     for (long k = from; k <= to; ++k) cards.push_back(fill_card(int(k)));
-    return compare_file(state.player->resolve(args[0]), args[0], cardfile_bytes(cards), failure);
+    return script::file_holds(state.player->resolve(args[0]), cardfile_bytes(cards), failure);
 }
 
 // The test viewer runs apart from the program: give it a moment to

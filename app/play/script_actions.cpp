@@ -25,39 +25,8 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 
-#include <cstdio>
-
 namespace script {
 namespace {
-
-std::string hex_of(const std::string& bytes, std::size_t limit = 64) {
-    std::string out;
-    char two[4];
-    for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
-        std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(bytes[i]));
-        out += two;
-    }
-    if (bytes.size() > limit) out += "...";
-    return out;
-}
-
-// The whole file at path, which must exist.
-bool read_checked(const std::string& path, std::string* bytes, std::string* problem) {
-    if (QFileInfo::exists(xvt_path_text(path)) && read_file_bytes(path, bytes)) return true;
-    *problem = "cannot read " + path;
-    return false;
-}
-
-// The file's bytes are those the step expects; otherwise says where they
-// first differ.
-bool same_bytes(const std::string& path, const std::string& have, const std::string& want, std::string* problem) {
-    if (have == want) return true;
-    std::size_t at = 0;
-    while (at < have.size() && at < want.size() && have[at] == want[at]) ++at;
-    *problem = path + " differs at byte " + std::to_string(at) + " (" + std::to_string(have.size()) +
-               " bytes, expected " + std::to_string(want.size()) + " bytes): " + hex_of(have.substr(at, 32));
-    return false;
-}
 
 // A script names an item by its text with its '&' marks, or by the text as
 // shown when it writes none.
@@ -443,22 +412,19 @@ bool run_clipboard_expect(const step& s, QWidget*, play_context&, std::string* p
 }
 
 bool run_expect_file_bytes(const step& s, QWidget*, play_context& player, std::string* problem) {
-    const std::string path = player.resolve(s.path);
-    std::string have;
-    return read_checked(path, &have, problem) && same_bytes(path, have, s.texts[0], problem);
+    return file_holds(player.resolve(s.path), s.texts[0], problem);
 }
 
 bool run_expect_file_same(const step& s, QWidget*, play_context& player, std::string* problem) {
     const std::string path = player.resolve(s.path);
-    std::string have;
-    if (!read_checked(path, &have, problem)) return false;
+    if (!file_readable(path, problem)) return false;
     const std::string other = player.resolve(s.texts[0]);
     std::string want;
     if (!read_file_bytes(other, &want)) {
         *problem = "cannot read " + other;
         return false;
     }
-    return same_bytes(path, have, want, problem);
+    return file_holds(path, want, problem);
 }
 
 bool run_expect_file_missing(const step& s, QWidget*, play_context& player, std::string* problem) {

@@ -1,6 +1,8 @@
 // The scripted user's texts in its messages, and the files it reads.
 #include "app/play/script_text.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -46,11 +48,53 @@ std::string window_name(xvt_modal_kind kind, int rid, const std::string& title) 
     return "a window";
 }
 
+namespace {
+
+std::string hex_of(const std::string& bytes, std::size_t limit = 64) {
+    std::string out;
+    char two[4];
+    for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
+        std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(bytes[i]));
+        out += two;
+    }
+    if (bytes.size() > limit) out += "...";
+    return out;
+}
+
+// The bytes are those expected; otherwise says where they first differ.
+bool same_bytes(const std::string& path, const std::string& have, const std::string& want, std::string* problem) {
+    if (have == want) return true;
+    std::size_t at = 0;
+    while (at < have.size() && at < want.size() && have[at] == want[at]) ++at;
+    *problem = path + " differs at byte " + std::to_string(at) + " (" + std::to_string(have.size()) +
+               " bytes, expected " + std::to_string(want.size()) + " bytes): " + hex_of(have.substr(at, 32));
+    return false;
+}
+
+// The whole file at path, which must exist.
+bool read_checked(const std::string& path, std::string* bytes, std::string* problem) {
+    if (QFileInfo::exists(xvt_path_text(path)) && read_file_bytes(path, bytes)) return true;
+    *problem = "cannot read " + path;
+    return false;
+}
+
+}  // namespace
+
 bool read_file_bytes(const std::string& path, std::string* bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+bool file_readable(const std::string& path, std::string* problem) {
+    std::string ignored;
+    return read_checked(path, &ignored, problem);
+}
+
+bool file_holds(const std::string& path, const std::string& want, std::string* problem) {
+    std::string have;
+    return read_checked(path, &have, problem) && same_bytes(path, have, want, problem);
 }
 
 }  // namespace script

@@ -1,5 +1,5 @@
 // How the scripted user writes bytes and windows in what it tells (as a
-// script would write them), and reads a file's bytes for its checks.
+// script would write them), and reads and checks a file's bytes.
 #pragma once
 
 #include "toolkit/xvt_qt.h"
@@ -22,5 +22,12 @@ std::string window_name(xvt_modal_kind kind, int rid, const std::string& title);
 
 // The whole file; false when it cannot be read.
 bool read_file_bytes(const std::string& path, std::string* bytes);
+
+// The file at path exists and can be read; otherwise the problem says so.
+bool file_readable(const std::string& path, std::string* problem);
+
+// The file at path holds exactly want; otherwise the problem says that it
+// cannot be read, or where the bytes first differ.
+bool file_holds(const std::string& path, const std::string& want, std::string* problem);
 
 }  // namespace script
