@@ -20,13 +20,7 @@ char text_line[TEXT_LINE_SIZE];
 
 int16_t READ_TEXT_LINE(text_stream* stream) {
     // At most 511 characters, up to and including the next line feed.
-    int length = 0;
-    while (length < TEXT_LINE_SIZE - 1) {
-        int c = stream->get();
-        if (c == TEXT_END) break;
-        text_line[length++] = char(c);
-        if (c == '\n') break;
-    }
+    const int length = stream->get_line(text_line, TEXT_LINE_SIZE - 1);
     // A read error leaves nothing worth keeping, as at the end of the file.
     if (length == 0 || stream->failed()) return -1;
     text_line[length] = '\0';

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -66,6 +67,18 @@ text_source_opener installed_opener = open_file_text_source;
 
 enum class detection { code_page, utf8, read_error };
 
+// Whether the eight bytes at p are all below 128 and none is a Ctrl-Z.
+bool plain_ascii(const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    const uint64_t marks = word ^ (ones * end_of_file_mark);
+    // A byte of marks is zero exactly where word holds a Ctrl-Z.
+    const uint64_t zero_byte = (marks - ones) & ~marks & highs;
+    return ((word & highs) | zero_byte) == 0;
+}
+
 // Automatic reads the file once through first, up to its Ctrl-Z as the
 // reader does: a byte-order mark, or well-formed UTF-8 with at least one
 // character beyond ASCII, makes it UTF-8. Plain ASCII reads the same either way.
@@ -79,6 +92,13 @@ detection detect_charset(text_source& source) {
         if (got < 0) return detection::read_error;
         if (got == 0) break;
         for (long i = 0; i < got; ++i) {
+            // Eight bytes of ASCII without a Ctrl-Z, between characters,
+            // decide nothing but that the first character has passed.
+            while (!decoder.pending() && i + 8 <= got && plain_ascii(buffer.get() + i)) {
+                first = false;
+                i += 8;
+            }
+            if (i == got) break;
             const auto b = static_cast<unsigned char>(buffer[i]);
             if (b == end_of_file_mark && !decoder.pending())
                 return beyond_ascii ? detection::utf8 : detection::code_page;
@@ -183,6 +203,51 @@ int text_stream::get() {
     }
     ended_ = true;
     return TEXT_END;
+}
+
+int text_stream::get_line(char* out, int room) {
+    int n = 0;
+    if (utf8_ || pending_ >= 0) {
+        while (n < room) {
+            const int c = get();
+            if (c == TEXT_END) break;
+            out[n++] = char(c);
+            if (c == '\n') break;
+        }
+        return n;
+    }
+    while (n < room && !ended_) {
+        if (at_ == filled_ && next_byte() >= 0) --at_;  // refilled; the byte is read below
+        if (at_ == filled_) {
+            ended_ = true;
+            break;
+        }
+        const char* from = buffer_ + at_;
+        const size_t take = std::min(filled_ - at_, size_t(room - n));
+        size_t k = 0;
+        bool line_ended = false;
+        for (; k < take; ++k) {
+            const char c = from[k];
+            if (c == '\r') continue;
+            if (c == end_of_file_mark) {
+                ended_ = true;
+                break;
+            }
+            out[n++] = c;
+            if (c == '\n') {
+                line_ended = true;
+                ++k;
+                break;
+            }
+            if (n == room) {
+                ++k;
+                break;
+            }
+        }
+        at_ += k;
+        if (line_ended) break;
+    }
+    return n;
 }
 
 std::unique_ptr<text_stream> open_text_stream(const char* path, int16_t charset) {

@@ -47,6 +47,11 @@ public:
     // The next character, as the byte a card holds it in (0 to 255), or
     // TEXT_END at Ctrl-Z, at the end of the bytes or after a read error.
     int get();
+    // The characters that get() would hand out one by one, into out, up to
+    // and including the next line feed, at most room of them: the number
+    // written, 0 at the end. Bytes of a stream in the code page are taken
+    // from the buffer in one pass.
+    int get_line(char* out, int room);
     // true once a read error has ended the stream.
     bool failed() const { return failed_; }
     // The errno of that read error; 0 when there was none.

@@ -91,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Adams", ""}}},
         import_case{"automatic_cut_sequence_is_code_page", "", "A\tB\xc3", {{"A", "B\xc3"}}},
         import_case{"automatic_stops_at_ctrl_z", "", "M\xc3\xbcller\x1a\xff", {{"M\xfcller", ""}}},
+        // ASCII runs longer than eight bytes before the first character beyond it.
+        import_case{"automatic_after_long_ascii",
+                    "",
+                    "Adams\tMain Street 12\nBaker\tHigh Road 345678 M\xc3\xbcller\n",
+                    {{"Adams", "Main Street 12"}, {"Baker", "High Road 345678 M\xfcller"}}},
         // The Cardfile code page decides the bytes of the cards.
         import_case{"utf8_into_cyrillic",
                     "TextCharset=1\nCodePage=1251\n",

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -195,3 +196,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<split_case>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The pieces of get_line against the same characters taken one by one
+// with get(), on random bytes that hold line feeds, carriage returns, a
+// late Ctrl-Z, bytes from 128 up and broken UTF-8, longer than the
+// stream's buffer, in both character sets.
+std::vector<std::string> pieces_one_by_one(const std::string& bytes, int16_t charset, int room) {
+    text_stream stream(buffer_text_source(bytes.data(), bytes.size()), charset);
+    std::vector<std::string> out;
+    std::string piece;
+    for (int c = stream.get(); c != TEXT_END; c = stream.get()) {
+        piece += char(c);
+        if (c == '\n' || int(piece.size()) == room) {
+            out.push_back(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) out.push_back(piece);
+    return out;
+}
+
+std::vector<std::string> pieces_by_line(const std::string& bytes, int16_t charset, int room) {
+    text_stream stream(buffer_text_source(bytes.data(), bytes.size()), charset);
+    std::vector<std::string> out;
+    std::vector<char> buffer(static_cast<size_t>(room));
+    for (int n = stream.get_line(buffer.data(), room); n > 0; n = stream.get_line(buffer.data(), room))
+        out.emplace_back(buffer.data(), size_t(n));
+    return out;
+}
+
+}  // namespace
+
+TEST(text_stream_lines, agree_with_the_characters_one_by_one) {
+    std::mt19937 random(26);
+    const char alphabet[] = {'a', 'b', '\n', '\r', '\t', '\xe9', '\xc3', '\xa9', '\xe2', '\x82', '\xac', ' '};
+    for (int round = 0; round < 6; ++round) {
+        std::string bytes;
+        const size_t size = 150000 + random() % 5000;
+        while (bytes.size() < size) bytes += alphabet[random() % sizeof alphabet];
+        if (round % 2 == 1) bytes[size - 1000 - random() % 1000] = '\x1a';
+        if (round == 4) bytes = "\xef\xbb\xbf" + bytes;
+        for (int16_t charset : {TEXT_CHARSET_ANSI, TEXT_CHARSET_UTF8})
+            for (int room : {1, 7, 511}) {
+                SCOPED_TRACE("round " + std::to_string(round) + ", charset " + std::to_string(charset) + ", room " +
+                             std::to_string(room));
+                EXPECT_EQ(pieces_by_line(bytes, charset, room), pieces_one_by_one(bytes, charset, room));
+            }
+    }
+}
