@@ -10,15 +10,17 @@
 
 extern char** environ;
 
-double process_seconds(const std::string& program, const std::vector<std::string>& arguments) {
+double process_seconds(const std::string& program, const std::vector<std::string>& arguments, closed_at when) {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment{std::string("LD_PRELOAD=") + CLOSE_AT_LOOP_START};
+    std::vector<std::string> environment{std::string("LD_PRELOAD=") + CLOSE_AFTER_FIRST_PAINT};
+    if (when == closed_at::loop_start) environment.emplace_back("CLOSE_AT_LOOP_START=1");
     for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0) environment.emplace_back(*e);
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "CLOSE_AT_LOOP_START=", 20) != 0)
+            environment.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);

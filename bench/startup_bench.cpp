@@ -78,19 +78,27 @@ void BM_TavrinStartAndExit(benchmark::State& state) {
 BENCHMARK(BM_TavrinStartAndExit)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The two programs take turns, so that a change in the machine's load falls
-// on both alike.
+// on both alike; each closed once its first window is painted (painted:1),
+// or as soon as its loop runs, before it paints (painted:0).
 void BM_TavrinProgram(benchmark::State& state) {
-    process_seconds(TAVRIN, {});  // the first start writes the profile
+    const closed_at when = state.range(0) != 0 ? closed_at::first_paint : closed_at::loop_start;
+    process_seconds(TAVRIN, {}, when);  // the first start writes the profile
     std::vector<double> bare, tavrin;
     for (auto _ : state) {
-        bare.push_back(process_seconds(BARE_WINDOW, {}));
-        tavrin.push_back(process_seconds(TAVRIN, {}));
+        bare.push_back(process_seconds(BARE_WINDOW, {}, when));
+        tavrin.push_back(process_seconds(TAVRIN, {}, when));
         state.SetIterationTime(tavrin.back());
     }
     state.counters["bare_window_ms"] = median(bare) * 1000;
     state.counters["ratio_to_bare_window"] = median(tavrin) / median(bare);
 }
-BENCHMARK(BM_TavrinProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(31);
+BENCHMARK(BM_TavrinProgram)
+    ->ArgName("painted")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(31);
 
 }  // namespace
 
