@@ -3,7 +3,13 @@
 #include "cards/cardfile.h"
 #include "platform/file_failure.h"
 
-cardfile_parts::cardfile_parts() : selected_(COUNT_MARKED(nullptr)) {}
+cardfile_parts::cardfile_parts() = default;
+
+long cardfile_parts::selected() const {
+    // The list does not change while its cards are saved.
+    if (selected_ < 0) selected_ = COUNT_MARKED(nullptr);
+    return selected_;
+}
 
 cardfile_parts::~cardfile_parts() {
     for (const waiting_part& w : waiting_) CLOSE_CARDFILE(w.file);
@@ -22,7 +28,7 @@ part_result cardfile_parts::written_part(int16_t result, CARD* rest) {
         saved_ += CARDFILE_MAX_CARDS;
         return part_result::full;
     }
-    saved_ = selected_;
+    saved_ = selected();
     finished_ = true;
     return part_result::written;
 }

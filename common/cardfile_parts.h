@@ -19,8 +19,9 @@ enum class part_result {
 };
 
 // One save of the selected cards, part by part. The selected cards are
-// counted once at the start and every part takes its own cards off that
-// count, so a save of many files walks the list once, not once per file.
+// counted once, when the count is first needed, and every part takes its
+// own cards off that count, so a save of many files walks the list once,
+// not once per file, and a save cancelled at its first dialog not at all.
 class cardfile_parts {
 public:
     cardfile_parts();
@@ -47,10 +48,12 @@ public:
     void stop() { finished_ = true; }
 
     bool finished() const { return finished_; }
-    long selected() const { return selected_; }
+    // Whether any card is selected, without counting them all.
+    bool any_selected() const { return FIRST_MARKED(nullptr) != nullptr; }
+    long selected() const;
     long saved() const { return saved_; }
     // The cards still to be saved, and the files they need.
-    long remaining() const { return selected_ - saved_; }
+    long remaining() const { return selected() - saved_; }
     long files_needed() const;
     // The number of the part that write_next writes next (1 for the first).
     long next_part() const { return part_; }
@@ -71,8 +74,8 @@ private:
     part_result written_part(int16_t result, CARD* rest);
     void tell_failure(const char* path, const CARDFILE* file);
 
-    CARD* next_ = nullptr;  // where the next part begins; none before the first
-    long selected_ = 0;
+    CARD* next_ = nullptr;        // where the next part begins; none before the first
+    mutable long selected_ = -1;  // -1 until counted
     long saved_ = 0;
     long part_ = 1;
     bool finished_ = false;

@@ -175,7 +175,7 @@ void SAVE_CARDS(int16_t offer) {
     // that count.
     cardfile_parts parts;
     // Nothing selected: say the Cardfile would be empty, and show no file dialog.
-    if (parts.selected() == 0) {
+    if (!parts.any_selected()) {
         RES_MESSAGE_BOX(DLG_EMPTY_CARDFILE, app_help, TOPIC_EMPTY_CARDFILE);
         STATUS_NOTHING_SAVED("the resulting Cardfile is empty");
         return;

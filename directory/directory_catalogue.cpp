@@ -19,6 +19,7 @@
 #include "directory/directory.h"
 #include "platform/file_name_text.h"
 #include "platform/home_directory.h"
+#include "platform/walk_ahead.h"
 #include "quarn/quarn.h"
 #include "resources/ids.h"
 #include "toolkit/xvt.h"
@@ -363,9 +364,11 @@ bool cancelled_at(scan_state* scan, const std::string& directory, bool force) {
 
 // The drive stays empty on this platform; the directory text is the path
 // that the walk is in, one buffer that grows and shrinks with the walk, so
-// that a deep tree holds its path once.
+// that a deep tree holds its path once. The tree is read ahead on a thread
+// of its own while the cards are made here.
 void SCAN_DIRECTORY(scan_state* scan, const std::string& drive, const std::string& directory) {
-    directory_walk walk(A_SUBDIR);
+    const bool subdirectories = settings->dir_subdir == 1;
+    walk_ahead walk(A_SUBDIR, subdirectories);
     unsigned opened = walk.open_root(directory);
     if (opened == search_pseudo_file_system) {
         XVT_ERROR((file_name_to_card_text(directory, CARDFILE_CODE_PAGE()) +
@@ -379,29 +382,31 @@ void SCAN_DIRECTORY(scan_state* scan, const std::string& drive, const std::strin
     scan->shown_directory = shown_card_text(path, CARD_TEXT_LINE_MAX);
     if (cancelled_at(scan, path, true) || opened != 0) return;
     std::vector<size_t> lengths;  // of the path at each level above the current one
-    for (;;) {
-        const dos_entry* entry = walk.next();
-        if (entry == nullptr) {
-            if (!walk.leave()) break;
+    while (const walk_step* step = walk.next()) {
+        if (step->kind == walk_step::up) {
             path.resize(lengths.back());
             lengths.pop_back();
             scan->shown_directory = shown_card_text(path, CARD_TEXT_LINE_MAX);
             continue;
         }
+        if (step->kind == walk_step::down) {
+            // Entered: unreadable directories, links swapped in, those seen
+            // before and the system's own are passed over without a step.
+            lengths.push_back(path.size());
+            path += step->item.name;
+            path += '/';
+            scan->shown_directory = shown_card_text(path, CARD_TEXT_LINE_MAX);
+            continue;
+        }
+        const dos_entry* entry = &step->item;
         keep_screen_alive(scan);
         if (entry->attrib != A_SUBDIR) {
             FILE_TO_CARD(scan, *entry);
             continue;
         }
-        if (settings->dir_subdir != 1 || entry->name[0] == '.') continue;
+        if (!subdirectories) continue;
         // A cancelled scan enters no further directory.
-        std::string name = entry->name;
         if (cancelled_at(scan, path, false)) return;
-        if (walk.enter(name) != 0) continue;  // unreadable, a link swapped in, seen before, or the system's own
-        lengths.push_back(path.size());
-        path += name;
-        path += '/';
-        scan->shown_directory = shown_card_text(path, CARD_TEXT_LINE_MAX);
     }
     // The last directory entered is what the dialog shows at the end.
     cancelled_at(scan, path, true);
