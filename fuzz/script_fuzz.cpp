@@ -6,41 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/play/play_verbs.h"
 #include "app/play/script_steps.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
 
 // The program's own verbs, as tavrin-play adds them.
-const std::vector<std::string> program_verbs = {
-    "activate",
-    "cardfile",
-    "cards add",
-    "cards clear",
-    "cards fill",
-    "cards load",
-    "cards save",
-    "cards unselect",
-    "close-task",
-    "expect attribute",
-    "expect card-list",
-    "expect cardfile",
-    "expect cards",
-    "expect help",
-    "expect loaded",
-    "expect profile",
-    "expect profile-keys",
-    "expect task-color",
-    "expect task-open",
-    "expect task-title",
-    "expect viewer",
-    "file",
-    "mkdir",
-    "symlink",
-    "task-background",
-    "task-event",
-    "unreadable",
-};
+const std::vector<std::string> program_verbs = program_verb_words();
 
 std::string summary(const std::vector<script::step>& steps) {
     std::string out;

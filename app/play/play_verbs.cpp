@@ -658,3 +658,9 @@ void add_program_verbs(script_player* player) {
             return run(*state, args, failure);
         });
 }
+
+std::vector<std::string> program_verb_words() {
+    std::vector<std::string> words;
+    for (const program_verb& verb : program_verbs) words.emplace_back(verb.words);
+    return words;
+}
