@@ -133,4 +133,37 @@ TEST(CardObject, MalformedObjectsAreRefused) {
     EXPECT_EQ(card_object_size(cardfile_kind::mgc, nullptr, 10), -1);
 }
 
+// A picture moved on the card: the place is written where the kind keeps
+// it (an MGC picture's x and y, an RRG object's rectangle, which keeps its
+// size), and a place that its fields cannot hold changes nothing.
+TEST(CardObject, APictureIsPlacedWhereItsKindKeepsIt) {
+    const std::string mgc = le16(4) + le16(16) + le16(2) + le16(3) + le16(4) + mono_bits();
+    const std::string object = le16(1) + le32(7) + static_object("DIB", dib16());
+    const std::string rrg = object + le16(8) + le16(16) + le16(10) + le16(20) + le16(26) + le16(22) + le16(2);
+    struct place_case {
+        const char* name;
+        cardfile_kind kind;
+        std::string before;
+        int left, top;
+        std::string after;  // empty: refused, unchanged
+    };
+    const place_case cases[] = {
+        {"MGC", cardfile_kind::mgc, mgc, 300, 170, le16(4) + le16(16) + le16(2) + le16(300) + le16(170) + mono_bits()},
+        {"RRG", cardfile_kind::rrg, rrg, 200, 7,
+         object + le16(8) + le16(16) + le16(200) + le16(7) + le16(216) + le16(9) + le16(2)},
+        {"RRG past the left edge", cardfile_kind::rrg, rrg, -5, 0,
+         object + le16(8) + le16(16) + le16(0xFFFB) + le16(0) + le16(11) + le16(2) + le16(2)},
+        {"MGC past the left edge", cardfile_kind::mgc, mgc, -1, 0, ""},
+        {"RRG right edge past 16 bits", cardfile_kind::rrg, rrg, 32760, 0, ""},
+        {"no picture", cardfile_kind::mgc, le16(0), 1, 1, ""},
+        {"cut short", cardfile_kind::rrg, rrg.substr(0, rrg.size() - 1), 1, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = c.before;
+        EXPECT_EQ(place_card_picture(c.kind, bytes, c.left, c.top), !c.after.empty());
+        EXPECT_EQ(bytes, c.after.empty() ? c.before : c.after);
+    }
+}
+
 }  // namespace

@@ -344,6 +344,37 @@ TEST_F(document_test, pictures_are_found_inside_their_bytes) {
     }
 }
 
+// A document made RRG writes an RRG file, even when no card's bytes differ
+// between the kinds; made MGC again with its cards as they were, it writes
+// the file it read.
+TEST_F(document_test, a_change_of_kind_writes_that_kind_and_back) {
+    for (const bool with_picture : {true, false}) {
+        SCOPED_TRACE(with_picture ? "with a picture" : "without pictures");
+        const std::string first = with_picture ? block("pictured", small_picture) : block("plain");
+        const std::string mgc =
+            "MGC" + le16(2) + entry(109, "A") + entry(uint32_t(109 + first.size()), "B") + first + block("second");
+        cardfile_document document;
+        ASSERT_EQ(document.load(file("kinds.crd", mgc).c_str()), document_load::loaded);
+        std::vector<document_card> read, rrg;
+        for (size_t k = 0; k < document.size(); ++k) read.push_back(document.card(k));
+        rrg = read;
+        // An object of ID 0, for the document to give one.
+        const std::string object =
+            le16(1) + le32(0) + le32(0x0501) + le32(3) + le32(4) + std::string("DIB", 4) + std::string(26, '\0');
+        if (with_picture) rrg[0].object = object;
+        document.change_kind(cardfile_kind::rrg, rrg);
+        EXPECT_EQ(document.kind(), cardfile_kind::rrg);
+        EXPECT_EQ(document.read_kind(), cardfile_kind::mgc);
+        const std::string written = document.bytes();
+        const std::string first_rrg =
+            with_picture ? le16(1) + le32(1) + object.substr(6) + le16(8) + "pictured" : block("plain");
+        EXPECT_EQ(written, "RRG" + le32(with_picture ? 1 : 0) + le16(2) + entry(113, "A") +
+                               entry(uint32_t(113 + first_rrg.size()), "B") + first_rrg + block("second"));
+        document.change_kind(cardfile_kind::mgc, read);
+        EXPECT_EQ(document.bytes(), mgc);
+    }
+}
+
 TEST_F(document_test, a_new_document_is_an_mgc_file) {
     cardfile_document document;
     EXPECT_EQ(document.bytes(), "MGC" + le16(0));
