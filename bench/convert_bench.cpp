@@ -1,9 +1,8 @@
 // How fast a delimited text file of 100,000 lines is read into the card
-// list, in lines per second: the text reader, the split of each line and
-// ADD_CARD, as the import runs them between its progress updates. Lines in
-// falling title order each go to the front of the list, so they show the
-// reading; lines in random order also pay for finding each card's place in
-// the list.
+// list, in lines per second: the text reader, the split of each line into
+// the import's batch of cards, and the batch put into the list, as the
+// import runs them. Lines in falling title order show the reading; lines in
+// random order also pay for sorting the cards into their places.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -52,11 +51,13 @@ void BM_ImportTextFile(benchmark::State& state) {
     for (auto _ : state) {
         std::unique_ptr<text_stream> stream = open_text_stream(path.c_str(), charset);
         int lines = 0;
+        CARD_BATCH cards;
         while (READ_TEXT_LINE(stream.get()) == 0) {
             split_text_line(text_line, '\t', &card);
-            ADD_CARD(card.title, card.text);
+            cards.add(card.title, card.text);
             ++lines;
         }
+        cards.insert();
         if (lines != line_count) state.SkipWithError("the file did not give every line");
         state.PauseTiming();
         CLEAR_CARDS();

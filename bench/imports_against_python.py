@@ -10,11 +10,14 @@ dialog answered with Cancel, so nothing is written) against a Python process
 that reads the same file with the csv module or with dbfread (Debian's
 python3-dbfread), and prints each ratio. The ratio is what counts; the
 seconds depend on the machine. Three sizes show the growth order.
+
+It also prints the memory per card: the peak resident size of the
+tavrin-play run beyond that of the same run on a file of one line or
+record, divided by the number of cards.
 """
 import os
 import random
 import struct
-import subprocess
 import sys
 import tempfile
 import time
@@ -45,9 +48,23 @@ def write_dbf(path, records):
 
 
 def timed(command, cwd, env=None):
-    start = time.perf_counter()
-    subprocess.run(command, cwd=cwd, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return time.perf_counter() - start
+    """The run's wall time in seconds and its peak resident size in bytes."""
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    # posix_spawn takes no working directory before Python 3.13.
+    here = os.getcwd()
+    os.chdir(cwd)
+    try:
+        start = time.perf_counter()
+        pid = os.posix_spawn(command[0], command, env if env is not None else os.environ,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 1), (os.POSIX_SPAWN_DUP2, devnull, 2)])
+        _, status, usage = os.wait4(pid, 0)
+        seconds = time.perf_counter() - start
+    finally:
+        os.chdir(here)
+        os.close(devnull)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("%s failed" % " ".join(command))
+    return seconds, usage.ru_maxrss * 1024
 
 
 PLAY = """command 21001
@@ -63,6 +80,9 @@ CSV_READ = "import csv\nwith open({name!r}, newline='') as f:\n    n = sum(1 for
 DEBIAN_PYTHON = "/usr/bin/python3"
 DBF_READ = "import dbfread\nn = sum(1 for _ in dbfread.DBF({name!r}, encoding='cp1252'))\n"
 
+KINDS = (("delimited text / csv", 10, write_text, CSV_READ, "txt"),
+         ("dBASE / dbfread", 12, write_dbf, DBF_READ, "dbf"))
+
 
 def main():
     if len(sys.argv) < 2:
@@ -74,18 +94,28 @@ def main():
         os.makedirs(os.path.join(work, "config", "tavrin"))
         with open(os.path.join(work, "config", "tavrin", "win.ini"), "w") as f:
             f.write("[tavrin]\nDBFFields=NAME,PHONE,CITY\n")
-        print("%-22s %10s %12s %12s %7s" % ("import", "size", "tavrin s", "python s", "ratio"))
+        script = os.path.join(work, "import.play")
+
+        def ours(button, name):
+            with open(script, "w") as f:
+                f.write(PLAY.format(button=button, name=name))
+            return timed([play, "--profile", os.path.join(work, "config"), script], work, env)
+
+        # The program's own memory, with one card.
+        alone = {}
+        for kind, button, writer, baseline, ext in KINDS:
+            name = "one.%s" % ext
+            writer(os.path.join(work, name), 1)
+            alone[ext] = ours(button, name)[1]
+        print("%-22s %10s %12s %12s %7s %15s" % ("import", "size", "tavrin s", "python s", "ratio", "bytes per card"))
         for size in sizes:
-            for kind, button, writer, baseline in (("delimited text / csv", 10, write_text, CSV_READ),
-                                                   ("dBASE / dbfread", 12, write_dbf, DBF_READ)):
-                name = "in%d.%s" % (size, "txt" if button == 10 else "dbf")
+            for kind, button, writer, baseline, ext in KINDS:
+                name = "in%d.%s" % (size, ext)
                 writer(os.path.join(work, name), size)
-                script = os.path.join(work, "import.play")
-                with open(script, "w") as f:
-                    f.write(PLAY.format(button=button, name=name))
-                ours = timed([play, "--profile", os.path.join(work, "config"), script], work, env)
-                theirs = timed([DEBIAN_PYTHON, "-c", baseline.format(name=name)], work)
-                print("%-22s %10d %12.3f %12.3f %7.2f" % (kind, size, ours, theirs, ours / theirs))
+                seconds, peak = ours(button, name)
+                theirs, _ = timed([DEBIAN_PYTHON, "-c", baseline.format(name=name)], work)
+                print("%-22s %10d %12.3f %12.3f %7.2f %15.0f" %
+                      (kind, size, seconds, theirs, seconds / theirs, (peak - alone[ext]) / size))
                 os.remove(os.path.join(work, name))
 
 

@@ -89,6 +89,7 @@ public:
     bool in_use() const { return in_use_; }
 
     CARD* find_stop(const char* title, int kind) {
+        build_if_due();
         if (ordered_[kind]) return find_stop_in_order(title, kind);
         passed_ = NO_NODE;
         descended_in_order_ = false;
@@ -114,10 +115,15 @@ public:
         }
     }
 
-    CARD* last_card() const { return last_ == NO_NODE ? nullptr : at(last_).card; }
+    CARD* last_card() {
+        build_if_due();
+        return last_ == NO_NODE ? nullptr : at(last_).card;
+    }
 
     void card_linked(CARD* card, CARD* stop, int kind) {
         if (!in_use_) return;
+        // A build now finds the card in the list and takes it in.
+        if (due_) return build_if_due();
         // A card placed by one comparer may stand out of the other's order.
         const int other = kind == WITH_CASE ? NO_CASE : WITH_CASE;
         if (ordered_[other] && !in_order_after_descent(card, stop, other) && !in_order_with_neighbours(card, other))
@@ -151,6 +157,7 @@ public:
     }
 
     void card_unlinking(CARD* card) {
+        build_if_due();
         descended_in_order_ = false;
         if (!in_use_ || count_ == 0) return;
         const node_id x = lookup(card);
@@ -174,6 +181,7 @@ public:
     }
 
     void title_changed(CARD* card) {
+        build_if_due();
         descended_in_order_ = false;
         if (!in_use_ || count_ == 0) return;
         const node_id x = lookup(card);
@@ -186,44 +194,21 @@ public:
         for (node_id a = x; a != NO_NODE; a = at(a).parent) recompute(a);
     }
 
-    bool in_order(int kind) const { return in_use_ && ordered_[kind]; }
-    size_t size() const { return count_; }
+    bool in_order(int kind) {
+        build_if_due();
+        return in_use_ && ordered_[kind];
+    }
+    size_t size() {
+        build_if_due();
+        return count_;
+    }
 
-    // A treap whose nodes stand in list order is a Cartesian tree of their
-    // priorities, built from left to right with its right spine as a stack
-    // (chained through the parents): each node pops the spine nodes of lower
-    // priority, which become its left subtree. A node popped has its whole
-    // subtree, so its greatest titles are worked out then.
+    // The nodes are made when the index is next asked, so that a list that
+    // is saved and emptied after an import never pays for them.
     void rebuild() {
         if (!in_use_) return;
-        bool ordered[2] = {ordered_[NO_CASE], ordered_[WITH_CASE]};
         release();
-        node_id top = NO_NODE;
-        node_id last = NO_NODE;
-        for (CARD* c = first_card; c; c = c->next) {
-            const node_id x = make_node(c);
-            if (x == NO_NODE) return drop();
-            for (int kind : {NO_CASE, WITH_CASE})
-                if (ordered[kind] && last != NO_NODE && greater(kind, last, x)) ordered[kind] = false;
-            node_id popped = NO_NODE;
-            while (top != NO_NODE && at(top).priority < at(x).priority) {
-                recompute(top);
-                popped = top;
-                top = at(top).parent;
-            }
-            at(x).left = popped;
-            if (popped != NO_NODE) at(popped).parent = x;
-            at(x).parent = top;
-            if (top != NO_NODE) at(top).right = x;
-            top = last = x;
-        }
-        for (; top != NO_NODE; top = at(top).parent) {
-            recompute(top);
-            root_ = top;
-        }
-        last_ = last;
-        ordered_[NO_CASE] = ordered[NO_CASE];
-        ordered_[WITH_CASE] = ordered[WITH_CASE];
+        due_ = true;
     }
 
     void reset() {
@@ -435,7 +420,70 @@ private:
         --count_;
     }
 
+    void build_if_due() {
+        if (!due_) return;
+        due_ = false;
+        build();
+    }
+
+    // A treap whose nodes stand in list order is a Cartesian tree of their
+    // priorities, built from left to right with its right spine as a stack
+    // (chained through the parents): each node pops the spine nodes of lower
+    // priority, which become its left subtree. A node popped has its whole
+    // subtree, so its greatest titles are settled then. The list's order
+    // under each comparer is checked first: in a list in order, a subtree's
+    // greatest title is that of its last card, found without comparing.
+    void build() {
+        bool ordered[2] = {ordered_[NO_CASE], ordered_[WITH_CASE]};
+        for (const CARD* c = first_card; c && c->next && (ordered[NO_CASE] || ordered[WITH_CASE]); c = c->next) {
+            if (ordered[NO_CASE] && LINE_COMPARE_NO_CASE(CARD_TITLE(c), CARD_TITLE(c->next)) > 0)
+                ordered[NO_CASE] = false;
+            if (ordered[WITH_CASE] && LINE_COMPARE(CARD_TITLE(c), CARD_TITLE(c->next)) > 0) ordered[WITH_CASE] = false;
+        }
+        node_id top = NO_NODE;
+        node_id last = NO_NODE;
+        for (CARD* c = first_card; c; c = c->next) {
+            const node_id x = make_node(c);
+            if (x == NO_NODE) return drop();
+            node_id popped = NO_NODE;
+            while (top != NO_NODE && at(top).priority < at(x).priority) {
+                settle(top, ordered);
+                popped = top;
+                top = at(top).parent;
+            }
+            at(x).left = popped;
+            if (popped != NO_NODE) at(popped).parent = x;
+            at(x).parent = top;
+            if (top != NO_NODE) at(top).right = x;
+            top = last = x;
+        }
+        for (; top != NO_NODE; top = at(top).parent) {
+            settle(top, ordered);
+            root_ = top;
+        }
+        last_ = last;
+        ordered_[NO_CASE] = ordered[NO_CASE];
+        ordered_[WITH_CASE] = ordered[WITH_CASE];
+    }
+
+    // The greatest titles of a node whose children have theirs.
+    void settle(node_id n, const bool ordered[2]) {
+        node& x = at(n);
+        for (int kind : {NO_CASE, WITH_CASE}) {
+            if (!ordered[kind]) {
+                node_id best = n;
+                for (const node_id child : {x.left, x.right})
+                    if (child != NO_NODE && greater(kind, at(child).greatest[kind], best))
+                        best = at(child).greatest[kind];
+                x.greatest[kind] = best;
+            } else {
+                x.greatest[kind] = x.right != NO_NODE ? at(x.right).greatest[kind] : n;
+            }
+        }
+    }
+
     void release() {
+        due_ = false;
         chunks_.reset();
         chunk_count_ = chunk_capacity_ = 0;
         count_ = 0;
@@ -458,6 +506,7 @@ private:
     node_id free_ = NO_NODE;   // free nodes, chained through left
     uint32_t random_ = 2463534242u;
     bool in_use_ = true;
+    bool due_ = false;  // the list was linked anew and its nodes are still to be made
     // Whether the list is in order under each comparer: true for an empty
     // list, kept by every insertion that its own comparer placed, and lost
     // for good (until the list is emptied) once a card stands out of order.

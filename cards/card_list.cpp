@@ -308,6 +308,40 @@ struct waiting_card {
     const char* record;
 };
 
+// Sorts the waiting cards stably by their keys, a byte at a time from the
+// last (a byte that every key shares is passed over), through buffer, which
+// holds as many; then each run of equal keys by the whole titles, which only
+// cards that agree in their first eight bytes need.
+void sort_waiting(waiting_card* cards, waiting_card* buffer, size_t count, comparer compare) {
+    size_t counts[8][256] = {};
+    for (size_t i = 0; i < count; ++i)
+        for (int b = 0; b < 8; ++b) ++counts[b][(cards[i].key >> (8 * b)) & 0xFF];
+    waiting_card* from = cards;
+    waiting_card* to = buffer;
+    for (int b = 0; b < 8; ++b) {
+        size_t* at = counts[b];
+        if (at[(from[0].key >> (8 * b)) & 0xFF] == count) continue;
+        size_t sum = 0;
+        for (size_t& n : counts[b]) {
+            const size_t here = n;
+            n = sum;
+            sum += here;
+        }
+        for (size_t i = 0; i < count; ++i) to[at[(from[i].key >> (8 * b)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != cards) std::copy(from, from + count, cards);
+    for (size_t i = 0; i < count;) {
+        size_t j = i + 1;
+        while (j < count && cards[j].key == cards[i].key) ++j;
+        if (j - i > 1)
+            std::stable_sort(cards + i, cards + j, [compare](const waiting_card& a, const waiting_card& b) {
+                return compare(a.record, b.record) < 0;
+            });
+        i = j;
+    }
+}
+
 }  // namespace
 
 bool CARD_BATCH::add(const char* title, const char* text) {
@@ -372,10 +406,18 @@ void CARD_BATCH::insert(int16_t flags) {
             waiting[--k] = {key(record), record};
         }
     }
-    std::stable_sort(waiting.get(), waiting.get() + count, [compare](const waiting_card& a, const waiting_card& b) {
-        if (a.key != b.key) return a.key < b.key;
-        return compare(a.record, b.record) < 0;
-    });
+    {
+        std::unique_ptr<waiting_card[]> buffer(new (std::nothrow) waiting_card[count]);
+        if (buffer) {
+            sort_waiting(waiting.get(), buffer.get(), count, compare);
+        } else {
+            std::stable_sort(waiting.get(), waiting.get() + count,
+                             [compare](const waiting_card& a, const waiting_card& b) {
+                                 if (a.key != b.key) return a.key < b.key;
+                                 return compare(a.record, b.record) < 0;
+                             });
+        }
+    }
     // The sorted cards merged into the list: each goes before the first card
     // of the list that it does not pass, as INSERT_CARD would put it.
     if (!first_card) card_index::reset();
@@ -393,7 +435,10 @@ void CARD_BATCH::insert(int16_t flags) {
     };
     for (size_t i = 0; i < count; ++i) {
         // The bytes of the cards a few places on are fetched while this one is made.
-        if (i + 8 < count) __builtin_prefetch(waiting[i + 8].record);
+        if (i + 32 < count) {
+            __builtin_prefetch(waiting[i + 32].record);
+            __builtin_prefetch(waiting[i + 32].record + 64);
+        }
         CARD* card = make_block_card(read_record(waiting[i].record));
         if (!card) continue;
         const char* title = CARD_TITLE(card);

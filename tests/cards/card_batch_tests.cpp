@@ -52,22 +52,27 @@ void insert_as_batch(const std::vector<card_spec>& cards, int16_t flags) {
 }
 
 // What a later user of the list does to it: more cards one at a time, a
-// deletion, and new titles and texts for cards that a batch made.
+// deletion, and new titles and texts for cards that a batch made. An odd
+// seed deletes and retitles first, so that the index is first asked by
+// those rather than by an insertion.
 void work_on_list(unsigned seed) {
     std::mt19937 random(seed);
-    std::vector<card_spec> more = {{"Middle", "m1"}, {"aaa", "m2"}, {"zzz", "m3"}, {"Smith", "m4"}};
-    insert_one_by_one(more, 0);
-    std::vector<CARD*> all;
-    for (CARD* c = first_card; c; c = c->next) all.push_back(c);
-    if (all.size() < 3) return;
-    DELETE_CARD(all[random() % all.size()]);
-    all.clear();
-    for (CARD* c = first_card; c; c = c->next) all.push_back(c);
-    CARD* retitled = all[random() % all.size()];
-    ASSERT_EQ(SET_CARD_TITLE(retitled, "Retitled"), 0);
-    ASSERT_EQ(SET_CARD_TEXT(all[random() % all.size()], "new text"), 0);
-    ASSERT_EQ(COPY_CARD(all[random() % all.size()], all[random() % all.size()]), 0);
+    auto cards = [] {
+        std::vector<CARD*> all;
+        for (CARD* c = first_card; c; c = c->next) all.push_back(c);
+        return all;
+    };
+    auto any = [&random](const std::vector<CARD*>& all) { return all[random() % all.size()]; };
+    const std::vector<card_spec> more = {{"Middle", "m1"}, {"aaa", "m2"}, {"zzz", "m3"}, {"Smith", "m4"}};
+    if (seed % 2 == 0) insert_one_by_one(more, 0);
+    if (cards().size() < 3) return;
+    DELETE_CARD(any(cards()));
+    ASSERT_EQ(SET_CARD_TITLE(any(cards()), "Retitled"), 0);
+    ASSERT_EQ(SET_CARD_TEXT(any(cards()), "new text"), 0);
+    ASSERT_EQ(COPY_CARD(any(cards()), any(cards())), 0);
+    if (seed % 2 == 1) insert_one_by_one(more, 0);
     insert_one_by_one({{"Retitled", "m5"}, {"b", "m6"}}, 0);
+    insert_one_by_one({{"Retitled", "m7"}, {"B", "m8"}}, IC_CASE);
 }
 
 struct batch_case {
@@ -150,7 +155,7 @@ protected:
 TEST_F(CardBatch, ends_as_one_card_after_another) {
     for (const batch_case& c : cases()) {
         SCOPED_TRACE(c.name);
-        expect_same(c.before, c.before_flags, c.batch, c.flags, 1);
+        for (unsigned seed : {1u, 2u}) expect_same(c.before, c.before_flags, c.batch, c.flags, seed);
     }
 }
 
