@@ -63,13 +63,14 @@ picture_export_result picture_export(const cardfile_document& document, uint16_t
         std::string png = card_picture_png(card.object, place);
         const bool metafile = place.format == card_picture_place::picture_format::metafile && place.data_size > 8 &&
                               place.data_offset + place.data_size <= card.object.size();
-        if (!png.empty()) result.files.push_back({unique(stem, ".png"), std::move(png), k});
+        const bool made_png = !png.empty();
+        if (made_png) result.files.push_back({unique(stem, ".png"), std::move(png), k});
         if (metafile) {
             // The record before the metafile holds its mapping mode, extents
             // and a handle; the file is the metafile itself.
             result.files.push_back(
                 {unique(stem, ".wmf"), card.object.substr(place.data_offset + 8, place.data_size - 8), k});
-        } else if (png.empty()) {
+        } else if (!made_png) {
             ++result.objects_skipped;
         }
     }

@@ -633,6 +633,7 @@ TEST(pictures, metafile_as_png_and_wmf) {
     std::vector<std::string> names;
     for (const picture_file& f : got.files) names.push_back(f.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Photo.png", "Zeta.png", "Zeta.wmf"}));
+    EXPECT_EQ(got.objects_skipped, 0u);
     ASSERT_EQ(got.files.size(), 3u);
     uint32_t w = 0, h = 0;
     int depth = 0;
