@@ -5,34 +5,11 @@
 // A script is line by line; blank lines and lines whose first non-blank is
 // '#' are skipped. Texts are in double quotes with C escapes (\t \r \n \0
 // \\ \" \xN or \xNN) so that any byte can be written; paths are relative to
-// the script's folder unless they begin with '/'. Top-level steps:
-//   command ID                    send a menu command to the task window
-//   menu "MENU" "ITEM" ...        pick a menu item by its path of texts ('&' included,
-//                                 or none at all: the text as shown);
-//                                 a greyed-out item fails the step
-//   key "Shift+Ins"               press keys on the task window (Qt's portable
-//                                 key text), through Qt's shortcut machinery
-//   open "PROMPT" PATH|cancel     answer the open-file dialog with that title
-//                                 (the file must exist)
-//   save "PROMPT" PATH|cancel     answer the save-file dialog with that title
-//   save "PROMPT" proposed PATH   take the name the save-file dialog proposes,
-//                                 which must be PATH
-//   folder "PROMPT" PATH|cancel   answer the folder dialog with that title
-//   confirm "TEXT" yes|no         answer the toolkit's question, as before a file
-//                                 is replaced: "NAME already exists.\nDo you want to replace it?"
-//   dialog ID                     a resource dialog on top, then its steps, indented:
-//       press N | click N | type N "TEXT" | select N K | close
-//       expect N text "TEXT" | expect N checked 0|1 | expect N enabled 0|1
-//       expect N items "A" "B" ...
-//       key "KEYS" (to the focused control) | expect N focused 0|1
-//     (press and click need the control enabled; close is the frame's close
-//     button; the same header may come again after a nested dialog closed)
-//   prompt "PROMPT" answer "TEXT" | prompt "PROMPT" cancel
-//   error "TEXT"                  the error box shows TEXT; OK is pressed
-//   clipboard set "TEXT" | clipboard expect "TEXT"
-//   expect file PATH bytes HEX... | expect file PATH same-as PATH | expect file PATH missing
-//   expect menu "MENU" "ITEM" ... enabled 0|1
-//   snapshot FILE.png             render the topmost window
+// the script's folder unless they begin with '/'. Each step is a verb and
+// its arguments; the verbs, what they take and what they do are the rows
+// of one table (script_verbs.cpp), which the parser and the player both go
+// through, and which the README lists. A dialog block is a "dialog ID" line
+// with its steps indented under it.
 //
 // Playing: each step waits for its window to be on top (windows are
 // followed as the toolkit announces them; a modeless window may stand above
@@ -43,9 +20,7 @@
 // a modeless dialog that a running command polls is closed from its frame,
 // and the task window is closed. When every step is played and nothing is
 // open, the player closes the task window.
-// Programs add their own top-level verbs with add_verb. Every verb has its
-// row in one table (script_verbs.cpp), which the parser and the player both
-// go through.
+// Programs add their own top-level verbs with add_verb.
 #pragma once
 
 #include <functional>

@@ -21,7 +21,9 @@ constexpr unsigned task_action = changes_windows | on_task_window;
 
 constexpr std::array verbs = {
     // Inside a dialog block, on the dialog's controls. press and click need
-    // the control enabled; close is the window frame's close button.
+    // the control enabled; close is the window frame's close button; key
+    // goes to the focused control; a text is matched with its '&' mark, or
+    // as shown when the script writes none.
     verb_entry{"press", "N", place::in_dialog, acts_in_window, kind::resource_dialog, parse_control, run_press},
     verb_entry{"click", "N", place::in_dialog, acts_in_window, kind::resource_dialog, parse_control, run_press},
     verb_entry{"type", "N \"TEXT\"", place::in_dialog, in_dialog_window, kind::resource_dialog, parse_type, run_type},
@@ -44,14 +46,20 @@ constexpr std::array verbs = {
     // same header may come again once a dialog opened from it has closed.
     verb_entry{"dialog", "ID", place::top, needs_window | opens_block, kind::resource_dialog, parse_dialog, run_dialog},
 
-    // The task window: a menu command, a menu item by its path of texts, keys.
+    // The task window: a menu command by its id; a menu item by its path of
+    // texts ('&' marks included, or none at all: the text as shown), where a
+    // greyed-out item fails the step; keys in Qt's portable key text, through
+    // Qt's shortcut machinery.
     verb_entry{"command", "ID", place::top, task_action, kind::other, parse_command, run_command},
     verb_entry{"menu", "\"MENU\" \"ITEM\" ...", place::top, task_action, kind::other, parse_menu, run_menu},
     verb_entry{"key", "\"KEYS\"", place::top, task_action, kind::other, parse_one_text, run_key},
 
     // Answers to the toolkit's own windows, each found by its prompt, its
-    // question or its message. "save ... proposed PATH" takes the name that
-    // the dialog proposes, which must be PATH.
+    // question or its message. The file or folder to open must exist; "save
+    // ... proposed PATH" takes the name that the dialog proposes, which must
+    // be PATH; confirm answers a question such as the one before a file is
+    // replaced ("NAME already exists.\nDo you want to replace it?"); error
+    // presses OK on the error box that shows TEXT.
     verb_entry{"open", "\"PROMPT\" PATH|cancel", place::top, acts_in_window, kind::open_file, parse_file_dialog,
                run_open_file},
     verb_entry{"save", "\"PROMPT\" PATH|cancel", place::top, acts_in_window, kind::save_file, parse_file_dialog,
@@ -80,6 +88,7 @@ constexpr std::array verbs = {
                run_expect_file_missing},
     verb_entry{"expect menu", "\"MENU\" \"ITEM\" ... enabled 0|1", place::top, 0, kind::other, parse_expect_menu,
                run_expect_menu},
+    // Renders the topmost window into a PNG file.
     verb_entry{"snapshot", "FILE.png", place::top, 0, kind::other, parse_snapshot, run_snapshot},
 
     // The program's own verbs, each matched by its words and played by the
