@@ -208,6 +208,15 @@ void card_view::preview_picture_at(QPoint top_left) {
     place_picture();
 }
 
+bool card_view::cancel_drag() {
+    if (!dragging_) return false;
+    dragging_ = false;
+    preview_.reset();
+    place_picture();
+    text_->viewport()->setCursor(Qt::OpenHandCursor);
+    return true;
+}
+
 QPoint card_view::viewport_point(QPoint file_point) const {
     const double scale = picture_scale();
     return QPoint(int(file_point.x() * scale), int(file_point.y() * scale) - text_->verticalScrollBar()->value());

@@ -57,6 +57,9 @@ public:
     // Shows the picture with its top-left corner there, in the file's
     // pixels, until the next card or picture is shown.
     void preview_picture_at(QPoint top_left);
+    // Ends a drag without moving the picture (Escape); false when there was
+    // none.
+    bool cancel_drag();
     // Where a point of the card, in the file's pixels, lies in the text's
     // viewport (which takes the mouse).
     QPoint viewport_point(QPoint file_point) const;

@@ -298,6 +298,12 @@ bool picture_actions::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Right: dx = step; break;
         case Qt::Key_Up: dy = -step; break;
         case Qt::Key_Down: dy = step; break;
+        case Qt::Key_Escape:
+            if (window_->card()->cancel_drag()) {
+                tell(tr("The picture stays where it was."));
+                return true;
+            }
+            return QObject::eventFilter(watched, event);
         default: return QObject::eventFilter(watched, event);
         }
         move_by(dx, dy);

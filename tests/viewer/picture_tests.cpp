@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -267,6 +268,15 @@ private slots:
         while (w->undo_stack()->canUndo()) w->undo_stack()->undo();
         QVERIFY(w->save_to(path));
         QCOMPARE(bytes_of(path), before);
+        // Escape during a drag leaves the picture where it was.
+        const QPoint at = w->card()->viewport_point(place.topLeft() + QPoint(3, 1));
+        mouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        mouse(viewport, QEvent::MouseMove, at + QPoint(40, 40), Qt::LeftButton);
+        QTest::keyClick(text, Qt::Key_Escape);
+        mouse(viewport, QEvent::MouseButtonRelease, at + QPoint(40, 40), Qt::NoButton);
+        QVERIFY(!w->undo_stack()->canUndo());
+        QCOMPARE(w->card()->findChild<QLabel*>("card_picture")->geometry().topLeft(),
+                 w->card()->viewport_point(place.topLeft()));
         // Off again, a press on the picture goes to the text.
         w->pictures()->move_mode()->setChecked(false);
         const QPoint on = w->card()->viewport_point(place.topLeft() + QPoint(3, 1));
