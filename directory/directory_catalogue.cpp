@@ -1,6 +1,5 @@
 // Directory New and Directory Update: the search-path dialog, the scan of
 // the tree with its progress dialog, and one card per file.
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -40,75 +39,6 @@ constexpr std::chrono::milliseconds progress_interval{50};
 // How often the scan lets the toolkit handle waiting events.
 constexpr std::chrono::milliseconds events_interval{10};
 
-// Cards waiting to go into the card list, in chunks so that a million cards
-// never need one block of memory moved as it grows. Each chunk is sorted on
-// its own, stably, by the title's first bytes kept beside the card and then
-// by LINE_COMPARE; the chunks are then merged into the list, the earlier
-// chunk first among equal titles, so that the list ends exactly as if each
-// card had been inserted in turn.
-class title_order_buffer {
-public:
-    ~title_order_buffer() {
-        for (auto& chunk : chunks)
-            for (const waiting& w : chunk) DELETE_CARD(w.card);
-    }
-
-    bool add(CARD* card) {
-        if (chunks.empty() || chunks.back().size() == chunk_cards) {
-            chunks.emplace_back();
-            chunks.back().reserve(chunk_cards);
-        }
-        chunks.back().push_back({head_of(CARD_TITLE(card)), card});
-        return true;
-    }
-
-    // Every card into the list, each as INSERT_CARD with flags puts it.
-    void insert_all(int16_t flags) {
-        for (auto& chunk : chunks) std::stable_sort(chunk.begin(), chunk.end(), less);
-        std::vector<size_t> at(chunks.size(), 0);
-        for (;;) {
-            size_t best = chunks.size();
-            for (size_t k = 0; k < chunks.size(); ++k)
-                if (at[k] < chunks[k].size() &&
-                    (best == chunks.size() || less(chunks[k][at[k]], chunks[best][at[best]])))
-                    best = k;
-            if (best == chunks.size()) break;
-            INSERT_CARD(chunks[best][at[best]].card, flags);
-            chunks[best][at[best]++].card = nullptr;
-        }
-        chunks.clear();
-    }
-
-private:
-    struct waiting {
-        uint64_t head;  // the first eight bytes, ordered as LINE_COMPARE orders them
-        CARD* card;
-    };
-
-    // LINE_COMPARE's order of the first eight bytes as one number: each byte
-    // as its signed value, the terminator above every byte from 128 up and
-    // below every other, and what follows the terminator at the same place in
-    // both, so that only a difference within the first eight bytes decides.
-    static uint64_t head_of(const char* title) {
-        uint64_t head = 0;
-        bool ended = false;
-        for (int i = 0; i < 8; ++i) {
-            unsigned char c = ended ? 0 : static_cast<unsigned char>(title[i]);
-            if (c == 0 || c == '\r') ended = true;
-            head = (head << 8) | uint64_t((ended ? 0 : static_cast<signed char>(c)) + 128);
-        }
-        return head;
-    }
-
-    static bool less(const waiting& a, const waiting& b) {
-        if (a.head != b.head) return a.head < b.head;
-        return LINE_COMPARE(CARD_TITLE(a.card), CARD_TITLE(b.card)) < 0;
-    }
-
-    static constexpr size_t chunk_cards = 65536;
-    std::vector<std::vector<waiting>> chunks;
-};
-
 // An old card of the catalogue that Update read, and whether a file of this
 // scan has taken it.
 struct old_card {
@@ -136,10 +66,10 @@ struct scan_state {
         CARD* old;
     };
     std::vector<scanned_file> scanned;
-    // The new cards, put in the list in title order once the scan is whole:
-    // random titles one at a time into a long list cost a walk of its index
-    // each, cards in order only the walk at its end.
-    title_order_buffer new_cards;
+    // The new cards, put in the list at once when the scan is whole: random
+    // titles one at a time into a long list would cost a descent of its
+    // index each.
+    CARD_BATCH new_cards;
     std::chrono::steady_clock::time_point last_shown{};
     std::chrono::steady_clock::time_point last_events{};
     bool shown_once = false;
@@ -260,8 +190,12 @@ int16_t keep_user_lines(CARD* card, const CARD* old) {
 }
 
 // A file's own card for the list: inserted without the duplicate test, in
-// the order of titles with case, so that a file never shares a card.
-void insert_own_card(scan_state* scan, CARD* card) { scan->new_cards.add(card); }
+// the order of titles with case, so that a file never shares a card. Should
+// memory run out, the file has no card, as when its card cannot be made.
+void insert_own_card(scan_state* scan, CARD* card) {
+    scan->new_cards.add(CARD_TITLE(card), card->text ? card->text.get() : nullptr);
+    DELETE_CARD(card);
+}
 
 bool has_byte_beyond_ascii(const std::string& bytes) {
     for (char c : bytes)
@@ -286,14 +220,14 @@ void FILE_TO_CARD(scan_state* scan, const dos_entry& entry) {
     std::string& text = scan->text;
     format_card(entry, scan->shown_drive, scan->shown_directory, &title, &text);
     if (has_byte_beyond_ascii(entry.name)) file_name_to_card_text(entry.name, CARDFILE_CODE_PAGE(), &scan->unshown);
+    if (!scan->update) {
+        scan->new_cards.add(title.c_str(), text.c_str());
+        return;
+    }
     CARD* card = NEW_CARD();
     if (card == nullptr) return;
     if (SET_CARD_TITLE(card, title.c_str()) != 0 || SET_CARD_TEXT(card, text.c_str()) != 0) {
         DELETE_CARD(card);
-        return;
-    }
-    if (!scan->update) {
-        insert_own_card(scan, card);
         return;
     }
     // A card whose lines are the file's as they stand is surely its own; the
@@ -441,7 +375,7 @@ int16_t DIRECTORY_SCAN(bool update) {
     if (scan.cancelled) return -1;
     STATUS_CHARACTERS_REPLACED(long(scan.unshown));
     match_scanned(&scan);
-    scan.new_cards.insert_all(DIRECTORY_CARD_FLAGS);
+    scan.new_cards.insert(DIRECTORY_CARD_FLAGS);
     return 0;
 }
 

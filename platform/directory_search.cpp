@@ -353,7 +353,7 @@ struct directory_walk::state {
     }
 
     static constexpr size_t max_open = 64;
-    static constexpr unsigned max_helpers = 5;
+    static constexpr unsigned max_helpers = 4;
 };
 
 namespace {
