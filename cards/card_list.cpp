@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "bytes/line_compare.h"
 #include "cards/card_index.h"
 
@@ -257,8 +259,19 @@ void CLEAR_CARDS() {
 
 namespace {
 
-// Chunks of the batch's bytes; a card larger than one gets a chunk of its own.
-constexpr size_t batch_chunk_bytes = size_t{1} << 20;
+// Chunks of the batch's bytes, each one huge page of the processor's memory
+// map where the system gives them: the cards are later read from all over
+// the chunks in title order, and with small pages nearly every one of those
+// reads would miss the map's cache. A card larger than a chunk gets one of
+// its own.
+constexpr size_t batch_chunk_bytes = size_t{2} << 20;
+constexpr std::align_val_t batch_chunk_alignment{batch_chunk_bytes};
+
+char* new_chunk(size_t size) {
+    void* bytes = ::operator new(size, batch_chunk_alignment, std::nothrow);
+    if (bytes) madvise(bytes, size, MADV_HUGEPAGE);  // a hint; refused on systems without them
+    return static_cast<char*>(bytes);
+}
 
 // One card of a batch, read from where its bytes start: the title, a byte
 // that says whether a text follows, and the text.
@@ -344,15 +357,17 @@ void sort_waiting(waiting_card* cards, waiting_card* buffer, size_t count, compa
 
 }  // namespace
 
+void CARD_BATCH::chunk_free::operator()(char* bytes) const { ::operator delete(bytes, batch_chunk_alignment); }
+
 bool CARD_BATCH::add(const char* title, const char* text) {
     if (!title) title = "";
     const size_t title_size = std::strlen(title) + 1;
     const size_t text_size = text ? std::strlen(text) + 1 : 0;
     const size_t need = title_size + 1 + text_size;
     if (chunks_.empty() || chunks_.back().size - chunks_.back().used < need) {
-        const size_t size = std::max(need, batch_chunk_bytes);
+        const size_t size = (std::max(need, batch_chunk_bytes) + batch_chunk_bytes - 1) & ~(batch_chunk_bytes - 1);
         chunk c;
-        c.bytes.reset(new (std::nothrow) char[size]);
+        c.bytes.reset(new_chunk(size));
         if (!c.bytes) return false;
         c.size = size;
         chunks_.push_back(std::move(c));

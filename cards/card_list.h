@@ -94,8 +94,11 @@ public:
     void insert(int16_t flags = 0);
 
 private:
+    struct chunk_free {
+        void operator()(char* bytes) const;
+    };
     struct chunk {
-        std::unique_ptr<char[]> bytes;
+        std::unique_ptr<char[], chunk_free> bytes;
         size_t size = 0;
         size_t used = 0;
     };
