@@ -1,22 +1,18 @@
 // The formats of today's programs in the Convert menu: CSV and vCard files
 // into cards, a JSON document back into the Cardfile it came from, and the
 // cards of a Cardfile out to CSV, vCard, JSON, HTML or picture files.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bytes/cardfile_code_page.h"
-#include "cards/card_bitmap.h"
 #include "cards/card_list.h"
-#include "cards/card_pixels.h"
 #include "common/open_save_loop.h"
 #include "common/options_dialog.h"
 #include "common/settings.h"
 #include "common/status_line.h"
 #include "convert/convert.h"
 #include "convert/format_files.h"
-#include "convert/metafile_pixels.h"
 #include "quarn/quarn.h"
 #include "resources/ids.h"
 #include "toolkit/xvt.h"
@@ -337,34 +333,8 @@ int16_t JSON_IMPORT(const char* name) {
         // on into the continued series, as every import's do. The series is
         // MGC: a picture goes with its card (in black and white from an RRG
         // object that has one), any other object cannot.
-        std::vector<imported_card> cards;
-        cards.reserve(document.size());
         import_tally tally = result.tally;
-        for (size_t k = 0; k < document.size(); ++k) {
-            const document_card& card = document.card(k);
-            imported_card imported{document.title(k), document.text(k), {}};
-            card_picture_place place;
-            const bool has_object = card.object.find_first_not_of('\0') != std::string::npos;
-            if (has_object && document.kind() == cardfile_kind::mgc) {
-                imported.object = card.object;
-            } else if (has_object) {
-                rgba_image pixels;
-                const bool placed = card_picture_of(
-                    document.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(), &place);
-                const bool drawn = placed && (place.format == card_picture_place::picture_format::metafile
-                                                  ? metafile_picture_pixels_at_own_size(
-                                                        card.object, place.data_offset, place.data_size,
-                                                        uint32_t(std::max(1, place.right - place.left)),
-                                                        uint32_t(std::max(1, place.bottom - place.top)), &pixels)
-                                                  : card_picture_pixels(card.object, place, &pixels));
-                if (drawn) imported.object = card_picture_object(cardfile_kind::mgc, pixels);
-                if (imported.object.empty())
-                    ++tally.pictures_dropped;
-                else
-                    ++tally.pictures_made_mono;
-            }
-            cards.push_back(std::move(imported));
-        }
+        const std::vector<imported_card> cards = document_cards_for_mgc(document, &tally);
         add_cards(cards, tally);
         return 0;
     }

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "cards/byte_stream.h"
+#include "cards/card_bitmap.h"
+#include "convert/picture_png.h"
 
 const char* export_format_name(export_format format) {
     switch (format) {
@@ -210,4 +212,34 @@ bool import_json_document(const std::string& path, cardfile_document* document, 
     *result = json_import(bytes, document);
     if (!result->ok) *reason = result->error;
     return result->ok;
+}
+
+std::vector<imported_card> document_cards_for_mgc(const cardfile_document& document, import_tally* tally) {
+    std::vector<imported_card> cards;
+    cards.reserve(document.size());
+    for (size_t k = 0; k < document.size(); ++k) {
+        const document_card& card = document.card(k);
+        imported_card imported{document.title(k), document.text(k), {}};
+        if (card.object.find_first_not_of('\0') != std::string::npos) {
+            if (document.kind() == cardfile_kind::mgc) {
+                imported.object = card.object;
+            } else {
+                card_picture_place place;
+                rgba_image pixels;
+                if (card_picture_of(document.kind(), reinterpret_cast<const uint8_t*>(card.object.data()),
+                                    card.object.size(), &place) &&
+                    card_picture_rgba(card.object, place, &pixels))
+                    imported.object = card_picture_object(cardfile_kind::mgc, pixels);
+                if (imported.object.empty()) {
+                    ++tally->pictures_dropped;
+                    if (tally->picture_problem.empty())
+                        tally->picture_problem = "an object without a picture, which an MGC card cannot hold";
+                } else {
+                    ++tally->pictures_made_mono;
+                }
+            }
+        }
+        cards.push_back(std::move(imported));
+    }
+    return cards;
 }

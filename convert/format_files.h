@@ -72,3 +72,8 @@ bool import_cards(import_format format, const std::string& path, const import_op
 // The Cardfile of a JSON document.
 bool import_json_document(const std::string& path, cardfile_document* document, json_import_result* result,
                           std::string* reason);
+// A document's cards as cards of the card list, whose files are MGC: title,
+// text and MGC picture as they are, an RRG object's picture in black and
+// white (counted as made so); an object with no picture that can be drawn
+// is counted as a picture not kept.
+std::vector<imported_card> document_cards_for_mgc(const cardfile_document& document, import_tally* tally);

@@ -6,7 +6,11 @@
 #include <string>
 
 #include "cards/card_object.h"
+#include "cards/card_pixels.h"
 
 // "" when the picture is neither a decoded kind of bitmap nor a metafile,
 // or its data is damaged.
 std::string card_picture_png(const std::string& object, const card_picture_place& place);
+
+// The pixels that PNG holds; false where it would be "".
+bool card_picture_rgba(const std::string& object, const card_picture_place& place, rgba_image* pixels);

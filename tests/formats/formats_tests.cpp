@@ -18,12 +18,14 @@
 #include "cards/cardfile_document.h"
 #include "convert/base64.h"
 #include "convert/csv_format.h"
+#include "convert/format_files.h"
 #include "convert/html_format.h"
 #include "convert/json_format.h"
 #include "convert/json_value.h"
 #include "convert/picture_export.h"
 #include "convert/png_encoder.h"
 #include "convert/vcard_format.h"
+#include "tests/cards/card_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -488,6 +490,64 @@ TEST(vcard_reading, a_cards_picture_out_and_back) {
     EXPECT_EQ(pictures, 1u);
     // Nothing of it was changed, so nothing is told.
     EXPECT_EQ(tally_text(tally), "");
+}
+
+// The cards of a document for the card list, whose files are MGC (a JSON
+// document of more cards than one file holds goes that way): an MGC picture
+// as it is, an RRG object's picture in black and white, an object with none
+// counted.
+TEST(document_cards, for_the_card_list) {
+    struct {
+        const char* fixture;
+        std::vector<bool> pictures;  // whether each card has a 16 x 2 picture, as every fixture's picture is
+        size_t made_mono, dropped;
+    } cases[] = {
+        {"picture.crd", {true, false}, 0, 0},      {"rrg_plain.crd", {false, false, false}, 0, 0},
+        {"rrg_linked.crd", {true, false}, 1, 0},   {"rrg_static.crd", {false, true, true}, 2, 0},
+        {"rrg_embedded.crd", {true, false}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        cardfile_document document;
+        ASSERT_EQ(document.load((fs::path(TAVRIN_CARD_FIXTURES) / c.fixture).c_str()), document_load::loaded);
+        import_tally tally;
+        const auto cards = document_cards_for_mgc(document, &tally);
+        ASSERT_EQ(cards.size(), document.size());
+        ASSERT_EQ(cards.size(), c.pictures.size());
+        for (size_t k = 0; k < cards.size(); ++k) {
+            EXPECT_EQ(cards[k].title, document.title(k));
+            EXPECT_EQ(cards[k].text, document.text(k));
+            card_picture_place place;
+            rgba_image pixels;
+            const bool has =
+                card_picture_of(cardfile_kind::mgc, reinterpret_cast<const uint8_t*>(cards[k].object.data()),
+                                cards[k].object.size(), &place) &&
+                card_picture_pixels(cards[k].object, place, &pixels);
+            EXPECT_EQ(has, c.pictures[k]) << k;
+            if (has) {
+                EXPECT_EQ(pixels.width, 16u) << k;
+                EXPECT_EQ(pixels.height, 2u) << k;
+            }
+        }
+        EXPECT_EQ(tally.pictures_made_mono, c.made_mono);
+        EXPECT_EQ(tally.pictures_dropped, c.dropped);
+    }
+    // An object that shows nothing cannot go onto an MGC card: counted, with why.
+    cardfile_document rrg(cardfile_kind::rrg);
+    ASSERT_EQ(rrg.load((fs::path(TAVRIN_CARD_FIXTURES) / "rrg_plain.crd").c_str()), document_load::loaded);
+    document_card card = rrg.card(0);
+    const std::string block =
+        card_bytes::rrg_block(1, card_bytes::embedded_object("Package", "xyz", card_bytes::no_presentation()), 0, "");
+    card.object = block.substr(0, block.size() - 2);
+    card_picture_place place;
+    ASSERT_TRUE(card_picture_of(cardfile_kind::rrg, reinterpret_cast<const uint8_t*>(card.object.data()),
+                                card.object.size(), &place));
+    rrg.replace_card(0, card);
+    import_tally tally;
+    const auto cards = document_cards_for_mgc(rrg, &tally);
+    EXPECT_TRUE(cards[0].object.empty());
+    EXPECT_EQ(tally.pictures_dropped, 1u);
+    EXPECT_EQ(tally.picture_problem, "an object without a picture, which an MGC card cannot hold");
 }
 
 TEST(vcard_writing, line_kinds) {
