@@ -75,10 +75,6 @@ bool write_output(const cli_run& run, const std::string& output, const std::stri
     return true;
 }
 
-std::string counted(size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 int run_export(const cli_run& run, export_format format, const format_options& o, const CLI::App& sub) {
     if (!cli_engine_start(run)) return EXIT_FAILED;
     // The program's --codepage, or the profile's with --settings.
@@ -86,7 +82,7 @@ int run_export(const cli_run& run, export_format format, const format_options& o
     if (format == export_format::pictures) {
         // Every input's pictures into the one folder, each name unique there.
         return cli_reported([&] {
-            size_t files = 0, skipped = 0;
+            picture_files_result total;
             for (const std::string& input : o.inputs) {
                 cli_set_file(input);
                 cardfile_document document;
@@ -100,13 +96,11 @@ int run_export(const cli_run& run, export_format format, const format_options& o
                     cli_error(o.output, reason);
                     return EXIT_FAILED;
                 }
-                files += written.written.size();
-                skipped += written.objects_skipped;
+                total.written.insert(total.written.end(), written.written.begin(), written.written.end());
+                total.pictures += written.pictures;
+                total.objects_skipped += written.objects_skipped;
             }
-            std::string text = counted(files, "picture", "pictures") + " written to " + o.output;
-            if (skipped)
-                text += "; " + counted(skipped, "object", "objects") + " without a picture that can be written";
-            STATUS_TEXT(text);
+            STATUS_TEXT(pictures_written_text(total, o.output));
             return EXIT_OK;
         });
     }

@@ -1,5 +1,6 @@
 #include "common/status_line.h"
 
+#include "bytes/count_text.h"
 #include "cards/cardfile.h"
 #include "toolkit/xvt.h"
 
@@ -10,16 +11,6 @@ namespace {
 std::string& current() {
     static std::string text;
     return text;
-}
-
-std::string with_thousands(long n) {
-    std::string digits = std::to_string(n < 0 ? -n : n);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return n < 0 ? "-" + out : out;
 }
 
 // What the running command lost on its way in: texts its reads cut, and
@@ -70,7 +61,7 @@ std::string files_text(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::string cards_text(long cards) { return with_thousands(cards) + (cards == 1 ? " card" : " cards"); }
+std::string cards_text(long cards) { return count_text(cards, "card", "cards"); }
 
 void STATUS_CARDS_READ(long cards, const std::string& file_name) {
     show(cards_text(cards) + " read from " + file_name);

@@ -221,10 +221,6 @@ const target_kind targets[target_count - 1] = {
     {export_format::pictures, "", "Folder for the pictures"},
 };
 
-std::string counted(size_t n, const char* one, const char* many) {
-    return cards_text(long(n)).replace(cards_text(long(n)).rfind(' ') + 1, std::string::npos, n == 1 ? one : many);
-}
-
 // A Cardfile out to the kind chosen: the Cardfile read whole, pictures and
 // objects included, then written where the user says.
 void format_export(const target_choice& choice) {
@@ -260,11 +256,7 @@ void format_export(const target_choice& choice) {
             STATUS_TEXT("Pictures were not all written: " + reason);
             return;
         }
-        std::string text = counted(written.written.size(), "picture", "pictures") + " written to " + out.name;
-        if (written.objects_skipped)
-            text +=
-                "; " + counted(written.objects_skipped, "object", "objects") + " without a picture that can be written";
-        STATUS_TEXT(text);
+        STATUS_TEXT(pictures_written_text(written, out.name));
         return;
     }
     export_options options;

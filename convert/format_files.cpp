@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <set>
 
+#include "bytes/count_text.h"
 #include "cards/byte_stream.h"
 #include "cards/card_bitmap.h"
 #include "convert/picture_png.h"
@@ -169,6 +171,7 @@ bool export_picture_files(const cardfile_document& document, const std::string& 
     };
     const picture_export_result pictures = picture_export(document, code_page, taken);
     result->objects_skipped += pictures.objects_skipped;
+    std::set<size_t> cards;
     for (const picture_file& file : pictures.files) {
         const std::string path = folder + "/" + file.name;
         std::string why;
@@ -177,8 +180,20 @@ bool export_picture_files(const cardfile_document& document, const std::string& 
             return false;
         }
         result->written.push_back(path);
+        if (cards.insert(file.card).second) ++result->pictures;
     }
     return true;
+}
+
+std::string pictures_written_text(const picture_files_result& result, const std::string& folder) {
+    std::string text =
+        count_text(static_cast<long long>(result.pictures), "picture", "pictures") + " written to " + folder;
+    if (result.written.size() != result.pictures)
+        text += " as " + count_text(static_cast<long long>(result.written.size()), "file", "files");
+    if (result.objects_skipped)
+        text += "; " + count_text(static_cast<long long>(result.objects_skipped), "object", "objects") +
+                " without a picture that can be written";
+    return text;
 }
 
 bool import_cards(import_format format, const std::string& path, const import_options& options,

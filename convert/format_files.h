@@ -52,6 +52,7 @@ std::string export_bytes(export_format format, const cardfile_document& document
 
 struct picture_files_result {
     std::vector<std::string> written;  // paths
+    size_t pictures = 0;               // cards whose picture gave a file; a metafile gives two
     size_t objects_skipped = 0;
 };
 // Each card's picture into folder (made when missing). A file already there
@@ -59,6 +60,9 @@ struct picture_files_result {
 // reason when the folder or a file cannot be written.
 bool export_picture_files(const cardfile_document& document, const std::string& folder, uint16_t code_page,
                           picture_files_result* result, std::string* reason);
+// What an export of pictures says it did: "2 pictures written to FOLDER as
+// 3 files; 1 object without a picture that can be written".
+std::string pictures_written_text(const picture_files_result& result, const std::string& folder);
 
 struct import_options {
     csv_read_options csv;

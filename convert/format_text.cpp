@@ -1,6 +1,7 @@
 #include "convert/format_text.h"
 
 #include "bytes/code_pages.h"
+#include "bytes/count_text.h"
 #include "bytes/utf8.h"
 
 bool format_code_page_known(uint16_t code_page) { return code_page_known(code_page); }
@@ -106,30 +107,26 @@ void add_part(std::string* out, const std::string& part) {
     *out += part;
 }
 
-std::string count_of(size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 }  // namespace
 
 std::string tally_text(const import_tally& t) {
     std::string out;
     if (t.titles_cut)
-        add_part(&out, count_of(t.titles_cut, "index line", "index lines") + " cut to 40 characters (" +
-                           count_of(t.title_chars_cut, "character", "characters") + " left out)");
+        add_part(&out, count_text(t.titles_cut, "index line", "index lines") + " cut to 40 characters (" +
+                           count_text(t.title_chars_cut, "character", "characters") + " left out)");
     if (t.texts_cut)
-        add_part(&out, count_of(t.texts_cut, "text", "texts") + " cut to 440 bytes (" +
-                           count_of(t.text_bytes_cut, "byte", "bytes") + " left out)");
+        add_part(&out, count_text(t.texts_cut, "text", "texts") + " cut to 440 bytes (" +
+                           count_text(t.text_bytes_cut, "byte", "bytes") + " left out)");
     if (t.replaced)
         add_part(&out,
-                 count_of(t.replaced, "character", "characters") + " that the code page cannot hold written as ?");
-    if (t.pictures_dropped) add_part(&out, count_of(t.pictures_dropped, "picture", "pictures") + " not kept");
+                 count_text(t.replaced, "character", "characters") + " that the code page cannot hold written as ?");
+    if (t.pictures_dropped) add_part(&out, count_text(t.pictures_dropped, "picture", "pictures") + " not kept");
     if (t.pictures_made_mono)
-        add_part(&out, count_of(t.pictures_made_mono, "picture", "pictures") +
+        add_part(&out, count_text(t.pictures_made_mono, "picture", "pictures") +
                            " made black and white, as a card of this Cardfile holds it");
     if (t.pictures_made_smaller)
-        add_part(&out, count_of(t.pictures_made_smaller, "picture", "pictures") + " made smaller to fit the card");
-    if (t.entries_skipped) add_part(&out, count_of(t.entries_skipped, "entry", "entries") + " that gave no card");
+        add_part(&out, count_text(t.pictures_made_smaller, "picture", "pictures") + " made smaller to fit the card");
+    if (t.entries_skipped) add_part(&out, count_text(t.entries_skipped, "entry", "entries") + " that gave no card");
     return out;
 }
 

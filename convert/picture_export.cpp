@@ -2,14 +2,14 @@
 
 #include <set>
 
+#include "bytes/ascii_fold.h"
 #include "convert/picture_png.h"
 
 namespace {
 
 std::string folded(const std::string& name) {
     std::string out = name;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : out) c = ascii_fold(c);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/picture_canvas.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QStringList>
 #include <algorithm>
 #include <memory>
 
@@ -22,11 +24,24 @@ QPolygonF polygon_of(const std::vector<canvas_point>& points) {
     return polygon;
 }
 
+// Whether Qt can load its offscreen platform: without the plugin a GUI
+// application ends the program where it starts, and a drawing without text
+// is better than no picture and no program.
+bool offscreen_platform_present() {
+    QStringList folders = QCoreApplication::libraryPaths();
+    const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    if (!own.isEmpty()) folders.prepend(own + "/..");
+    for (const QString& folder : folders)
+        if (QFileInfo::exists(folder + "/platforms/libqoffscreen.so")) return true;
+    return false;
+}
+
 // Fonts come from the platform of a GUI application. A program without any
 // Qt application (the command line) is given one on the offscreen platform
-// for the rest of its run; beside a non-GUI application there are no fonts.
+// for the rest of its run; beside a non-GUI application, or where that
+// platform is not installed, there are no fonts.
 bool have_fonts() {
-    if (QCoreApplication::instance() == nullptr) {
+    if (QCoreApplication::instance() == nullptr && offscreen_platform_present()) {
         static int argc = 3;
         static char name[] = "tavrin", option[] = "-platform", platform[] = "offscreen";
         static char* argv[] = {name, option, platform, nullptr};

@@ -87,15 +87,9 @@ void export_file(main_window* window, export_format format) {
         if (!export_picture_files(document, QFile::encodeName(folder).toStdString(), window->model()->code_page(),
                                   &written, &reason))
             return fail(window, tr("Cannot Export"), reason);
-        QString said = written.written.size() == 1
-                           ? tr("1 picture written to %1").arg(folder)
-                           : tr("%1 pictures written to %2").arg(written.written.size()).arg(folder);
         // Objects that hold no picture that can be written are said, not passed over.
-        if (written.objects_skipped)
-            said += written.objects_skipped == 1
-                        ? tr("; 1 object without a picture that can be written")
-                        : tr("; %1 objects without a picture that can be written").arg(written.objects_skipped);
-        window->statusBar()->showMessage(said, 8000);
+        window->statusBar()->showMessage(QString::fromStdString(pictures_written_text(written, folder.toStdString())),
+                                         8000);
         return;
     }
     const QString extension = QString::fromLatin1(export_format_extension(format));

@@ -2,6 +2,7 @@
 // the series' names, what each policy does with a name already taken, and a
 // first part that a later one must never replace.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,7 +47,8 @@ int16_t every_third_unselected(CARD* card) {
 class all_parts : public testing::Test {
 protected:
     void SetUp() override {
-        folder = testing::TempDir() + "cardfile_parts_" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = testing::TempDir() + "cardfile_parts_" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(getpid());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

@@ -1,6 +1,7 @@
 // The names that a save past one Cardfile gives its further files, and the
 // files it must not replace, on a real folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -50,7 +51,8 @@ TEST(output_series, a_bare_name_gets_the_cardfile_type) {
 class series_folder : public testing::Test {
 protected:
     void SetUp() override {
-        folder = testing::TempDir() + "output_series_" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = testing::TempDir() + "output_series_" + testing::UnitTest::GetInstance()->current_test_info()->name() +
+                 "_" + std::to_string(getpid());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

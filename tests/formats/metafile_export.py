@@ -45,7 +45,7 @@ r = subprocess.run([cli, "export", "pictures", "drawing.crd", "-o", "out"], capt
 check(r.returncode == 0, f"exit status {r.returncode}: {r.stderr.decode()}")
 names = sorted(os.listdir("out")) if os.path.isdir("out") else []
 check(names == ["Drawing.png", "Drawing.wmf"], f"files: {names}")
-check(b"2 pictures" in r.stdout + r.stderr, f"told: {(r.stdout + r.stderr).decode()!r}")
+check(b"1 picture written to out as 2 files" in r.stdout + r.stderr, f"told: {(r.stdout + r.stderr).decode()!r}")
 
 if "Drawing.wmf" in names:
     with open("out/Drawing.wmf", "rb") as f:

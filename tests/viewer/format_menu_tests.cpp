@@ -183,7 +183,7 @@ private slots:
         QTest::newRow("MGC bitmap") << "" << 1 << "1 picture written to %1";
         QTest::newRow("RRG, a linked object shown as a DIB") << "rrg_linked.crd" << 1 << "1 picture written to %1";
         QTest::newRow("RRG, a static bitmap and a static metafile (PNG and WMF)")
-            << "rrg_static.crd" << 3 << "3 pictures written to %1";
+            << "rrg_static.crd" << 3 << "2 pictures written to %1 as 3 files";
         QTest::newRow("RRG, an object without a picture")
             << "objects.crd" << 1 << "1 picture written to %1; 1 object without a picture that can be written";
     }
