@@ -124,7 +124,8 @@ int16_t DBF_READ_RECORD(DBF_FILE* file, uint32_t record) {
         if (recoded)
             for (uint16_t k = 0; k < field.length; ++k)
                 if (static_cast<unsigned char>(value[k]) >= 0x80) high[highs++] = static_cast<uint8_t>(k);
-        if (recode_code_page(file->code_page, CARDFILE_CODE_PAGE(), value, field.length) > 0)
+        // A value without such bytes reads the same in both pages.
+        if (highs > 0 && recode_code_page(file->code_page, CARDFILE_CODE_PAGE(), value, field.length) > 0)
             for (size_t h = 0; h < highs; ++h)
                 if (value[high[h]] == '?') field.replaced_at.push_back(high[h]);
     }
