@@ -9,7 +9,7 @@
 #include "cards/cardfile_layout.h"
 #include "convert/base64.h"
 #include "convert/json_value.h"
-#include "convert/png_encoder.h"
+#include "convert/picture_png.h"
 
 namespace {
 
@@ -56,11 +56,8 @@ std::string picture_json(cardfile_kind kind, const document_card& card) {
     out += ", \"left\": " + number(place.left) + ", \"top\": " + number(place.top) +
            ", \"right\": " + number(place.right) + ", \"bottom\": " + number(place.bottom) +
            ", \"width\": " + number(place.width) + ", \"height\": " + number(place.height);
-    rgba_image pixels;
-    if (card_picture_pixels(card.object, place, &pixels)) {
-        const std::string png = png_encode(pixels);
-        if (!png.empty()) out += ", \"png\": \"" + base64_encode(png) + "\"";
-    }
+    const std::string png = card_picture_png(card.object, place);
+    if (!png.empty()) out += ", \"png\": \"" + base64_encode(png) + "\"";
     // A metafile's record starts with its mapping mode, extents and a handle.
     if (place.format == card_picture_place::picture_format::metafile && place.data_size > 8 &&
         place.data_offset + place.data_size <= card.object.size())

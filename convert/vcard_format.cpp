@@ -6,7 +6,7 @@
 #include "cards/card_bitmap.h"
 #include "cards/card_pixels.h"
 #include "convert/base64.h"
-#include "convert/png_encoder.h"
+#include "convert/picture_png.h"
 #include "toolkit/image_decoding.h"
 
 namespace {
@@ -188,11 +188,9 @@ std::string vcard_export(const cardfile_document& document, const vcard_write_op
         if (!text.empty()) put_line(&out, "NOTE:" + escape(text));
         card_picture_place place;
         const document_card& card = document.card(k);
-        rgba_image pixels;
         if (card_picture_of(document.kind(), reinterpret_cast<const uint8_t*>(card.object.data()), card.object.size(),
-                            &place) &&
-            card_picture_pixels(card.object, place, &pixels)) {
-            const std::string png = png_encode(pixels);
+                            &place)) {
+            const std::string png = card_picture_png(card.object, place);
             if (!png.empty())
                 put_line(&out, v4 ? "PHOTO:data:image/png;base64," + base64_encode(png)
                                   : "PHOTO;ENCODING=b;TYPE=PNG:" + base64_encode(png));

@@ -706,6 +706,15 @@ TEST(pictures, metafile_as_png_and_wmf) {
     size_t images = 0;
     for (size_t at = html.find("<img"); at != std::string::npos; at = html.find("<img", at + 1)) ++images;
     EXPECT_EQ(images, 2u);
+    // The JSON document and the contacts carry the same drawing as every
+    // other picture: a PNG for each of the two cards.
+    const auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(json_export(document, {DEFAULT_CODE_PAGE}), "\"png\": "), 2u);
+    EXPECT_EQ(count(vcard_export(document, {4, DEFAULT_CODE_PAGE}), "PHOTO:data:image/png;base64,"), 2u);
 }
 
 TEST(pictures, safe_unique_names) {
