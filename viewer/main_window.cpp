@@ -11,7 +11,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QIconEngine>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,7 +20,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -38,6 +36,7 @@
 #include "cards/byte_stream.h"
 #include "cards/card_bitmap.h"
 #include "tavrin_version.h"
+#include "viewer/action_icon.h"
 #include "viewer/card_commands.h"
 #include "viewer/card_model.h"
 #include "viewer/card_printer.h"
@@ -75,45 +74,6 @@ bool ask_to_write_in_place(const char* path) {
 constexpr int MAX_RECENT = 8;
 const char* const RECENT_KEY = "recent_files";
 const char* const GEOMETRY_KEY = "window_geometry";
-
-// The style's own icon, made only when it is first drawn: the style decodes
-// its pictures when asked for the icon, which for every action of the window
-// would cost a good part of its start.
-class standard_icon_engine final : public QIconEngine {
-public:
-    explicit standard_icon_engine(QStyle::StandardPixmap which) : which_(which) {}
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().pixmap(size, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return icon().availableSizes(mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        return icon().pixmap(size, scale, mode, state);
-    }
-    QIconEngine* clone() const override { return new standard_icon_engine(which_); }
-    QString key() const override { return QStringLiteral("tavrin_standard_icon"); }
-
-private:
-    const QIcon& icon() {
-        if (icon_.isNull()) icon_ = QApplication::style()->standardIcon(which_);
-        return icon_;
-    }
-    QStyle::StandardPixmap which_;
-    QIcon icon_;
-};
-
-QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
-    const QString theme_name = QString::fromLatin1(name);
-    if (QIcon::hasThemeIcon(theme_name)) return QIcon::fromTheme(theme_name);
-    return QIcon(new standard_icon_engine(fallback));
-}
 
 QString load_failure(document_load status, cardfile_kind kind) {
     switch (status) {
@@ -243,61 +203,61 @@ main_window::main_window(QWidget* parent) : QMainWindow(parent) {
 void main_window::make_actions() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     QAction* new_action =
-        file->addAction(themed("document-new", QStyle::SP_FileIcon), tr("&New"), this, &main_window::new_file);
+        file->addAction(action_icon("document-new", QStyle::SP_FileIcon), tr("&New"), this, &main_window::new_file);
     new_action->setShortcuts(QKeySequence::New);
-    QAction* open_action = file->addAction(themed("document-open", QStyle::SP_DialogOpenButton), tr("&Open..."), this,
-                                           &main_window::open_dialog);
+    QAction* open_action = file->addAction(action_icon("document-open", QStyle::SP_DialogOpenButton), tr("&Open..."),
+                                           this, &main_window::open_dialog);
     open_action->setShortcuts(QKeySequence::Open);
     recent_menu_ = file->addMenu(tr("Open &Recent"));
     recent_menu_->setObjectName("recent_files");
     connect(recent_menu_, &QMenu::aboutToShow, this, &main_window::fill_recent_menu);
     fill_recent_menu();
     file->addAction(tr("&Merge..."), this, &main_window::merge_dialog);
-    save_action_ =
-        file->addAction(themed("document-save", QStyle::SP_DialogSaveButton), tr("&Save"), this, &main_window::save);
+    save_action_ = file->addAction(action_icon("document-save", QStyle::SP_DialogSaveButton), tr("&Save"), this,
+                                   &main_window::save);
     save_action_->setShortcuts(QKeySequence::Save);
-    QAction* save_as_action = file->addAction(themed("document-save-as", QStyle::SP_DialogSaveButton),
+    QAction* save_as_action = file->addAction(action_icon("document-save-as", QStyle::SP_DialogSaveButton),
                                               tr("Save &As..."), this, &main_window::save_as);
     save_as_action->setShortcuts(QKeySequence::SaveAs);
     file->addSeparator();
     file->addAction(tr("Page Set&up..."), this, &main_window::page_setup_dialog_open);
-    print_action_ = file->addAction(themed("document-print", QStyle::SP_FileIcon), tr("&Print..."), this,
+    print_action_ = file->addAction(action_icon("document-print", QStyle::SP_FileIcon), tr("&Print..."), this,
                                     [this] { print(print_range::current_card); });
     print_action_->setShortcuts(QKeySequence::Print);
     print_all_action_ = file->addAction(tr("Print A&ll..."), this, [this] { print(print_range::all_cards); });
     print_list_action_ = file->addAction(tr("Print &List..."), this, [this] { print(print_range::index_lines); });
-    export_action_ = file->addAction(themed("document-export", QStyle::SP_FileIcon), tr("&Export as PDF..."), this,
+    export_action_ = file->addAction(action_icon("document-export", QStyle::SP_FileIcon), tr("&Export as PDF..."), this,
                                      &main_window::export_dialog);
     file->addSeparator();
     add_format_menus(this, file);
     file->addSeparator();
     QAction* close_action =
-        file->addAction(themed("window-close", QStyle::SP_DialogCloseButton), tr("&Close"), this, &QWidget::close);
+        file->addAction(action_icon("window-close", QStyle::SP_DialogCloseButton), tr("&Close"), this, &QWidget::close);
     close_action->setShortcuts(QKeySequence::Close);
-    QAction* quit_action = file->addAction(themed("application-exit", QStyle::SP_DialogCloseButton), tr("&Quit"), qApp,
-                                           &QApplication::closeAllWindows);
+    QAction* quit_action = file->addAction(action_icon("application-exit", QStyle::SP_DialogCloseButton), tr("&Quit"),
+                                           qApp, &QApplication::closeAllWindows);
     quit_action->setShortcuts(QKeySequence::Quit);
     quit_action->setMenuRole(QAction::QuitRole);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     QAction* undo_action = undo_->createUndoAction(this, tr("&Undo"));
     undo_action->setShortcuts(QKeySequence::Undo);
-    undo_action->setIcon(themed("edit-undo", QStyle::SP_ArrowBack));
+    undo_action->setIcon(action_icon("edit-undo", QStyle::SP_ArrowBack));
     QAction* redo_action = undo_->createRedoAction(this, tr("&Redo"));
     redo_action->setShortcuts(QKeySequence::Redo);
-    redo_action->setIcon(themed("edit-redo", QStyle::SP_ArrowForward));
+    redo_action->setIcon(action_icon("edit-redo", QStyle::SP_ArrowForward));
     edit->addAction(undo_action);
     edit->addAction(redo_action);
     edit->addSeparator();
-    QAction* cut =
-        edit->addAction(themed("edit-cut", QStyle::SP_FileIcon), tr("Cu&t"), card_->text_edit(), &QPlainTextEdit::cut);
+    QAction* cut = edit->addAction(action_icon("edit-cut", QStyle::SP_FileIcon), tr("Cu&t"), card_->text_edit(),
+                                   &QPlainTextEdit::cut);
     cut->setShortcuts(QKeySequence::Cut);
     cut->setShortcutContext(Qt::WidgetShortcut);
-    QAction* copy = edit->addAction(themed("edit-copy", QStyle::SP_FileIcon), tr("&Copy"), card_->text_edit(),
+    QAction* copy = edit->addAction(action_icon("edit-copy", QStyle::SP_FileIcon), tr("&Copy"), card_->text_edit(),
                                     &QPlainTextEdit::copy);
     copy->setShortcuts(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
-    QAction* paste = edit->addAction(themed("edit-paste", QStyle::SP_FileIcon), tr("&Paste"), card_->text_edit(),
+    QAction* paste = edit->addAction(action_icon("edit-paste", QStyle::SP_FileIcon), tr("&Paste"), card_->text_edit(),
                                      &QPlainTextEdit::paste);
     paste->setShortcuts(QKeySequence::Paste);
     paste->setShortcutContext(Qt::WidgetShortcut);
@@ -309,18 +269,18 @@ void main_window::make_actions() {
     pictures_ = new picture_actions(this, edit);
 
     QMenu* card = menuBar()->addMenu(tr("&Card"));
-    QAction* add = card->addAction(themed("list-add", QStyle::SP_FileDialogNewFolder), tr("&Add..."), this,
+    QAction* add = card->addAction(action_icon("list-add", QStyle::SP_FileDialogNewFolder), tr("&Add..."), this,
                                    &main_window::add_dialog);
     add->setShortcut(QKeySequence(Qt::Key_F7));
-    duplicate_action_ = card->addAction(themed("edit-copy", QStyle::SP_FileLinkIcon), tr("D&uplicate"), this,
+    duplicate_action_ = card->addAction(action_icon("edit-copy", QStyle::SP_FileLinkIcon), tr("D&uplicate"), this,
                                         &main_window::duplicate_card);
     duplicate_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     // The list would take the key for its own selection; here it reaches the action.
     duplicate_action_->setShortcutContext(Qt::WindowShortcut);
     restore_action_ = card->addAction(tr("&Restore"), this, &main_window::restore_card);
     restore_action_->setStatusTip(tr("The card as it was when the file was opened or last saved"));
-    delete_action_ =
-        card->addAction(themed("list-remove", QStyle::SP_TrashIcon), tr("&Delete"), this, &main_window::delete_card);
+    delete_action_ = card->addAction(action_icon("list-remove", QStyle::SP_TrashIcon), tr("&Delete"), this,
+                                     &main_window::delete_card);
     delete_action_->setShortcuts(QKeySequence::Delete);
     // The Delete key deletes a card only where the list has the focus; in
     // the text it deletes a character.
@@ -329,7 +289,7 @@ void main_window::make_actions() {
 
     QMenu* go = menuBar()->addMenu(tr("&Search"));
     QAction* find_action =
-        go->addAction(themed("edit-find", QStyle::SP_FileDialogContentsView), tr("&Find..."), this, [this] {
+        go->addAction(action_icon("edit-find", QStyle::SP_FileDialogContentsView), tr("&Find..."), this, [this] {
             find_->setFocus(Qt::ShortcutFocusReason);
             find_->selectAll();
         });
@@ -344,19 +304,20 @@ void main_window::make_actions() {
     QAction* go_to_action = go->addAction(tr("&Go To..."), this, &main_window::go_to_dialog);
     go_to_action->setShortcut(QKeySequence(Qt::Key_F4));
     go->addSeparator();
-    QAction* next = go->addAction(themed("go-next", QStyle::SP_ArrowDown), tr("Ne&xt Card"), this, [this] {
+    QAction* next = go->addAction(action_icon("go-next", QStyle::SP_ArrowDown), tr("Ne&xt Card"), this, [this] {
         if (model_->rowCount() > 0) go_to((current_row() + 1) % model_->rowCount());
     });
     next->setShortcut(QKeySequence(Qt::Key_PageDown));
-    QAction* previous = go->addAction(themed("go-previous", QStyle::SP_ArrowUp), tr("Pre&vious Card"), this, [this] {
-        const int n = model_->rowCount();
-        if (n > 0) go_to((current_row() + n - 1) % n);
-    });
+    QAction* previous =
+        go->addAction(action_icon("go-previous", QStyle::SP_ArrowUp), tr("Pre&vious Card"), this, [this] {
+            const int n = model_->rowCount();
+            if (n > 0) go_to((current_row() + n - 1) % n);
+        });
     previous->setShortcut(QKeySequence(Qt::Key_PageUp));
     QAction* first =
-        go->addAction(themed("go-first", QStyle::SP_ArrowUp), tr("F&irst Card"), this, [this] { go_to(0); });
+        go->addAction(action_icon("go-first", QStyle::SP_ArrowUp), tr("F&irst Card"), this, [this] { go_to(0); });
     first->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
-    QAction* last = go->addAction(themed("go-last", QStyle::SP_ArrowDown), tr("&Last Card"), this,
+    QAction* last = go->addAction(action_icon("go-last", QStyle::SP_ArrowDown), tr("&Last Card"), this,
                                   [this] { go_to(model_->rowCount() - 1); });
     last->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
 
@@ -364,10 +325,10 @@ void main_window::make_actions() {
         menuBar(), [this] { return model_->code_page(); }, [this](uint16_t page) { choose_code_page(page); });
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    QAction* help_topics = help->addAction(themed("help-contents", QStyle::SP_DialogHelpButton), tr("&Help Topics"),
-                                           this, [] { show_viewer_help(viewer_topic::contents); });
+    QAction* help_topics = help->addAction(action_icon("help-contents", QStyle::SP_DialogHelpButton),
+                                           tr("&Help Topics"), this, [] { show_viewer_help(viewer_topic::contents); });
     help_topics->setShortcuts(QKeySequence::HelpContents);
-    QAction* about_action = help->addAction(themed("help-about", QStyle::SP_MessageBoxInformation),
+    QAction* about_action = help->addAction(action_icon("help-about", QStyle::SP_MessageBoxInformation),
                                             tr("&About Tavrin Cards"), this, &main_window::about);
     about_action->setMenuRole(QAction::AboutRole);
     help->addAction(tr("About &Qt"), qApp, &QApplication::aboutQt);

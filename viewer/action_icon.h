@@ -1,0 +1,15 @@
+// The icons of the viewer's actions: the icon theme's where it has the name,
+// else the style's own picture for the action.
+#pragma once
+
+#include <QIcon>
+#include <QStyle>
+
+// The theme's icon of this name, or the style's standard picture, which is
+// made only when it is first drawn.
+QIcon action_icon(const char* theme_name, QStyle::StandardPixmap fallback);
+
+// The style's standard picture as action_icon gives it where the theme lacks
+// the name: with Fusion and no icon theme, only the style's picture file of
+// the size drawn is read, when it is drawn.
+QIcon standard_action_icon(QStyle::StandardPixmap which);
