@@ -19,38 +19,22 @@ constexpr std::array<int, 3> PICTURE_SIZES = {16, 32, 128};
 // first paint; the same files read at the size drawn give the same pixels.
 const char* picture_stem(QStyle::StandardPixmap which) {
     switch (which) {
-    case QStyle::SP_FileIcon:
-        return "file";
-    case QStyle::SP_FileLinkIcon:
-        return "filelink";
-    case QStyle::SP_DialogOpenButton:
-        return "standardbutton-open";
-    case QStyle::SP_DialogSaveButton:
-        return "standardbutton-save";
-    case QStyle::SP_DialogCloseButton:
-        return "standardbutton-close";
-    case QStyle::SP_DialogHelpButton:
-        return "standardbutton-help";
-    case QStyle::SP_FileDialogNewFolder:
-        return "newdirectory";
-    case QStyle::SP_FileDialogContentsView:
-        return "filecontents";
-    case QStyle::SP_TrashIcon:
-        return "trash";
-    case QStyle::SP_ArrowUp:
-        return "up";
-    case QStyle::SP_ArrowDown:
-        return "down";
-    case QStyle::SP_ArrowLeft:
-        return "left";
-    case QStyle::SP_ArrowRight:
-        return "right";
-    case QStyle::SP_ArrowBack:
-        return QGuiApplication::isRightToLeft() ? "right" : "left";
-    case QStyle::SP_ArrowForward:
-        return QGuiApplication::isRightToLeft() ? "left" : "right";
-    default:
-        return nullptr;
+    case QStyle::SP_FileIcon: return "file";
+    case QStyle::SP_FileLinkIcon: return "filelink";
+    case QStyle::SP_DialogOpenButton: return "standardbutton-open";
+    case QStyle::SP_DialogSaveButton: return "standardbutton-save";
+    case QStyle::SP_DialogCloseButton: return "standardbutton-close";
+    case QStyle::SP_DialogHelpButton: return "standardbutton-help";
+    case QStyle::SP_FileDialogNewFolder: return "newdirectory";
+    case QStyle::SP_FileDialogContentsView: return "filecontents";
+    case QStyle::SP_TrashIcon: return "trash";
+    case QStyle::SP_ArrowUp: return "up";
+    case QStyle::SP_ArrowDown: return "down";
+    case QStyle::SP_ArrowLeft: return "left";
+    case QStyle::SP_ArrowRight: return "right";
+    case QStyle::SP_ArrowBack: return QGuiApplication::isRightToLeft() ? "right" : "left";
+    case QStyle::SP_ArrowForward: return QGuiApplication::isRightToLeft() ? "left" : "right";
+    default: return nullptr;
     }
 }
 
@@ -84,8 +68,7 @@ public:
         // As the style's icon gives it: its picture, shrunk to fit.
         const int side = picture_size_for(size);
         QSize actual(side, side);
-        if (actual.width() > size.width() || actual.height() > size.height())
-            actual.scale(size, Qt::KeepAspectRatio);
+        if (actual.width() > size.width() || actual.height() > size.height()) actual.scale(size, Qt::KeepAspectRatio);
         return actual;
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
@@ -111,7 +94,8 @@ private:
     }
 
     bool load(int side) {
-        const std::size_t at = std::size_t(std::find(PICTURE_SIZES.begin(), PICTURE_SIZES.end(), side) - PICTURE_SIZES.begin());
+        const std::size_t at =
+            std::size_t(std::find(PICTURE_SIZES.begin(), PICTURE_SIZES.end(), side) - PICTURE_SIZES.begin());
         if (!pictures_[at].isNull()) return true;
         // The format named, so that no reader guesses it; PNG is read by Qt
         // itself, without an image-format plugin.

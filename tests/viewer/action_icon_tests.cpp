@@ -49,7 +49,8 @@ private slots:
                     const QImage want = expected.pixmap(size, scale, mode).toImage();
                     const QImage got = icon.pixmap(size, scale, mode).toImage();
                     QVERIFY2(!want.isNull(), qPrintable(QString("size %1").arg(side)));
-                    QVERIFY2(got == want, qPrintable(QString("size %1, scale %2, mode %3").arg(side).arg(scale).arg(mode)));
+                    QVERIFY2(got == want,
+                             qPrintable(QString("size %1, scale %2, mode %3").arg(side).arg(scale).arg(mode)));
                 }
         for (const QSize& size : {QSize(24, 24), QSize(16, 16), QSize(24, 16), QSize(200, 200), QSize(10, 40)})
             QCOMPARE(icon.actualSize(size), expected.actualSize(size));
@@ -74,7 +75,8 @@ private slots:
     // the style's picture.
     void theme_name_first() {
         const QIcon icon = action_icon("tavrin-no-such-icon", QStyle::SP_TrashIcon);
-        QCOMPARE(icon.pixmap(24).toImage(), QApplication::style()->standardIcon(QStyle::SP_TrashIcon).pixmap(24).toImage());
+        QCOMPARE(icon.pixmap(24).toImage(),
+                 QApplication::style()->standardIcon(QStyle::SP_TrashIcon).pixmap(24).toImage());
     }
 };
 
