@@ -64,6 +64,9 @@ CARD* walk_to_stop(const char* title, comparer compare, CARD*& tail) {
     return nullptr;
 }
 
+// A card of a slab gives its place back to the slab.
+void leave_slab(CARD* card);
+
 // A string of the card's own allocation is not freed on its own.
 void drop_title(CARD* card) {
     if (card->in_block & CARD_IN_BLOCK_TITLE) (void)card->title.release();
@@ -216,7 +219,13 @@ void DELETE_CARD(CARD* card) {
         if (card->next) card->next->prev = card->prev;
         if (card == first_card) first_card = card->next;
     }
-    delete card;  // the title, text and picture go with it
+    // The title, text and picture go with it.
+    const bool in_slab = (card->in_block & CARD_IN_SLAB) != 0;
+    card->~CARD();
+    if (in_slab)
+        leave_slab(card);
+    else
+        ::operator delete(card);
 }
 
 int16_t MARK_CARDS(CARD_FILTER filter) {
@@ -295,10 +304,73 @@ batch_record read_record(const char* at) {
 
 size_t record_size(const batch_record& r) { return r.title_size + 1 + r.text_size; }
 
-// The card, its title and its text in one allocation; none when memory runs
+// The cards of a batch are made one after another in slabs of one huge page
+// each: no allocation of their own, no page fault for most of them, and
+// nothing to free one by one when the list is emptied. A slab counts the
+// cards that live in it, and one more while cards are still being made in
+// it; the last to leave frees it. Cards larger than a slab's sixteenth get
+// allocations of their own.
+struct slab_head {
+    size_t living;
+};
+constexpr size_t slab_first = 16;  // the head, rounded to the cards' alignment
+static_assert(sizeof(slab_head) <= slab_first && slab_first % alignof(CARD) == 0);
+
+slab_head* slab_of(const void* card) {
+    return reinterpret_cast<slab_head*>(reinterpret_cast<uintptr_t>(card) & ~uintptr_t{batch_chunk_bytes - 1});
+}
+
+void leave_slab(CARD* card) {
+    slab_head* slab = slab_of(card);
+    if (--slab->living == 0) ::operator delete(static_cast<void*>(slab), batch_chunk_alignment);
+}
+
+class card_slabs {
+public:
+    card_slabs() = default;
+    card_slabs(const card_slabs&) = delete;
+    card_slabs& operator=(const card_slabs&) = delete;
+    ~card_slabs() { finish(); }
+
+    // Room for a card of size bytes: in a slab (in_slab true) or an
+    // allocation of its own; none when memory runs out.
+    void* room(size_t size, bool& in_slab) {
+        size = (size + alignof(CARD) - 1) & ~(alignof(CARD) - 1);
+        in_slab = false;
+        if (size > batch_chunk_bytes / 16) return ::operator new(size, std::nothrow);
+        if (!slab_ || used_ + size > batch_chunk_bytes) {
+            finish();
+            char* bytes = new_chunk(batch_chunk_bytes);
+            if (!bytes) return ::operator new(size, std::nothrow);
+            slab_ = bytes;
+            reinterpret_cast<slab_head*>(slab_)->living = 1;
+            used_ = slab_first;
+        }
+        void* at = slab_ + used_;
+        used_ += size;
+        ++reinterpret_cast<slab_head*>(slab_)->living;
+        in_slab = true;
+        return at;
+    }
+
+private:
+    // No more cards come into the current slab.
+    void finish() {
+        if (!slab_) return;
+        slab_head* slab = reinterpret_cast<slab_head*>(slab_);
+        if (--slab->living == 0) ::operator delete(static_cast<void*>(slab), batch_chunk_alignment);
+        slab_ = nullptr;
+    }
+
+    char* slab_ = nullptr;
+    size_t used_ = 0;
+};
+
+// The card, its title and its text in one place; none when memory runs
 // out. Selected, as every new card.
-CARD* make_block_card(const batch_record& r) {
-    void* block = ::operator new(sizeof(CARD) + r.title_size + r.text_size, std::nothrow);
+CARD* make_block_card(const batch_record& r, card_slabs& slabs) {
+    bool in_slab = false;
+    void* block = slabs.room(sizeof(CARD) + r.title_size + r.text_size, in_slab);
     if (!block) return nullptr;
     CARD* card = new (block) CARD;
     char* at = reinterpret_cast<char*>(card + 1);
@@ -310,6 +382,7 @@ CARD* make_block_card(const batch_record& r) {
         card->text.reset(at + r.title_size);
         card->in_block |= CARD_IN_BLOCK_TEXT;
     }
+    if (in_slab) card->in_block |= CARD_IN_SLAB;
     card->selected = 1;
     return card;
 }
@@ -396,6 +469,7 @@ void CARD_BATCH::insert(int16_t flags) {
     bool at_once = (flags & IC_DUPLICATE_TEST) == 0;
     if (at_once && first_card)
         at_once = card_index::in_use() && card_index::in_order(with_case) && count * 16 >= card_index::size();
+    card_slabs slabs;
     std::unique_ptr<waiting_card[]> waiting;
     if (at_once) waiting.reset(new (std::nothrow) waiting_card[count]);
     if (!waiting) {
@@ -403,7 +477,7 @@ void CARD_BATCH::insert(int16_t flags) {
             for (size_t at = 0; at < c.used;) {
                 const batch_record r = read_record(c.bytes.get() + at);
                 at += record_size(r);
-                CARD* card = make_block_card(r);
+                CARD* card = make_block_card(r, slabs);
                 if (card && INSERT_CARD(card, flags)) DELETE_CARD(card);
             }
         }
@@ -454,7 +528,7 @@ void CARD_BATCH::insert(int16_t flags) {
             __builtin_prefetch(waiting[i + 32].record);
             __builtin_prefetch(waiting[i + 32].record + 64);
         }
-        CARD* card = make_block_card(read_record(waiting[i].record));
+        CARD* card = make_block_card(read_record(waiting[i].record), slabs);
         if (!card) continue;
         const char* title = CARD_TITLE(card);
         while (old &&

@@ -26,12 +26,14 @@ struct CARD {
     std::unique_ptr<uint8_t[]> picture;
 
     ~CARD();
-    // A card of CARD_BATCH is one allocation larger than the card, freed
-    // whole whichever way the card is deleted.
+    // A card of CARD_BATCH may be one allocation larger than the card, freed
+    // whole. Only DELETE_CARD deletes a card: one that lives in a slab of
+    // cards has no allocation of its own.
     static void operator delete(void* card) { ::operator delete(card); }
 };
 constexpr uint8_t CARD_IN_BLOCK_TITLE = 1;
 constexpr uint8_t CARD_IN_BLOCK_TEXT = 2;
+constexpr uint8_t CARD_IN_SLAB = 4;  // the card's allocation is its place in a slab of CARD_BATCH cards
 
 // INSERT_CARD flags.
 constexpr int16_t IC_DUPLICATE_TEST = 1;

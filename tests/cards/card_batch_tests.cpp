@@ -231,3 +231,25 @@ TEST_F(CardBatch, a_batch_after_a_batch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cards that fill several slabs: the first of them all deleted while the
+// rest stay, and the rest still right afterwards.
+TEST_F(CardBatch, cards_of_many_slabs_leave_them_in_any_order) {
+    std::mt19937 random(9);
+    const std::vector<card_spec> batch = random_cards(random, 60000);
+    auto work = [] {
+        for (size_t k = 0; k < 35000; ++k) DELETE_CARD(first_card);
+        insert_one_by_one({{"zz", "later"}, {"Smith", "later"}}, 0);
+    };
+    insert_one_by_one(batch, 0);
+    work();
+    const std::vector<std::string> expected = listed();
+    CLEAR_CARDS();
+    insert_as_batch(batch, 0);
+    work();
+    EXPECT_EQ(listed(), expected);
+}
+
+}  // namespace
