@@ -182,6 +182,19 @@ private:
     uint64_t clock_ = 0;
 };
 
+}  // namespace
+
+void sync_folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+namespace {
+
 class replacing_file_stream final : public byte_stream {
 public:
     replacing_file_stream(FILE* f, int fd, std::string temp_path, std::string target)
@@ -218,7 +231,7 @@ public:
             return false;
         }
         temp_path_.clear();
-        sync_directory();
+        if (!folder_sync_left_) sync_folder_of(target_);
         return true;
     }
 
@@ -235,6 +248,8 @@ public:
         sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
 
+    void leave_folder_sync() override { folder_sync_left_ = true; }
+
     void discard() override {
         if (file_) fclose(file_);
         file_ = nullptr;
@@ -243,22 +258,12 @@ public:
     }
 
 private:
-    // Makes the rename itself durable; the file is already in place, so a
-    // failure here changes nothing the caller could act on.
-    void sync_directory() {
-        const size_t slash = target_.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
-        const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return;
-        fsync(fd);
-        close(fd);
-    }
-
     FILE* file_;
-    int fd_;                 // file_'s, for the sync
-    bool started_ = false;   // start_commit was called
-    int flush_error_ = 0;    // the errno of start_commit's flush, when it failed
-    std::string temp_path_;  // empty once renamed or removed
+    int fd_;                         // file_'s, for the sync
+    bool started_ = false;           // start_commit was called
+    int flush_error_ = 0;            // the errno of start_commit's flush, when it failed
+    bool folder_sync_left_ = false;  // the folder's sync is the caller's
+    std::string temp_path_;          // empty once renamed or removed
     std::string target_;
 };
 

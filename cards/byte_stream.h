@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 constexpr int16_t BYTE_STREAM_READ = 0;
 constexpr int16_t BYTE_STREAM_WRITE = 1;
@@ -42,6 +43,11 @@ public:
     // it but the commit; a failure here is the commit's. Other streams, and
     // a stream that is not asked, do nothing here.
     virtual void start_commit() {}
+    // Writing: the commit that follows leaves the sync of the folder, which
+    // makes the rename itself durable, to sync_folder_of once several files
+    // are in place, so that one sync covers all their renames. Other streams
+    // sync as they always do.
+    virtual void leave_folder_sync() {}
     // Closes without putting anything in place and removes the temporary
     // file. Destroying a stream that was not committed does the same.
     virtual void discard() = 0;
@@ -64,6 +70,11 @@ std::unique_ptr<byte_stream> open_file_stream(const char* path, int16_t mode);
 using in_place_consent = bool (*)(const char* path);
 // Installs consent (none: refuse) and returns the one it replaces.
 in_place_consent set_in_place_consent(in_place_consent consent);
+
+// Syncs the folder that holds the file at path, making the renames into it
+// durable. The files are in place already, so a failure here changes
+// nothing a caller could act on.
+void sync_folder_of(const std::string& path);
 
 using byte_stream_opener = std::unique_ptr<byte_stream> (*)(const char* path, int16_t mode);
 

@@ -1,5 +1,6 @@
 #include "common/cardfile_parts.h"
 
+#include "cards/byte_stream.h"
 #include "cards/cardfile.h"
 #include "platform/file_failure.h"
 
@@ -72,7 +73,7 @@ part_result cardfile_parts::write_waiting(const char* path) {
         if (file != nullptr) CLOSE_CARDFILE(file);
         return part_result::failed;
     }
-    waiting_.push_back({file, next_, saved_, part_});
+    waiting_.push_back({path, file, next_, saved_, part_});
     return written_part(result, file->next_card);
 }
 
@@ -80,6 +81,8 @@ size_t cardfile_parts::put_in_place() {
     size_t placed = 0;
     for (; placed < waiting_.size(); ++placed) {
         const waiting_part& w = waiting_[placed];
+        // One sync of the folder, below, makes all their renames durable.
+        if (w.file->stream) w.file->stream->leave_folder_sync();
         if (COMMIT_CARDFILE(w.file) != 0) {
             failure_ = w.file->fault != nullptr ? w.file->fault : read_error_reason(w.file->error);
             next_ = w.start;
@@ -90,6 +93,7 @@ size_t cardfile_parts::put_in_place() {
         }
         CLOSE_CARDFILE(w.file);
     }
+    if (placed > 0) sync_folder_of(waiting_[placed - 1].path);
     // Those after a failed one were never put in place: closing them
     // removes their temporary files.
     for (size_t k = placed; k < waiting_.size(); ++k) CLOSE_CARDFILE(waiting_[k].file);

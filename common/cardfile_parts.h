@@ -65,6 +65,7 @@ private:
     // A part whose bytes are written and whose file is not yet in place,
     // with where the save stood before it.
     struct waiting_part {
+        std::string path;
         CARDFILE* file;
         CARD* start;
         long saved_before;
