@@ -8,8 +8,10 @@ text file and a dBASE file of that many lines and records, then times, in one
 run and one after the other, tavrin-play converting each to cards (the save
 dialog answered with Cancel, so nothing is written) against a Python process
 that reads the same file with the csv module or with dbfread (Debian's
-python3-dbfread), and prints each ratio. The ratio is what counts; the
-seconds depend on the machine. Three sizes show the growth order.
+python3-dbfread), and prints each ratio. Each side runs three times, in
+turn, and its fastest run counts, since other work on the machine only ever
+adds time. The ratio is what counts; the seconds depend on the machine.
+Three sizes show the growth order.
 
 It also prints the memory per card: the peak resident size of the
 tavrin-play run beyond that of the same run on a file of one line or
@@ -80,6 +82,8 @@ CSV_READ = "import csv\nwith open({name!r}, newline='') as f:\n    n = sum(1 for
 DEBIAN_PYTHON = "/usr/bin/python3"
 DBF_READ = "import dbfread\nn = sum(1 for _ in dbfread.DBF({name!r}, encoding='cp1252'))\n"
 
+RUNS = 3
+
 KINDS = (("delimited text / csv", 10, write_text, CSV_READ, "txt"),
          ("dBASE / dbfread", 12, write_dbf, DBF_READ, "dbf"))
 
@@ -112,8 +116,12 @@ def main():
             for kind, button, writer, baseline, ext in KINDS:
                 name = "in%d.%s" % (size, ext)
                 writer(os.path.join(work, name), size)
-                seconds, peak = ours(button, name)
-                theirs, _ = timed([DEBIAN_PYTHON, "-c", baseline.format(name=name)], work)
+                seconds, theirs, peak = float("inf"), float("inf"), 0
+                for _ in range(RUNS):
+                    run_seconds, run_peak = ours(button, name)
+                    seconds = min(seconds, run_seconds)
+                    peak = max(peak, run_peak)
+                    theirs = min(theirs, timed([DEBIAN_PYTHON, "-c", baseline.format(name=name)], work)[0])
                 print("%-22s %10d %12.3f %12.3f %7.2f %15.0f" %
                       (kind, size, seconds, theirs, seconds / theirs, (peak - alone[ext]) / size))
                 os.remove(os.path.join(work, name))

@@ -209,6 +209,20 @@ int text_stream::get_line(char* out, int room) {
     int n = 0;
     if (utf8_ || pending_ >= 0) {
         while (n < room) {
+            // ASCII is itself in UTF-8 and in every code page: a byte of it
+            // past the first character is taken as get() would take it.
+            if (!first_ && pending_ < 0 && !ended_ && at_ < filled_ &&
+                static_cast<unsigned char>(buffer_[at_]) < 0x80) {
+                const char b = buffer_[at_++];
+                if (b == '\r') continue;
+                if (b == end_of_file_mark) {
+                    ended_ = true;
+                    break;
+                }
+                out[n++] = b;
+                if (b == '\n') break;
+                continue;
+            }
             const int c = get();
             if (c == TEXT_END) break;
             out[n++] = char(c);
