@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "bytes/line_compare.h"
 #include "bytes/little_endian.h"
@@ -97,11 +98,7 @@ std::string new_header(cardfile_kind kind) {
     return header;
 }
 
-bool same_cards(const std::vector<document_card>& a, const std::vector<document_card>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const document_card& x, const document_card& y) {
-        return x.entry == y.entry && x.object == y.object && x.text == y.text && x.short_length == y.short_length;
-    });
-}
+bool has_offset_field(const std::string& entry) { return entry.size() >= ENTRY_OFFSET_FIELD + 4; }
 
 }  // namespace
 
@@ -141,6 +138,8 @@ document_load cardfile_document::load_bytes(std::string bytes) {
     // that every card a file holds is kept.
     std::vector<document_card> cards;
     cards.reserve(count);
+    std::vector<read_card> read_cards;
+    read_cards.reserve(count);
     uint64_t next_id = next_id_;
     for (size_t k = 0; k < count; ++k) {
         document_card card;
@@ -164,6 +163,8 @@ document_load cardfile_document::load_bytes(std::string bytes) {
         const uint16_t length = cardfile_text_length(field, at + 2, data_end);
         card.short_length = length != field;
         if (!in.take(at + 2, length, card.text)) return document_load::damaged;
+        read_cards.push_back({card.id, size_t(header_size + uint64_t(k) * entry_size), entry_size, uint32_t(data),
+                              size_t(data), card.object.size(), size_t(at + 2), card.text.size(), card.short_length});
         cards.push_back(std::move(card));
     }
 
@@ -171,14 +172,34 @@ document_load cardfile_document::load_bytes(std::string bytes) {
     read_kind_ = kind;
     header_ = std::move(header);
     cards_ = std::move(cards);
-    read_cards_ = cards_;
+    read_cards_ = std::move(read_cards);
     read_bytes_ = std::move(bytes);
     next_id_ = next_id;
     stamp_ = file_stamp();
     return document_load::loaded;
 }
 
-bool cardfile_document::as_read() const { return kind_ == read_kind_ && same_cards(cards_, read_cards_); }
+bool cardfile_document::as_read() const {
+    if (kind_ != read_kind_ || cards_.size() != read_cards_.size()) return false;
+    const std::string_view bytes(read_bytes_);
+    for (size_t k = 0; k < cards_.size(); ++k) {
+        const document_card& now = cards_[k];
+        const read_card& read = read_cards_[k];
+        if (now.short_length != read.short_length || now.entry.size() != read.entry_size ||
+            bytes.substr(read.object_at, read.object_size) != now.object ||
+            bytes.substr(read.text_at, read.text_size) != now.text)
+            return false;
+        const std::string_view entry = bytes.substr(read.entry_at, read.entry_size);
+        if (!has_offset_field(now.entry)) {
+            if (entry != now.entry) return false;
+        } else if (get_u32(now.entry, ENTRY_OFFSET_FIELD) != read.offset ||
+                   entry.substr(0, ENTRY_OFFSET_FIELD) != std::string_view(now.entry).substr(0, ENTRY_OFFSET_FIELD) ||
+                   entry.substr(ENTRY_OFFSET_FIELD + 4) != std::string_view(now.entry).substr(ENTRY_OFFSET_FIELD + 4)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string cardfile_document::bytes() const {
     if (as_read()) return read_bytes_;
@@ -216,6 +237,7 @@ std::string cardfile_document::bytes() const {
 }
 
 bool cardfile_document::save(const char* path) {
+    const bool unchanged = as_read();
     const std::string image = bytes();
     // Offsets are 32-bit; a document that outgrew them cannot be written.
     if (image.size() > UINT32_MAX) return false;
@@ -228,7 +250,6 @@ bool cardfile_document::save(const char* path) {
     if (!out->commit()) return false;
     // What is on disk now is what an unchanged save writes again.
     read_bytes_ = image;
-    read_cards_.clear();
     const size_t header_size = cardfile_header_size(kind_);
     header_ = image.substr(0, header_size);
     size_t data = header_size + cards_.size() * cardfile_index_entry_size(kind_);
@@ -237,7 +258,27 @@ bool cardfile_document::save(const char* path) {
         data += cards_[k].object.size() + 2 + cards_[k].text.size();
     }
     for (document_card& c : cards_) c.object_added = false;
-    read_cards_ = cards_;
+    if (!unchanged) {
+        // Where each card lies in what was written, as bytes() lays it out;
+        // written as read, the cards lie where they did.
+        read_cards_.clear();
+        read_cards_.reserve(cards_.size());
+        size_t entry_at = header_size;
+        size_t block_at = entry_at;
+        for (const document_card& c : cards_) block_at += c.entry.size();
+        for (const document_card& c : cards_) {
+            read_cards_.push_back({c.id, entry_at, c.entry.size(), 0, block_at, c.object.size(),
+                                   block_at + c.object.size() + 2, c.text.size(), c.short_length});
+            entry_at += c.entry.size();
+            block_at += c.object.size() + 2 + c.text.size();
+        }
+    }
+    // The cards as they are now are the cards as read: their ids, and the
+    // offsets in their entries, which a file written as read may hold otherwise.
+    for (size_t k = 0; k < cards_.size(); ++k) {
+        read_cards_[k].id = cards_[k].id;
+        if (has_offset_field(cards_[k].entry)) read_cards_[k].offset = get_u32(cards_[k].entry, ENTRY_OFFSET_FIELD);
+    }
     read_kind_ = kind_;
     stamp_ = stamp_of(path);
     return true;
@@ -270,10 +311,19 @@ bool cardfile_document::changed_on_disk(const char* path) {
     return false;
 }
 
-const document_card* cardfile_document::card_as_read(uint64_t id) const {
-    for (const document_card& c : read_cards_)
-        if (c.id == id) return &c;
-    return nullptr;
+std::optional<document_card> cardfile_document::card_as_read(uint64_t id) const {
+    for (const read_card& read : read_cards_)
+        if (read.id == id) {
+            document_card card;
+            card.id = read.id;
+            card.entry = read_bytes_.substr(read.entry_at, read.entry_size);
+            if (has_offset_field(card.entry)) put_u32(card.entry, ENTRY_OFFSET_FIELD, read.offset);
+            card.object = read_bytes_.substr(read.object_at, read.object_size);
+            card.text = read_bytes_.substr(read.text_at, read.text_size);
+            card.short_length = read.short_length;
+            return card;
+        }
+    return std::nullopt;
 }
 
 size_t cardfile_document::index_of(uint64_t id) const {

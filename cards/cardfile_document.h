@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,7 @@ public:
     size_t title_position(const std::string& title) const;
     // The card with that id as the file held it when read or last saved;
     // none for a card added since.
-    const document_card* card_as_read(uint64_t id) const;
+    std::optional<document_card> card_as_read(uint64_t id) const;
 
 private:
     document_card make_card(const std::string& title, const std::string& text);
@@ -147,8 +148,21 @@ private:
     cardfile_kind read_kind_;
     std::string header_;  // as read: signature, count, and the kind's own fields
     std::vector<document_card> cards_;
-    std::string read_bytes_;                 // the file as read or last saved
-    std::vector<document_card> read_cards_;  // the cards as read_bytes_ holds them
+    std::string read_bytes_;  // the file as read or last saved
+    // The cards as read_bytes_ holds them: where each one's pieces lie
+    // there, rather than a second copy of every card.
+    struct read_card {
+        uint64_t id = 0;
+        size_t entry_at = 0, entry_size = 0;
+        // The data offset in the entry as the cards hold it: a file saved as
+        // read keeps its own offsets, while the cards are given those of the
+        // layout that an edited save writes.
+        uint32_t offset = 0;
+        size_t object_at = 0, object_size = 0;
+        size_t text_at = 0, text_size = 0;
+        bool short_length = false;
+    };
+    std::vector<read_card> read_cards_;
     uint64_t next_id_ = 1;
     // The file as it was when read or saved last.
     struct file_stamp {

@@ -862,7 +862,7 @@ bool main_window::go_to_title(const QString& start) {
 
 void main_window::restore_card() {
     if (current_row() < 0) return;
-    const document_card* read = model_->document().card_as_read(current_id_);
+    const std::optional<document_card> read = model_->document().card_as_read(current_id_);
     if (!read) {
         say(tr("This card was added since the file was opened or saved; Delete takes it out."));
         return;

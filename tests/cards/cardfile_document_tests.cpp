@@ -212,6 +212,44 @@ TEST_F(document_test, an_edit_taken_back_writes_the_file_as_it_was) {
     EXPECT_EQ(document.bytes(), original);
 }
 
+TEST_F(document_test, the_cards_as_read_follow_each_save) {
+    // Blocks out of order with a gap, saved untouched: written as read, and
+    // still so after the save, and each card as read is the one on disk.
+    const std::string b = block("second"), a = block("first");
+    const uint32_t data = 5 + 2 * 52;
+    const std::string original = "MGC" + le16(2) + entry(data + uint32_t(b.size()) + 3, "A") + entry(data, "B") + b +
+                                 "\xAA\xAA\xAA" + a + "trailing";
+    const fs::path path = file("odd.crd", original);
+    cardfile_document document;
+    ASSERT_EQ(document.load(path.c_str()), document_load::loaded);
+    const uint64_t first = document.card(0).id;
+    ASSERT_TRUE(document.save(path.c_str()));
+    EXPECT_EQ(read_file(path), original);
+    EXPECT_EQ(document.bytes(), original);
+    document.set_text(0, "changed");
+    auto read = document.card_as_read(first);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text, "first");
+    EXPECT_EQ(read->entry, document.card(0).entry);
+    document.replace_card(0, *read);
+    EXPECT_EQ(document.bytes(), original);
+
+    // Saved edited: the cards as read are those just written.
+    document.set_text(0, "changed");
+    ASSERT_TRUE(document.save(path.c_str()));
+    const std::string saved = read_file(path);
+    EXPECT_NE(saved, original);
+    EXPECT_EQ(document.bytes(), saved);
+    read = document.card_as_read(first);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text, "changed");
+    EXPECT_EQ(read->entry, document.card(0).entry);
+    document.set_text(0, "again");
+    document.replace_card(0, *read);
+    EXPECT_EQ(document.bytes(), saved);
+    EXPECT_FALSE(document.card_as_read(document.card(document.add_card("C", "new")).id));
+}
+
 // A reading stream that fails after its first 100 bytes, as a disk that
 // stops answering would.
 class failing_read final : public byte_stream {
