@@ -34,6 +34,7 @@
 #include "tests/cards/card_bytes.h"
 #include "tests/cards/faulty_stream.h"
 #include "tests/support/file_faults.h"
+#include "tests/viewer/viewer_files.h"
 #include "viewer/card_metafile.h"
 #include "viewer/card_model.h"
 #include "viewer/card_picture.h"
@@ -49,30 +50,9 @@ namespace {
 
 using card_bytes::le16;
 using card_bytes::le32;
-
-// An MGC file of these cards, laid out as Cardfile lays it out; pictures
-// are given as the bytes before the text length.
-std::string mgc_file(const std::vector<std::tuple<std::string, std::string, std::string>>& cards) {
-    std::string index, data;
-    uint32_t offset = 5 + 52 * uint32_t(cards.size());
-    for (const auto& [title, text, picture] : cards) {
-        std::string field = title;
-        field.resize(41, '\0');
-        index += std::string(6, '\0') + le32(offset) + '\0' + field;
-        const std::string block = (picture.empty() ? le16(0) : picture) + le16(uint16_t(text.size())) + text;
-        data += block;
-        offset += uint32_t(block.size());
-    }
-    return "MGC" + le16(uint16_t(cards.size())) + index + data;
-}
-
-// A 16 x 2 picture at (8, 4): a black bar over a white one.
-const std::string bar_picture = le16(4) + le16(16) + le16(2) + le16(8) + le16(4) + std::string("\x00\x00\xFF\xFF", 4);
-
-QByteArray bytes_of(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using viewer_files::bar_picture;
+using viewer_files::bytes_of;
+using viewer_files::mgc_file;
 
 // Acts on the next modal dialog once it is open, then lets it close.
 void when_modal(std::function<void(QWidget*)> act) {
