@@ -30,6 +30,7 @@ bool fill(rgba_image* image, uint64_t width, uint64_t height, uint32_t max_side,
     image->width = static_cast<uint32_t>(w);
     image->height = static_cast<uint32_t>(h);
     image->monochrome = false;
+    image->damaged = false;
     image->rgba.resize(size_t(w * h * 4));
     uint8_t* p = image->rgba.data();
     for (uint64_t y = 0; y < h; ++y) {
@@ -146,8 +147,9 @@ uint32_t masked(uint32_t value, uint32_t mask) {
 // moves right and up by the next two bytes, more gives that many indices as
 // they are, padded to 16 bits. Every run is checked against its row and every
 // read against the bits: a damaged stream stops where it leaves them, and the
-// pixels it never reached stay unset.
-void rle_indices(const picture_bytes& b, uint64_t from, uint64_t end, unsigned bits, uint64_t width, uint64_t height,
+// pixels it never reached stay unset. False for such a stream; true when it
+// ends at its end mark or once every row is drawn.
+bool rle_indices(const picture_bytes& b, uint64_t from, uint64_t end, unsigned bits, uint64_t width, uint64_t height,
                  std::vector<uint8_t>* index, std::vector<bool>* set) {
     uint64_t x = 0, row = 0;
     auto put = [&](unsigned value) {
@@ -163,25 +165,27 @@ void rle_indices(const picture_bytes& b, uint64_t from, uint64_t end, unsigned b
         pos += 2;
         if (count > 0) {
             for (uint64_t k = 0; k < count; ++k)
-                if (!put(nibble(value, k))) return;
+                if (!put(nibble(value, k))) return false;
         } else if (value == 0) {
             x = 0, ++row;
         } else if (value == 1) {
-            return;
+            return true;
         } else if (value == 2) {
-            if (end - pos < 2) return;
+            if (end - pos < 2) return false;
             x += b.u8(pos), row += b.u8(pos + 1);
             pos += 2;
-            if (x > width) return;
+            if (x > width || row > height) return false;
         } else {
             const uint64_t bytes = bits == 8 ? value : (value + 1) / 2;
             const uint64_t padded = (bytes + 1) / 2 * 2;
-            if (end - pos < padded) return;
+            if (end - pos < padded) return false;
             for (uint64_t k = 0; k < value; ++k)
-                if (!put(nibble(b.u8(pos + (bits == 8 ? k : k / 2)), k))) return;
+                if (!put(nibble(b.u8(pos + (bits == 8 ? k : k / 2)), k))) return false;
             pos += padded;
         }
     }
+    // Bytes that end without the mark are whole only where the last row is.
+    return row >= height || (row + 1 == height && x >= width);
 }
 
 // A packed device-independent bitmap: a BITMAPCOREHEADER (12 bytes) or a
@@ -241,11 +245,14 @@ bool dib(const picture_bytes& b, uint32_t max_side, rgba_image* image) {
         const uint64_t end = bits + (image_size != 0 ? std::min<uint64_t>(image_size, left) : left);
         std::vector<uint8_t> index(size_t(w * h), 0);
         std::vector<bool> set(size_t(w * h), false);
-        rle_indices(b, bits, end, bit_count, w, h, &index, &set);
-        return fill(image, w, h, max_side, [&](uint64_t x, uint64_t y) {
-            const size_t k = size_t(y * w + x);
-            return set[k] ? colour(index[k]) : UNSET;
-        });
+        const bool whole = rle_indices(b, bits, end, bit_count, w, h, &index, &set);
+        if (!fill(image, w, h, max_side, [&](uint64_t x, uint64_t y) {
+                const size_t k = size_t(y * w + x);
+                return set[k] ? colour(index[k]) : UNSET;
+            }))
+            return false;
+        image->damaged = !whole;
+        return true;
     }
     const uint64_t stride = (w * bit_count + 31) / 32 * 4;
     if (stride == 0 || !b.holds(bits, stride * h)) return false;

@@ -17,6 +17,9 @@ struct rgba_image {
     // A monochrome device bitmap (an MGC picture, a BITMAP of one plane and
     // one bit): its black is ink, its white the card, as Cardfile drew it.
     bool monochrome = false;
+    // A compressed picture whose bits broke off or ran out of their rows
+    // before its end: drawn as far as they reached, and to be said so.
+    bool damaged = false;
 };
 
 // Pictures larger than this many pixels are not decoded whole: no Cardfile

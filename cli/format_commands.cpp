@@ -99,6 +99,7 @@ int run_export(const cli_run& run, export_format format, const format_options& o
                 total.written.insert(total.written.end(), written.written.begin(), written.written.end());
                 total.pictures += written.pictures;
                 total.objects_skipped += written.objects_skipped;
+                total.pictures_damaged += written.pictures_damaged;
             }
             STATUS_TEXT(pictures_written_text(total, o.output));
             return EXIT_OK;

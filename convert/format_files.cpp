@@ -171,6 +171,7 @@ bool export_picture_files(const cardfile_document& document, const std::string& 
     };
     const picture_export_result pictures = picture_export(document, code_page, taken);
     result->objects_skipped += pictures.objects_skipped;
+    result->pictures_damaged += pictures.pictures_damaged;
     std::set<size_t> cards;
     for (const picture_file& file : pictures.files) {
         const std::string path = folder + "/" + file.name;
@@ -193,6 +194,9 @@ std::string pictures_written_text(const picture_files_result& result, const std:
     if (result.objects_skipped)
         text += "; " + count_text(static_cast<long long>(result.objects_skipped), "object", "objects") +
                 " without a picture that can be written";
+    if (result.pictures_damaged)
+        text += "; " + count_text(static_cast<long long>(result.pictures_damaged), "picture", "pictures") +
+                " damaged, written as far as " + (result.pictures_damaged == 1 ? "its" : "their") + " bits reach";
     return text;
 }
 

@@ -54,6 +54,7 @@ struct picture_files_result {
     std::vector<std::string> written;  // paths
     size_t pictures = 0;               // cards whose picture gave a file; a metafile gives two
     size_t objects_skipped = 0;
+    size_t pictures_damaged = 0;  // written as far as their broken bits reach
 };
 // Each card's picture into folder (made when missing). A file already there
 // is never replaced: the picture takes the next free name. False with the
@@ -61,7 +62,8 @@ struct picture_files_result {
 bool export_picture_files(const cardfile_document& document, const std::string& folder, uint16_t code_page,
                           picture_files_result* result, std::string* reason);
 // What an export of pictures says it did: "2 pictures written to FOLDER as
-// 3 files; 1 object without a picture that can be written".
+// 3 files; 1 object without a picture that can be written; 1 picture
+// damaged, written as far as its bits reach".
 std::string pictures_written_text(const picture_files_result& result, const std::string& folder);
 
 struct import_options {

@@ -60,7 +60,9 @@ picture_export_result picture_export(const cardfile_document& document, uint16_t
                              &place))
             continue;
         const std::string stem = safe_file_stem(utf8_from_code_page(document.title(k), code_page));
-        std::string png = card_picture_png(card.object, place);
+        bool damaged = false;
+        std::string png = card_picture_png(card.object, place, &damaged);
+        if (damaged) ++result.pictures_damaged;
         const bool metafile = place.format == card_picture_place::picture_format::metafile && place.data_size > 8 &&
                               place.data_offset + place.data_size <= card.object.size();
         const bool made_png = !png.empty();

@@ -23,6 +23,8 @@ struct picture_export_result {
     // objects and pictures that give no file (an OLE object without a
     // picture, a kind of bitmap that is not decoded)
     size_t objects_skipped = 0;
+    // pictures written as far as their broken bits reach
+    size_t pictures_damaged = 0;
 };
 
 // taken(name) tells whether a name is already used in the folder (compared

@@ -14,7 +14,9 @@ bool card_picture_rgba(const std::string& object, const card_picture_place& plac
     return card_picture_pixels(object, place, pixels);
 }
 
-std::string card_picture_png(const std::string& object, const card_picture_place& place) {
+std::string card_picture_png(const std::string& object, const card_picture_place& place, bool* damaged) {
     rgba_image pixels;
-    return card_picture_rgba(object, place, &pixels) ? png_encode(pixels) : "";
+    const bool drawn = card_picture_rgba(object, place, &pixels);
+    if (damaged != nullptr) *damaged = drawn && pixels.damaged;
+    return drawn ? png_encode(pixels) : "";
 }

@@ -10,7 +10,9 @@
 
 // "" when the picture is neither a decoded kind of bitmap nor a metafile,
 // or its data is damaged.
-std::string card_picture_png(const std::string& object, const card_picture_place& place);
+// damaged, when given, tells a compressed picture drawn only as far as its
+// broken bits reach.
+std::string card_picture_png(const std::string& object, const card_picture_place& place, bool* damaged = nullptr);
 
 // The pixels that PNG holds; false where it would be "".
 bool card_picture_rgba(const std::string& object, const card_picture_place& place, rgba_image* pixels);

@@ -316,45 +316,58 @@ TEST(card_pixels, damaged_rle_stops_inside_the_picture) {
         unsigned bits;
         std::string stream;
         const char* rows;  // 'a', 'b' for the palette's colours
+        bool damaged;      // to be said: the stream broke off before its end
     };
     using s = std::string;
     const rle_case cases[] = {
         {"whole", 8, s("\4\1\0\0\2\0\2\1\0\1", 10),
          "aabb"
-         "bbbb"},
+         "bbbb",
+         false},
         {"no end of picture", 8, s("\4\1\0\0\4\0", 6),
          "aaaa"
-         "bbbb"},
+         "bbbb",
+         false},
         {"run past the row", 8, s("\3\0\2\1\4\1", 6),
          "...."
-         "aaab"},
+         "aaab",
+         true},
         {"run past the row, RLE4", 4, s("\5\x01", 2),
          "...."
-         "abab"},
+         "abab",
+         true},
         {"literal past the row", 8, s("\0\5\1\1\1\1\1\0", 8),
          "...."
-         "bbbb"},
+         "bbbb",
+         true},
         {"literal past the bytes", 8, s("\2\1\0\4\0\0", 6),
          "...."
-         "bb.."},
+         "bb..",
+         true},
         {"delta past the row", 8, s("\1\1\0\2\5\0\1\1", 8),
          "...."
-         "b..."},
+         "b...",
+         true},
         {"delta past the picture", 8, s("\1\1\0\2\0\7\1\1", 8),
          "...."
-         "b..."},
+         "b...",
+         true},
         {"delta, then a run", 8, s("\0\2\1\1\2\1", 6),
          ".bb."
-         "...."},
+         "....",
+         true},
         {"rows past the picture", 8, s("\0\0\0\0\0\0\4\1", 8),
          "...."
-         "...."},
+         "....",
+         false},
         {"a byte short of a pair", 8, s("\4\1\0", 3),
          "...."
-         "bbbb"},
+         "bbbb",
+         true},
         {"RLE4 literal of three", 4, s("\0\3\x10\x10", 4),
          "...."
-         "bab."},
+         "bab.",
+         true},
     };
     for (const rle_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,6 +377,7 @@ TEST(card_pixels, damaged_rle_stops_inside_the_picture) {
         rgba_image got;
         ASSERT_TRUE(card_picture_pixels(data, place_of(format::dib, data), &got));
         EXPECT_TRUE(same_pixels(got, expected));
+        EXPECT_EQ(got.damaged, c.damaged);
     }
 }
 

@@ -717,6 +717,31 @@ TEST(pictures, metafile_as_png_and_wmf) {
     EXPECT_EQ(count(vcard_export(document, {4, DEFAULT_CODE_PAGE}), "PHOTO:data:image/png;base64,"), 2u);
 }
 
+// What an export of pictures says: the pictures, the files where a metafile
+// gave two, and what was left out or drawn only in part.
+TEST(pictures, what_the_export_says) {
+    struct {
+        size_t files, pictures, skipped, damaged;
+        const char* said;
+    } cases[] = {
+        {1, 1, 0, 0, "1 picture written to out"},
+        {1260, 1260, 0, 0, "1,260 pictures written to out"},
+        {3, 2, 0, 0, "2 pictures written to out as 3 files"},
+        {1, 1, 1, 0, "1 picture written to out; 1 object without a picture that can be written"},
+        {2, 2, 0, 1, "2 pictures written to out; 1 picture damaged, written as far as its bits reach"},
+        {0, 0, 2, 0, "0 pictures written to out; 2 objects without a picture that can be written"},
+        {4, 3, 0, 2, "3 pictures written to out as 4 files; 2 pictures damaged, written as far as their bits reach"},
+    };
+    for (const auto& c : cases) {
+        picture_files_result result;
+        result.written.assign(c.files, "out/x.png");
+        result.pictures = c.pictures;
+        result.objects_skipped = c.skipped;
+        result.pictures_damaged = c.damaged;
+        EXPECT_EQ(pictures_written_text(result, "out"), c.said);
+    }
+}
+
 TEST(pictures, safe_unique_names) {
     struct {
         const char* title;
