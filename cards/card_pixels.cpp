@@ -141,6 +141,23 @@ uint32_t masked(uint32_t value, uint32_t mask) {
     return uint32_t((uint64_t((value & mask) >> shift) * 255 + top / 2) / top);
 }
 
+// Which pixels of a side of `length` the sampling of fill() keeps: sample s
+// takes pixel s * length / samples, so a pixel is kept when it is that of
+// the sample at or after it. A compressed picture decoded only at these
+// pixels costs the sampled size, whatever size it claims.
+struct sampled_side {
+    uint64_t length = 0, samples = 0;
+    uint64_t sample_of(uint64_t pixel) const;
+};
+struct sampling {
+    static constexpr uint64_t none = ~uint64_t(0);
+    sampled_side column, row;
+};
+uint64_t sampled_side::sample_of(uint64_t pixel) const {
+    const uint64_t s = (pixel * samples + length - 1) / length;
+    return s < samples && s * length / samples == pixel ? s : sampling::none;
+}
+
 // The colour indices of an RLE8 or RLE4 DIB, rows from the bottom. Each
 // pair of bytes is a run (a count, then the index or, in RLE4, two indices
 // taken in turn) or, after a 0, an escape: 0 ends the row, 1 the picture, 2
@@ -150,12 +167,15 @@ uint32_t masked(uint32_t value, uint32_t mask) {
 // pixels it never reached stay unset. False for such a stream; true when it
 // ends at its end mark or once every row is drawn.
 bool rle_indices(const picture_bytes& b, uint64_t from, uint64_t end, unsigned bits, uint64_t width, uint64_t height,
-                 std::vector<uint8_t>* index, std::vector<bool>* set) {
+                 const sampling& kept, std::vector<uint8_t>* index, std::vector<uint8_t>* set) {
     uint64_t x = 0, row = 0;
     auto put = [&](unsigned value) {
         if (x >= width) return false;
-        const size_t k = size_t((height - 1 - row) * width + x++);
-        (*index)[k] = uint8_t(value), (*set)[k] = true;
+        const uint64_t sx = kept.column.sample_of(x++), sy = kept.row.sample_of(height - 1 - row);
+        if (sx != sampling::none && sy != sampling::none) {
+            const size_t k = size_t(sy * kept.column.samples + sx);
+            (*index)[k] = uint8_t(value), (*set)[k] = 1;
+        }
         return true;
     };
     auto nibble = [&](unsigned byte, uint64_t k) { return bits == 8 ? byte : k % 2 == 0 ? byte >> 4 : byte & 0x0F; };
@@ -240,14 +260,18 @@ bool dib(const picture_bytes& b, uint32_t max_side, rgba_image* image) {
     };
     const uint64_t w = uint64_t(width), h = uint64_t(height);
     if (rle) {
-        if (w * h > CARD_PIXELS_MAX) return false;
+        if (w == 0 || h == 0) return false;
+        const sampling kept{{w, max_side ? std::min<uint64_t>(w, max_side) : w},
+                            {h, max_side ? std::min<uint64_t>(h, max_side) : h}};
+        if (kept.column.samples * kept.row.samples > CARD_PIXELS_MAX) return false;
         const uint64_t left = b.size - bits;
         const uint64_t end = bits + (image_size != 0 ? std::min<uint64_t>(image_size, left) : left);
-        std::vector<uint8_t> index(size_t(w * h), 0);
-        std::vector<bool> set(size_t(w * h), false);
-        const bool whole = rle_indices(b, bits, end, bit_count, w, h, &index, &set);
+        const size_t count = size_t(kept.column.samples * kept.row.samples);
+        std::vector<uint8_t> index(count, 0), set(count, 0);
+        const bool whole = rle_indices(b, bits, end, bit_count, w, h, kept, &index, &set);
+        // fill() asks for exactly the pixels that were kept.
         if (!fill(image, w, h, max_side, [&](uint64_t x, uint64_t y) {
-                const size_t k = size_t(y * w + x);
+                const size_t k = size_t(kept.row.sample_of(y) * kept.column.samples + kept.column.sample_of(x));
                 return set[k] ? colour(index[k]) : UNSET;
             }))
             return false;

@@ -43,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         place.format = kind;
         place.data_size = bytes.size();
         place.width = 1u + data[0] * 3u, place.height = 1u + data[1] * 3u;
-        for (uint32_t side : {0u, 64u}) {
+        // Bounded as the viewer bounds them: whole up to 1,024 a side, so
+        // that a compressed picture claiming 8,192 x 8,192 from a few bytes
+        // costs a sampled million pixels, not 64 million.
+        for (uint32_t side : {1024u, 64u}) {
             rgba_image pixels;
             if (card_picture_pixels(bytes, place, &pixels, side)) {
                 FUZZ_CHECK(uint64_t(pixels.width) * pixels.height <= CARD_PIXELS_MAX);

@@ -304,6 +304,32 @@ TEST(card_pixels, sampled_to_a_side) {
     // A bound larger than the picture keeps every pixel.
     ASSERT_TRUE(card_picture_pixels(data, place_of(format::dib, data), &got, 1024));
     EXPECT_TRUE(same_pixels(got, big));
+    // Compressed pictures are decoded at the kept pixels alone, which must be
+    // the same ones, at sides that do not divide evenly.
+    const image wide = pattern(250, 130, OWN);
+    for (unsigned bits : {8u, 4u}) {
+        SCOPED_TRACE(bits);
+        const std::string packed = dib_rle(wide, bits, rle(wide, bits));
+        ASSERT_TRUE(card_picture_pixels(packed, place_of(format::dib, packed), &got, 64));
+        image sampled{64, 64, {}, OWN};
+        for (uint32_t y = 0; y < 64; ++y)
+            for (uint32_t x = 0; x < 64; ++x) sampled.index.push_back(wide.index_at(x * 250 / 64, y * 130 / 64));
+        EXPECT_TRUE(same_pixels(got, sampled));
+    }
+}
+
+// A compressed picture may claim any size from a few bytes; sampled, it
+// costs the sampled size (over 64 million pixels are not decoded whole).
+TEST(card_pixels, a_huge_compressed_claim_is_sampled) {
+    image claim{(1u << 20) + 1, 64, {}, OWN};
+    const std::string packed = dib_rle(claim, 8, std::string("\4\1\0\1", 4));
+    rgba_image got;
+    EXPECT_FALSE(card_picture_pixels(packed, place_of(format::dib, packed), &got));
+    ASSERT_TRUE(card_picture_pixels(packed, place_of(format::dib, packed), &got, 64));
+    EXPECT_EQ(got.width, 64u);
+    EXPECT_EQ(got.height, 64u);
+    EXPECT_EQ(got.rgba[size_t(63 * 64) * 4 + 3], 0xFF);  // the bottom row's first pixel is the run's
+    EXPECT_EQ(got.rgba[3], 0);                           // the top row was never reached
 }
 
 // Damaged RLE streams on a 4 x 2 picture of two colours: each stops where
