@@ -1,7 +1,7 @@
 // The pixels of a card's picture: an MGC card's monochrome bitmap, and the
 // BITMAP and DIB pictures of RRG objects, as RGBA. The one decoding of them:
 // the viewer draws these pixels, the formats write them out as image files.
-// Metafiles are drawings, not pixels: cards/metafile_reader plays them.
+// Metafiles are drawings, not pixels: convert/metafile_reader plays them.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cards/metafile_reader.h"
+#include "convert/metafile_reader.h"
 #include "toolkit/picture_canvas.h"
 
 bool metafile_picture_pixels(const std::string& bytes, size_t at, size_t size, uint32_t width, uint32_t height,

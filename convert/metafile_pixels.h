@@ -16,7 +16,7 @@
 bool metafile_picture_pixels(const std::string& bytes, size_t at, size_t size, uint32_t width, uint32_t height,
                              rgba_image* image);
 
-// The same at the metafile's own size (cards/metafile_reader), or, when it
+// The same at the metafile's own size (convert/metafile_reader), or, when it
 // tells none, at fallback_width x fallback_height.
 bool metafile_picture_pixels_at_own_size(const std::string& bytes, size_t at, size_t size, uint32_t fallback_width,
                                          uint32_t fallback_height, rgba_image* image);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cards/card_pixels.h"
-#include "cards/metafile_reader.h"
+#include "convert/metafile_reader.h"
 #include "fuzz/fuzz_check.h"
 #include "viewer/card_metafile.h"
 

@@ -6,7 +6,8 @@ its two markers, so that what the README shows is what the build checks.
 A folder may include from its own folder and from folders of a lower layer:
 an include of a folder of the same layer (sideways) or of a higher one (back
 up) fails, as does a Qt header in a file that the table does not allow to
-include Qt. Exit status 0 when every include keeps the order, 1 with one
+include Qt. The list between the README's bar markers keeps a folder from
+a lower one that the layers would allow. Exit status 0 when every include keeps the order, 1 with one
 line per offending include otherwise.
 
     check_includes.py SOURCE_DIR
@@ -17,6 +18,8 @@ import sys
 
 BEGIN = "<!-- layering table: begin -->"
 END = "<!-- layering table: end -->"
+BARS_BEGIN = "<!-- layering bars: begin -->"
+BARS_END = "<!-- layering bars: end -->"
 SOURCES = (".cpp", ".h")
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<(Q[A-Za-z]*|Qt[A-Za-z]*/[^>]*)>")
@@ -39,7 +42,13 @@ def read_table(readme):
         qt += re.findall(r"`([^`]+)`", cells[2])
     if not layers:
         sys.exit("check_includes: the layering table has no rows")
-    return layers, qt
+    bars = set()
+    if BARS_BEGIN in text and BARS_END in text:
+        for line in text[text.index(BARS_BEGIN):text.index(BARS_END)].splitlines():
+            named = re.findall(r"`([^`]+/)`", line)
+            if line.lstrip().startswith("-") and len(named) >= 2:
+                bars.add((named[0], named[1]))
+    return layers, qt, bars
 
 
 def folder_of(path, layers):
@@ -56,7 +65,7 @@ def qt_allowed(path, qt):
 
 
 def check(source_dir):
-    layers, qt = read_table(os.path.join(source_dir, "README.md"))
+    layers, qt, bars = read_table(os.path.join(source_dir, "README.md"))
     faults = []
     for top in sorted({f.split("/")[0] for f in layers}):
         for root, dirs, files in os.walk(os.path.join(source_dir, top)):
@@ -82,6 +91,8 @@ def check(source_dir):
                         elif layers[target] > layers[own]:
                             faults.append(f"{path}:{number}: {own} (layer {layers[own]}) includes "
                                           f"{m.group(1)} back up (layer {layers[target]})")
+                        elif (own, target) in bars:
+                            faults.append(f"{path}:{number}: {own} includes {m.group(1)}, which it never may")
                     m = SYSTEM_INCLUDE.match(line)
                     if m and not qt_allowed(path, qt):
                         faults.append(f"{path}:{number}: includes Qt (<{m.group(1)}>) outside the "

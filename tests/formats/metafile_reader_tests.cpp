@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bytes/little_endian.h"
-#include "cards/metafile_reader.h"
+#include "convert/metafile_reader.h"
 
 namespace {
 

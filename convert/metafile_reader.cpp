@@ -3,7 +3,7 @@
 // them 16-bit and given last first. The header before the records is 18
 // bytes: type, header size in words (9), version, u32 size in words, the
 // number of objects, u32 largest record, u16 unused.
-#include "cards/metafile_reader.h"
+#include "convert/metafile_reader.h"
 
 #include <algorithm>
 #include <cmath>
