@@ -21,6 +21,7 @@
 #include <map>
 
 #include "tests/cards/card_bytes.h"
+#include "tests/viewer/viewer_files.h"
 #include "viewer/card_model.h"
 #include "viewer/card_view.h"
 #include "viewer/code_page_guess.h"
@@ -161,13 +162,7 @@ private:
     QTemporaryDir dir_;
     QPointer<main_window> window_;
 
-    QString write(const QString& name, const std::string& bytes) {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes.data(), qint64(bytes.size()));
-        return path;
-    }
+    QString write(const QString& name, const std::string& bytes) { return viewer_files::write_file(dir_, name, bytes); }
     main_window* open(const QString& path) {
         if (window_) {
             window_->undo_stack()->setClean();

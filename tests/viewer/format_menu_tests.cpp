@@ -85,24 +85,13 @@ private:
     QTemporaryDir dir_;
     QPointer<main_window> window_;
 
-    QString write(const QString& name, const std::string& bytes) {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes.data(), qint64(bytes.size()));
-        return path;
-    }
+    QString write(const QString& name, const std::string& bytes) { return viewer_files::write_file(dir_, name, bytes); }
     QString fruit() {
         return write("fruit.crd", mgc_file({{"Apple", "red\r\nround", bar_picture},
                                             {"Banana", "long, \"yellow\"", ""},
                                             {"M\xFCsli", "Tel: 555 1234", ""}}));
     }
-    main_window* open(const QString& path) {
-        window_ = new main_window;
-        window_->show();
-        if (!QTest::qWaitForWindowExposed(window_)) return nullptr;
-        return window_->open_file(path) ? window_.data() : nullptr;
-    }
+    main_window* open(const QString& path) { return viewer_files::open_in_window(window_, path); }
     // Chooses File > submenu > item and answers its file dialog with path.
     void choose(const QString& submenu, const QString& item, const QString& path) {
         QAction* action = menu_action(window_->menuBar(), submenu, item);

@@ -16,6 +16,7 @@
 #include "cards/card_pixels.h"
 #include "cards/cardfile_document.h"
 #include "tests/cards/card_bytes.h"
+#include "tests/viewer/viewer_files.h"
 #include "viewer/card_model.h"
 #include "viewer/encoding_menu.h"
 #include "viewer/main_window.h"
@@ -98,13 +99,7 @@ class merge_tests : public QObject {
 
     QTemporaryDir dir_;
 
-    QString write(const QString& name, const std::string& bytes) {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes.data(), qint64(bytes.size()));
-        return path;
-    }
+    QString write(const QString& name, const std::string& bytes) { return viewer_files::write_file(dir_, name, bytes); }
     QStringList titles(main_window& w) {
         QStringList out;
         for (int row = 0; row < w.model()->rowCount(); ++row) out << w.model()->title(row);

@@ -35,6 +35,7 @@ using card_bytes::le32;
 using viewer_files::bar_picture;
 using viewer_files::bytes_of;
 using viewer_files::mgc_file;
+using viewer_files::when_modal;
 
 uint32_t le32_of(const std::string& s, size_t at) {
     return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
@@ -95,20 +96,6 @@ QImage pixels_of(const cardfile_document& document, size_t card) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// Acts on the next modal dialog once it is open, then lets it close.
-void when_modal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        }
-    });
-    timer->start();
-}
-
 // Clicks the button of a message box whose text holds label.
 void click_labelled(QWidget* box, const QString& label) {
     auto* message = qobject_cast<QMessageBox*>(box);
@@ -144,24 +131,13 @@ class picture_tests : public QObject {
     QTemporaryDir dir_;
     QPointer<main_window> window_;
 
-    QString write(const QString& name, const std::string& bytes) {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes.data(), qint64(bytes.size()));
-        return path;
-    }
+    QString write(const QString& name, const std::string& bytes) { return viewer_files::write_file(dir_, name, bytes); }
     QString fruit() {
         return write("fruit.crd", mgc_file({{"Apple", "red\r\nround", bar_picture},
                                             {"Banana", "long and yellow", ""},
                                             {"Cherry", "small, with a kiwi stone", ""}}));
     }
-    main_window* open(const QString& path) {
-        window_ = new main_window;
-        window_->show();
-        if (!QTest::qWaitForWindowExposed(window_)) return nullptr;
-        return window_->open_file(path) ? window_.data() : nullptr;
-    }
+    main_window* open(const QString& path) { return viewer_files::open_in_window(window_, path); }
     // Drags the current card's picture from a point inside it by the file's
     // pixels by, through two moves of the mouse.
     void drag(main_window* w, QPoint from, QPoint by) {

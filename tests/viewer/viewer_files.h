@@ -1,15 +1,23 @@
 // Cardfiles that the viewer's tests write for it to open, laid out as
-// Cardfile lays them out, and the bytes of the files it writes back.
+// Cardfile lays them out, the window that opens them, the dialogs it asks
+// with, and the bytes of the files it writes back.
 #pragma once
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QPointer>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "tests/cards/card_bytes.h"
+#include "viewer/main_window.h"
 
 namespace viewer_files {
 
@@ -38,6 +46,37 @@ inline const std::string bar_picture = card_bytes::le16(4) + card_bytes::le16(16
 inline QByteArray bytes_of(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// bytes as the file name in dir; its path.
+inline QString write_file(const QTemporaryDir& dir, const QString& name, const std::string& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes.data(), qint64(bytes.size()));
+    return path;
+}
+
+// A new window, shown, with path open in it; none when either fails.
+inline main_window* open_in_window(QPointer<main_window>& window, const QString& path) {
+    window = new main_window;
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window)) return nullptr;
+    return window->open_file(path) ? window.data() : nullptr;
+}
+
+// Acts on the next modal dialog once it is open, then lets it close.
+inline void when_modal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start();
 }
 
 }  // namespace viewer_files

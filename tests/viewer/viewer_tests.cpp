@@ -53,20 +53,7 @@ using card_bytes::le32;
 using viewer_files::bar_picture;
 using viewer_files::bytes_of;
 using viewer_files::mgc_file;
-
-// Acts on the next modal dialog once it is open, then lets it close.
-void when_modal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        }
-    });
-    timer->start();
-}
+using viewer_files::when_modal;
 
 // Types text character by character, as a keyboard with these letters would.
 void type(QWidget* widget, const QString& text) {
@@ -227,25 +214,14 @@ private:
     QTemporaryDir dir_;
     QPointer<main_window> window_;
 
-    QString write(const QString& name, const std::string& bytes) {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes.data(), qint64(bytes.size()));
-        return path;
-    }
+    QString write(const QString& name, const std::string& bytes) { return viewer_files::write_file(dir_, name, bytes); }
     QString fruit() {
         return write("fruit.crd", mgc_file({{"Apple", "red\r\nround", bar_picture},
                                             {"Banana", "long and yellow", ""},
                                             {"Cherry", "small, with a kiwi stone", ""},
                                             {"Kiwi", "brown outside", ""}}));
     }
-    main_window* open(const QString& path) {
-        window_ = new main_window;
-        window_->show();
-        if (!QTest::qWaitForWindowExposed(window_)) return nullptr;
-        return window_->open_file(path) ? window_.data() : nullptr;
-    }
+    main_window* open(const QString& path) { return viewer_files::open_in_window(window_, path); }
     QString shown_text() const { return window_->card()->text_edit()->toPlainText(); }
     QString shown_title() const { return window_->card()->title_label()->text(); }
 
