@@ -4,11 +4,13 @@ folder gets the metafile drawn as a PNG at its own size and the metafile's
 own bytes as a .wmf. Usage: metafile_export.py TAVRIN_CLI FIXTURES WORKDIR.
 The PNG is read back with zlib alone, pixel for pixel where the records put
 their shapes."""
-import os, shutil, struct, subprocess, sys, zlib
+import os, shutil, struct, subprocess, sys
 
 cli, fixtures, work = map(os.path.abspath, sys.argv[1:4])
 sys.path.insert(0, fixtures)
 import make_fixtures as fx  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from png_pixels import png_pixels  # noqa: E402
 
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
@@ -51,51 +53,10 @@ if "Drawing.wmf" in names:
     with open("out/Drawing.wmf", "rb") as f:
         check(f.read() == wmf, "the .wmf is the metafile's own bytes")
 
-
-def png_pixels(data):
-    """Width, height and rows of RGBA tuples of an 8-bit RGB or RGBA PNG."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    pos, idat, ihdr = 8, b"", None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            ihdr = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    width, height, depth, colour = ihdr[:4]
-    assert depth == 8 and colour in (2, 6), ihdr
-    channels = 4 if colour == 6 else 3
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, prior = [], bytearray(stride)
-    for y in range(height):
-        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
-        kind, cur = line[0], bytearray(line[1:])
-        for i in range(stride):
-            a = cur[i - channels] if i >= channels else 0
-            b = prior[i]
-            c = prior[i - channels] if i >= channels else 0
-            if kind == 1:
-                cur[i] = (cur[i] + a) & 0xFF
-            elif kind == 2:
-                cur[i] = (cur[i] + b) & 0xFF
-            elif kind == 3:
-                cur[i] = (cur[i] + (a + b) // 2) & 0xFF
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                cur[i] = (cur[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
-        rows.append([tuple(cur[x * channels:(x + 1) * channels]) + ((255,) if channels == 3 else ())
-                     for x in range(width)])
-        prior = cur
-    return width, height, rows
-
-
 if "Drawing.png" in names:
     with open("out/Drawing.png", "rb") as f:
-        width, height, rows = png_pixels(f.read())
+        width, height, pixels = png_pixels(f.read())
+    rows = [pixels[y * width:(y + 1) * width] for y in range(height)]
     # Drawn at the window's extent, 80 x 40 pixels.
     check((width, height) == (80, 40), f"size {width} x {height}")
     if (width, height) == (80, 40):
