@@ -594,10 +594,9 @@ bool main_window::may_replace(const QString& path) {
     return box.clickedButton() == replace;
 }
 
-void main_window::take_document(cardfile_document document) {
+void main_window::start_untitled(cardfile_document document, uint16_t code_page) {
     model_->reset(std::move(document));
-    // The format imports make their cards in the program's code page.
-    show_code_page(CARDFILE_CODE_PAGE());
+    show_code_page(code_page);
     picture_key_ = {};
     undo_->clear();
     path_.clear();
@@ -607,17 +606,14 @@ void main_window::take_document(cardfile_document document) {
     show_row(model_->rowCount() > 0 ? 0 : -1);
 }
 
+// The format imports make their cards in the program's code page.
+void main_window::take_document(cardfile_document document) {
+    start_untitled(std::move(document), CARDFILE_CODE_PAGE());
+}
+
 void main_window::new_file() {
     if (!maybe_save()) return;
-    model_->reset(cardfile_document());
-    show_code_page(setting_code_page());
-    picture_key_ = {};
-    undo_->clear();
-    path_.clear();
-    watch_file();
-    current_id_ = 0;
-    update_title();
-    show_row(-1);
+    start_untitled(cardfile_document(), setting_code_page());
 }
 
 void main_window::open_dialog() {

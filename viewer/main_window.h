@@ -123,6 +123,8 @@ private:
     QLabel* count_ = nullptr;
     QLabel* code_page_ = nullptr;
     void show_code_page(uint16_t code_page);
+    // The window on a document of no file yet, in code_page, at its first card.
+    void start_untitled(cardfile_document document, uint16_t code_page);
     QString path_;
     QFileSystemWatcher* watcher_ = nullptr;  // made with the window's first watch
     QTimer* watch_start_ = nullptr;
