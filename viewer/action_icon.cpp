@@ -4,52 +4,69 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
-#include <algorithm>
+#include <QStyleOption>
 #include <array>
+#include <optional>
+
+#include "viewer/viewer_style.h"
 
 namespace {
 
-// The sizes in which the common style has each of the pictures below.
-constexpr std::array<int, 3> PICTURE_SIZES = {16, 32, 128};
+// A standard pixmap's picture files in the common style: each file is named
+// by its stem and its width, and the style's icon is made of them all.
+constexpr std::size_t PICTURES = 3;
+using picture_sizes = std::array<QSize, PICTURES>;
+struct picture_files {
+    const char* stem = nullptr;
+    picture_sizes sizes;
+};
 
-// The stem of the common style's picture files for a standard pixmap, or
-// nullptr for one drawn otherwise. The style's own standardIcon reads every
-// size's file at once, each through an image reader that first guesses its
-// format, which for the toolbar's icons took a good part of the window's
-// first paint; the same files read at the size drawn give the same pixels.
-const char* picture_stem(QStyle::StandardPixmap which) {
+constexpr picture_sizes SQUARE_SIZES = {QSize(16, 16), QSize(32, 32), QSize(128, 128)};
+constexpr picture_sizes WIDE_SIZES = {QSize(8, 5), QSize(16, 10), QSize(32, 20)};
+constexpr picture_sizes TALL_SIZES = {QSize(5, 8), QSize(10, 16), QSize(20, 32)};
+
+// The files of a standard pixmap, or no stem for one drawn otherwise. The
+// style's own standardIcon reads every size's file at once, each through an
+// image reader that first guesses its format, loading every image-format
+// plugin, which took a good part of the window's start; the same files read
+// at the size drawn give the same pixels.
+picture_files files_of(QStyle::StandardPixmap which, bool rtl) {
     switch (which) {
-    case QStyle::SP_FileIcon: return "file";
-    case QStyle::SP_FileLinkIcon: return "filelink";
-    case QStyle::SP_DialogOpenButton: return "standardbutton-open";
-    case QStyle::SP_DialogSaveButton: return "standardbutton-save";
-    case QStyle::SP_DialogCloseButton: return "standardbutton-close";
-    case QStyle::SP_DialogHelpButton: return "standardbutton-help";
-    case QStyle::SP_FileDialogNewFolder: return "newdirectory";
-    case QStyle::SP_FileDialogContentsView: return "filecontents";
-    case QStyle::SP_TrashIcon: return "trash";
-    case QStyle::SP_ArrowUp: return "up";
-    case QStyle::SP_ArrowDown: return "down";
-    case QStyle::SP_ArrowLeft: return "left";
-    case QStyle::SP_ArrowRight: return "right";
-    case QStyle::SP_ArrowBack: return QGuiApplication::isRightToLeft() ? "right" : "left";
-    case QStyle::SP_ArrowForward: return QGuiApplication::isRightToLeft() ? "left" : "right";
-    default: return nullptr;
+    case QStyle::SP_FileIcon: return {"file", SQUARE_SIZES};
+    case QStyle::SP_FileLinkIcon: return {"filelink", SQUARE_SIZES};
+    case QStyle::SP_DialogOpenButton: return {"standardbutton-open", SQUARE_SIZES};
+    case QStyle::SP_DialogSaveButton: return {"standardbutton-save", SQUARE_SIZES};
+    case QStyle::SP_DialogCloseButton: return {"standardbutton-close", SQUARE_SIZES};
+    case QStyle::SP_DialogHelpButton: return {"standardbutton-help", SQUARE_SIZES};
+    case QStyle::SP_FileDialogNewFolder: return {"newdirectory", SQUARE_SIZES};
+    case QStyle::SP_FileDialogContentsView: return {"filecontents", SQUARE_SIZES};
+    case QStyle::SP_TrashIcon: return {"trash", SQUARE_SIZES};
+    case QStyle::SP_ArrowUp: return {"up", SQUARE_SIZES};
+    case QStyle::SP_ArrowDown: return {"down", SQUARE_SIZES};
+    case QStyle::SP_ArrowLeft: return {"left", SQUARE_SIZES};
+    case QStyle::SP_ArrowRight: return {"right", SQUARE_SIZES};
+    case QStyle::SP_ArrowBack: return {rtl ? "right" : "left", SQUARE_SIZES};
+    case QStyle::SP_ArrowForward: return {rtl ? "left" : "right", SQUARE_SIZES};
+    case QStyle::SP_ToolBarHorizontalExtensionButton: return {rtl ? "toolbar-ext-h-rtl" : "toolbar-ext-h", WIDE_SIZES};
+    case QStyle::SP_ToolBarVerticalExtensionButton: return {"toolbar-ext-v", TALL_SIZES};
+    default: return {};
     }
 }
 
-// Which picture file the style's icon draws for a size in device pixels: the
-// smallest that covers it, else the largest.
-int picture_size_for(const QSize& size) {
+// Which picture the style's icon draws for a size in device pixels, as its
+// own icon engine picks one: the smallest that covers its area, else the
+// largest.
+std::size_t picture_for(const picture_sizes& sizes, const QSize& size) {
     const qint64 wanted = qint64(size.width()) * size.height();
-    for (int side : PICTURE_SIZES)
-        if (qint64(side) * side >= wanted) return side;
-    return PICTURE_SIZES.back();
+    for (std::size_t k = 0; k < sizes.size(); ++k)
+        if (qint64(sizes[k].width()) * sizes[k].height() >= wanted) return k;
+    return sizes.size() - 1;
 }
 
 class standard_icon_engine final : public QIconEngine {
 public:
-    explicit standard_icon_engine(QStyle::StandardPixmap which) : which_(which) {}
+    standard_icon_engine(QStyle::StandardPixmap which, std::optional<Qt::LayoutDirection> direction)
+        : which_(which), direction_(direction) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : qApp->devicePixelRatio();
@@ -66,17 +83,16 @@ public:
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         if (!direct()) return icon_for(size).actualSize(size, mode, state);
         // As the style's icon gives it: its picture, shrunk to fit.
-        const int side = picture_size_for(size);
-        QSize actual(side, side);
+        QSize actual = files_.sizes[picture_for(files_.sizes, size)];
         if (actual.width() > size.width() || actual.height() > size.height()) actual.scale(size, Qt::KeepAspectRatio);
         return actual;
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        for (int side : PICTURE_SIZES)
-            if (direct()) icon_for(QSize(side, side));
+        if (direct())
+            for (const QSize& size : files_.sizes) icon_for(size);
         return icon_for(QSize()).availableSizes(mode, state);
     }
-    QIconEngine* clone() const override { return new standard_icon_engine(which_); }
+    QIconEngine* clone() const override { return new standard_icon_engine(which_, direction_); }
     QString key() const override { return QStringLiteral("tavrin_standard_icon"); }
 
 private:
@@ -86,22 +102,21 @@ private:
     bool direct() {
         if (!decided_) {
             decided_ = true;
-            stem_ = picture_stem(which_);
-            direct_ = stem_ && QIcon::themeName().isEmpty() &&
-                      QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+            files_ = files_of(which_, direction_.value_or(QGuiApplication::layoutDirection()) == Qt::RightToLeft);
+            direct_ = files_.stem && QIcon::themeName().isEmpty() &&
+                      drawing_style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
         }
         return direct_;
     }
 
-    bool load(int side) {
-        const std::size_t at =
-            std::size_t(std::find(PICTURE_SIZES.begin(), PICTURE_SIZES.end(), side) - PICTURE_SIZES.begin());
+    bool load(std::size_t at) {
         if (!pictures_[at].isNull()) return true;
         // The format named, so that no reader guesses it; PNG is read by Qt
         // itself, without an image-format plugin.
-        pictures_[at] = QPixmap(
-            QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(QLatin1String(stem_)).arg(side),
-            "PNG");
+        pictures_[at] = QPixmap(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+                                    .arg(QLatin1String(files_.stem))
+                                    .arg(files_.sizes[at].width()),
+                                "PNG");
         if (pictures_[at].isNull()) return false;
         // Made again in the order of the sizes, as the style adds them.
         icon_ = QIcon();
@@ -114,26 +129,36 @@ private:
     // read so far, which include the one for this size.
     const QIcon& icon_for(const QSize& size) {
         if (direct()) {
-            if (!size.isValid() || load(picture_size_for(size))) return icon_;
+            if (!size.isValid() || load(picture_for(files_.sizes, size))) return icon_;
             // No such file in this Qt: the style's own icon, whole.
             direct_ = false;
             icon_ = QIcon();
         }
-        if (icon_.isNull()) icon_ = QApplication::style()->standardIcon(which_);
+        if (icon_.isNull()) {
+            QStyleOption option;
+            if (direction_) option.direction = *direction_;
+            icon_ = drawing_style()->standardIcon(which_, direction_ ? &option : nullptr);
+        }
         return icon_;
     }
 
     QStyle::StandardPixmap which_;
+    // The direction of the style option it was asked for with, if any; else
+    // the application's when first drawn.
+    std::optional<Qt::LayoutDirection> direction_;
     bool decided_ = false;
     bool direct_ = false;
-    const char* stem_ = nullptr;
-    std::array<QPixmap, PICTURE_SIZES.size()> pictures_;
+    picture_files files_;
+    std::array<QPixmap, PICTURES> pictures_;
     QIcon icon_;
 };
 
 }  // namespace
 
-QIcon standard_action_icon(QStyle::StandardPixmap which) { return QIcon(new standard_icon_engine(which)); }
+QIcon standard_action_icon(QStyle::StandardPixmap which, const QStyleOption* option) {
+    return QIcon(
+        new standard_icon_engine(which, option ? std::optional<Qt::LayoutDirection>(option->direction) : std::nullopt));
+}
 
 QIcon action_icon(const char* theme_name, QStyle::StandardPixmap fallback) {
     const QString name = QString::fromLatin1(theme_name);

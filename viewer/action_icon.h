@@ -11,5 +11,6 @@ QIcon action_icon(const char* theme_name, QStyle::StandardPixmap fallback);
 
 // The style's standard picture as action_icon gives it where the theme lacks
 // the name: with Fusion and no icon theme, only the style's picture file of
-// the size drawn is read, when it is drawn.
-QIcon standard_action_icon(QStyle::StandardPixmap which);
+// the size drawn is read, when it is drawn. With an option, the picture of
+// its direction, as the style gives it for that option.
+QIcon standard_action_icon(QStyle::StandardPixmap which, const QStyleOption* option = nullptr);

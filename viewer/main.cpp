@@ -10,6 +10,7 @@
 #include "tavrin_version.h"
 #include "viewer/encoding_menu.h"
 #include "viewer/main_window.h"
+#include "viewer/viewer_style.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    use_viewer_style();
     QApplication::setOrganizationName("tavrin");
     QApplication::setApplicationName("tavrin-cards");
     QApplication::setApplicationDisplayName("Tavrin Cards");
