@@ -98,6 +98,17 @@ public:
         }
         size_t done = 0;
         while (done < size) {
+            // A read of a window or more, where no window holds it, goes
+            // straight from the file into the buffer: a whole file read at
+            // once is not first copied into a window of its size.
+            if (fd_ >= 0 && size - done >= window_size_ && at_ < size_ && !holding(at_)) {
+                const size_t n =
+                    fill(out + done, static_cast<size_t>(std::min<uint64_t>(size - done, size_ - at_)), at_);
+                done += n;
+                at_ += n;
+                if (n == 0 || at_ >= size_) break;
+                continue;
+            }
             window* w = window_at(at_);
             if (!w) break;
             last_ = w;
@@ -135,19 +146,26 @@ private:
         uint64_t used = 0;  // when it was last read from, for the choice of one to reload
     };
 
+    // The window that holds the byte at offset, if one does.
+    window* holding(uint64_t offset) {
+        for (size_t k = 0; k < window_count_; ++k) {
+            window& w = windows_[k];
+            if (w.length != 0 && offset >= w.start && offset - w.start < w.length) return &w;
+        }
+        return nullptr;
+    }
+
     // The window holding the byte at offset, loaded when no window holds it;
     // none past the end of the file, or when it cannot be read.
     window* window_at(uint64_t offset) {
         if (fd_ < 0 || offset >= size_) return nullptr;
-        window* oldest = &windows_[0];
-        for (size_t k = 0; k < window_count_; ++k) {
-            window& w = windows_[k];
-            if (w.length != 0 && offset >= w.start && offset - w.start < w.length) {
-                w.used = ++clock_;
-                return &w;
-            }
-            if (w.used < oldest->used) oldest = &w;
+        if (window* held = holding(offset)) {
+            held->used = ++clock_;
+            return held;
         }
+        window* oldest = &windows_[0];
+        for (size_t k = 1; k < window_count_; ++k)
+            if (windows_[k].used < oldest->used) oldest = &windows_[k];
         window& w = *oldest;
         if (!w.bytes) w.bytes.reset(new (std::nothrow) unsigned char[window_size_]);
         if (!w.bytes) return nullptr;

@@ -62,9 +62,13 @@ document_load read_whole(const char* path, std::string& bytes) {
     std::unique_ptr<byte_stream> in = open_byte_stream(path, BYTE_STREAM_READ);
     if (!in) return document_load::cannot_open;
     bytes.clear();
-    // Room for the whole file at once: growing the string step by step
-    // copied it again and again, most of the read of a large file.
-    if (S_ISREG(before.st_mode) && before.st_size > 0) bytes.reserve(size_t(before.st_size));
+    // The size the file had read straight into the string in one read, and
+    // anything it has grown by since in steps: through a buffer of its own,
+    // the whole file was copied once more.
+    if (S_ISREG(before.st_mode) && before.st_size > 0) {
+        bytes.resize(size_t(before.st_size));
+        bytes.resize(in->read(bytes.data(), bytes.size()));
+    }
     char chunk[65536];
     for (;;) {
         const size_t got = in->read(chunk, sizeof chunk);

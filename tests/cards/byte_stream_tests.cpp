@@ -71,6 +71,9 @@ TEST_F(ReadingStream, GivesTheFilesBytesFromWhereverItStands) {
     const file_case files[] = {
         {"empty", 0, {{0, 1, 0}, {5, 0, 0}}},
         {"small", 1000, {{0, 10, 10}, {990, 20, 10}, {1000, 1, 0}, {1100, 1, 0}, {3, 997, 997}, {0, 0, 0}}},
+        // Read whole before anything else, straight into the buffer; then
+        // from the middle, and whole again.
+        {"small read whole", 1000, {{0, 1010, 1000}, {500, 10, 10}, {0, 1000, 1000}, {1, 1000, 999}}},
         {"large",
          large,
          {{0, 10, 10},
@@ -139,6 +142,16 @@ TEST_F(ReadingStream, FileThatShrinksAfterOpeningEndsWhereItsBytesEnd) {
         EXPECT_EQ(std::string(got, 100), bytes.substr(0, 100));
         ASSERT_TRUE(stream->seek(size - 10));
         EXPECT_EQ(stream->read(got, sizeof got), 0u);
+
+        // Read whole, as far as the file still goes.
+        put_file(at("shrinking"), bytes);
+        stream = open_file_stream(at("shrinking").c_str(), BYTE_STREAM_READ);
+        ASSERT_NE(stream, nullptr);
+        ASSERT_EQ(truncate(at("shrinking").c_str(), 100), 0);
+        std::string whole(size, '\0');
+        EXPECT_EQ(stream->read(whole.data(), whole.size()), 100u);
+        EXPECT_EQ(whole.substr(0, 100), bytes.substr(0, 100));
+        EXPECT_EQ(stream->tell(), 100u);
     }
 }
 
