@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOption>
@@ -111,12 +112,16 @@ private:
 
     bool load(std::size_t at) {
         if (!pictures_[at].isNull()) return true;
-        // The format named, so that no reader guesses it; PNG is read by Qt
-        // itself, without an image-format plugin.
-        pictures_[at] = QPixmap(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
-                                    .arg(QLatin1String(files_.stem))
-                                    .arg(files_.sizes[at].width()),
-                                "PNG");
+        // Read as PNG and nothing else: a reader that may still guess asks
+        // every image-format plugin first, loading them all (and the JPEG
+        // library with them) for the first picture drawn. PNG is read by Qt
+        // itself.
+        QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+                                .arg(QLatin1String(files_.stem))
+                                .arg(files_.sizes[at].width()),
+                            "PNG");
+        reader.setAutoDetectImageFormat(false);
+        pictures_[at] = QPixmap::fromImage(reader.read());
         if (pictures_[at].isNull()) return false;
         // Made again in the order of the sizes, as the style adds them.
         icon_ = QIcon();
