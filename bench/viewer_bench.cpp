@@ -1,8 +1,9 @@
 // tavrin-cards at scale, each figure beside a baseline measured in the same
 // run: the program itself, started on a Cardfile of 0, 1,260 and 20,000
 // cards to its first painted window (and, apart, to its running loop) and its
-// exit, beside a process that shows a bare Qt window and exits, both closed by
-// the same library loaded into them; and a find as the user types, per key, at
+// exit, beside a process that shows a bare Qt window and exits and one that
+// shows the viewer's kinds of Qt widgets alone, all closed by the same
+// library loaded into them; and a find as the user types, per key, at
 // 1,260, 5,040 and 20,160 cards, beside a plain search of the same texts
 // already decoded.
 #include <benchmark/benchmark.h>
@@ -63,21 +64,25 @@ double seconds_since(clock_type::time_point start) {
     return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
-// The two processes take turns, so that a change in the machine's load
-// falls on both alike; each closed once its first window is painted
-// (painted:1), or as soon as its loop runs, before it paints (painted:0).
+// The processes take turns, so that a change in the machine's load falls on
+// all alike; each closed once its first window is painted (painted:1), or as
+// soon as its loop runs, before it paints (painted:0). Beside the bare
+// window, a window of the viewer's kinds of Qt widgets alone shows what of
+// the ratio is Qt's own.
 void BM_ViewerStart(benchmark::State& state) {
     const std::string path = file_of(int(state.range(0))).string();
     const closed_at when = state.range(1) != 0 ? closed_at::first_paint : closed_at::loop_start;
     process_seconds(TAVRIN_CARDS, {path}, when);  // the first run writes the recent files
-    std::vector<double> bare, viewer;
+    std::vector<double> bare, widgets, viewer;
     for (auto _ : state) {
         bare.push_back(process_seconds(BARE_WINDOW, {}, when));
+        widgets.push_back(process_seconds(WIDGETS_WINDOW, {}, when));
         viewer.push_back(process_seconds(TAVRIN_CARDS, {path}, when));
         state.SetIterationTime(viewer.back());
     }
     state.counters["bare_window_ms"] = median(bare) * 1000;
     state.counters["ratio_to_bare_window"] = median(viewer) / median(bare);
+    state.counters["widgets_window_to_bare_window"] = median(widgets) / median(bare);
 }
 BENCHMARK(BM_ViewerStart)
     ->ArgNames({"cards", "painted"})
