@@ -97,15 +97,11 @@ public:
     QString key() const override { return QStringLiteral("tavrin_standard_icon"); }
 
 private:
-    // The style's files are read directly only where its standardIcon would
-    // read them: Fusion without an icon theme (with one, the style asks the
-    // theme first, by names of its own).
     bool direct() {
         if (!decided_) {
             decided_ = true;
             files_ = files_of(which_, direction_.value_or(QGuiApplication::layoutDirection()) == Qt::RightToLeft);
-            direct_ = files_.stem && QIcon::themeName().isEmpty() &&
-                      drawing_style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+            direct_ = files_.stem && reads_standard_pictures(drawing_style());
         }
         return direct_;
     }
@@ -159,6 +155,11 @@ private:
 };
 
 }  // namespace
+
+bool reads_standard_pictures(const QStyle* style) {
+    // With an icon theme, the style asks the theme first, by names of its own.
+    return QIcon::themeName().isEmpty() && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
 
 QIcon standard_action_icon(QStyle::StandardPixmap which, const QStyleOption* option) {
     return QIcon(

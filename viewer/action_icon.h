@@ -14,3 +14,9 @@ QIcon action_icon(const char* theme_name, QStyle::StandardPixmap fallback);
 // the size drawn is read, when it is drawn. With an option, the picture of
 // its direction, as the style gives it for that option.
 QIcon standard_action_icon(QStyle::StandardPixmap which, const QStyleOption* option = nullptr);
+
+// Whether standard_action_icon reads the pictures of this style's standard
+// pixmaps from the files its standardIcon would read (Fusion with no icon
+// theme); for any other style the icon is the style's own, made when first
+// drawn.
+bool reads_standard_pictures(const QStyle* style);

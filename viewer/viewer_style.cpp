@@ -8,8 +8,11 @@ viewer_style::viewer_style(QStyle* base) : QProxyStyle(base) {}
 
 QIcon viewer_style::standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const {
     // An extension button is shown only when a bar runs out of room, so for
-    // most windows its picture is never drawn.
-    if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
+    // most windows its picture is never drawn. Only where the pictures are
+    // the style's files, which depend on nothing of the option but its
+    // direction: another style may draw them for the option's palette.
+    if ((which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton) &&
+        reads_standard_pictures(baseStyle()))
         return standard_action_icon(which, option);
     return QProxyStyle::standardIcon(which, option, widget);
 }

@@ -1,6 +1,7 @@
 // The style the viewer's windows are drawn in: the one Qt chose, but for the
 // toolbar extension pictures that every menu bar and toolbar makes when it
-// is made, which are read only when an extension button is first drawn.
+// is made, which, where they are the common style's picture files, are read
+// only when an extension button is first drawn.
 #pragma once
 
 #include <QProxyStyle>
