@@ -197,6 +197,10 @@ int WinHelp(intptr_t native_window, const char* file, uint16_t command, uint32_t
     return 1;
 }
 
+extern "C" int tavrin_win_help(intptr_t native_window, const char* file, uint16_t command, uint32_t data) {
+    return WinHelp(native_window, file, command, data);
+}
+
 bool help_window_topic(uint32_t* topic) {
     if (!viewer.window || !viewer.window->isVisible()) return false;
     if (topic != nullptr) *topic = viewer.topic;

@@ -14,3 +14,9 @@ int WinHelp(intptr_t native_window, const char* file, uint16_t command, uint32_t
 
 // What the help window shows now, for tests: false when it is not open.
 bool help_window_topic(uint32_t* topic);
+
+// WinHelp under a C name, for a program that loads this library only when
+// help is first asked for.
+#define TAVRIN_WIN_HELP_ENTRY "tavrin_win_help"
+extern "C" int tavrin_win_help(intptr_t native_window, const char* file, uint16_t command, uint32_t data);
+using win_help_entry = int (*)(intptr_t native_window, const char* file, uint16_t command, uint32_t data);

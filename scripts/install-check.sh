@@ -70,6 +70,16 @@ run_installed() {
     QT_QPA_PLATFORM=offscreen "$root/usr/bin/tavrin-cards" --version | grep -q '(Tavrin)'
     # Its help topics lie where its help window looks, beside Tavrin's.
     [ -e "$root/usr/share/tavrin/tavrin-cards.hlp" ] || { echo "install-check: tavrin-cards has no help file under $root"; exit 1; }
+    # The help window's library comes when help is asked for, from the
+    # private library folder, and its own libraries resolve there.
+    if ldd "$root/usr/bin/tavrin-cards" | grep -qE 'lib(xvt|tavrin_help_window)'; then
+      echo "install-check: tavrin-cards loads the help window at its start"; exit 1
+    fi
+    help_library=$(ls "$root"/usr/lib/*/tavrin/libtavrin_help_window.so "$root"/usr/lib/tavrin/libtavrin_help_window.so 2>/dev/null | head -1)
+    [ -n "$help_library" ] || { echo "install-check: no help window library for tavrin-cards under $root"; exit 1; }
+    if ldd "$help_library" | grep -q 'not found'; then
+      echo "install-check: the help window library's own libraries are missing under $root"; exit 1
+    fi
   fi
 }
 

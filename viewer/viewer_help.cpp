@@ -6,9 +6,40 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
 #include "help_window/win_help.h"
 
 namespace {
+// The help window's library, loaded when help is first asked for: most starts
+// of the viewer never show help, and loading the library with the toolkit
+// under it was a good part of every start. Null, with the reason, when it
+// cannot be loaded.
+win_help_entry help_entry(QString* reason) {
+    static win_help_entry entry = nullptr;
+    if (entry != nullptr) return entry;
+    const QString folder = QCoreApplication::applicationDirPath() + '/';
+    for (const QString& path :
+         {folder + TAVRIN_HELP_WINDOW_NAME, folder + TAVRIN_HELP_WINDOW_INSTALLED + '/' + TAVRIN_HELP_WINDOW_NAME}) {
+        const QByteArray name = QFile::encodeName(path);
+        if (::access(name.constData(), F_OK) != 0) continue;
+        void* library = ::dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            *reason = QString::fromLocal8Bit(::dlerror());
+            return nullptr;
+        }
+        entry = reinterpret_cast<win_help_entry>(::dlsym(library, TAVRIN_WIN_HELP_ENTRY));
+        if (entry == nullptr) *reason = QObject::tr("%1 has no help window in it.").arg(path);
+        return entry;
+    }
+    *reason = QObject::tr("%1 is not installed beside the program.").arg(TAVRIN_HELP_WINDOW_NAME);
+    return nullptr;
+}
+
 QWidget* help_window() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("tavrin_help")) return w;
@@ -21,7 +52,17 @@ void show_viewer_help(viewer_topic topic) {
     // that the dialog's modality keeps from every other window; asked for from
     // the main window, it stays beside it.
     QWidget* modal = QApplication::activeModalWidget();
-    if (!WinHelp(0, VIEWER_HELP_FILE, topic == viewer_topic::contents ? HELP_INDEX : HELP_CONTEXT, uint32_t(topic)))
+    QString reason;
+    const win_help_entry win_help = help_entry(&reason);
+    if (win_help == nullptr) {
+        QMessageBox box(QMessageBox::Warning, QObject::tr("Help"), QObject::tr("The help cannot be shown."),
+                        QMessageBox::Ok, QApplication::activeWindow());
+        box.setObjectName("help_failure");
+        box.setInformativeText(reason);
+        box.exec();
+        return;
+    }
+    if (!win_help(0, VIEWER_HELP_FILE, topic == viewer_topic::contents ? HELP_INDEX : HELP_CONTEXT, uint32_t(topic)))
         return;
     QWidget* window = help_window();
     if (window == nullptr || window == modal) return;
