@@ -75,7 +75,10 @@ run_installed() {
     if ldd "$root/usr/bin/tavrin-cards" | grep -qE 'lib(xvt|tavrin_help_window)'; then
       echo "install-check: tavrin-cards loads the help window at its start"; exit 1
     fi
-    help_library=$(ls "$root"/usr/lib/*/tavrin/libtavrin_help_window.so "$root"/usr/lib/tavrin/libtavrin_help_window.so 2>/dev/null | head -1)
+    help_library=""
+    for candidate in "$root"/usr/lib/*/tavrin/libtavrin_help_window.so "$root"/usr/lib/tavrin/libtavrin_help_window.so; do
+      if [ -e "$candidate" ]; then help_library=$candidate; break; fi
+    done
     [ -n "$help_library" ] || { echo "install-check: no help window library for tavrin-cards under $root"; exit 1; }
     if ldd "$help_library" | grep -q 'not found'; then
       echo "install-check: the help window library's own libraries are missing under $root"; exit 1
