@@ -155,24 +155,17 @@ std::string language_file(const language& l) {
 
 }  // namespace
 
-class encoding_tests : public QObject {
+class encoding_tests : public QObject, private viewer_files::window_fixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    QPointer<main_window> window_;
-
-    QString write(const QString& name, const std::string& bytes) { return viewer_files::write_file(dir_, name, bytes); }
     main_window* open(const QString& path) {
         if (window_) {
             window_->undo_stack()->setClean();
             window_->close();
             QTest::qWait(1);
         }
-        window_ = new main_window;
-        window_->show();
-        if (!QTest::qWaitForWindowExposed(window_)) return nullptr;
-        return window_->open_file(path) ? window_.data() : nullptr;
+        return viewer_files::open_in_window(window_, path);
     }
     void write_profile(const QString& text) {
         QDir().mkpath(dir_.filePath("config/tavrin"));

@@ -78,20 +78,15 @@ QAction* menu_action(QMenuBar* bar, const QString& submenu, const QString& item)
 
 }  // namespace
 
-class format_menu_tests : public QObject {
+class format_menu_tests : public QObject, private viewer_files::window_fixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    QPointer<main_window> window_;
-
-    QString write(const QString& name, const std::string& bytes) { return viewer_files::write_file(dir_, name, bytes); }
     QString fruit() {
         return write("fruit.crd", mgc_file({{"Apple", "red\r\nround", bar_picture},
                                             {"Banana", "long, \"yellow\"", ""},
                                             {"M\xFCsli", "Tel: 555 1234", ""}}));
     }
-    main_window* open(const QString& path) { return viewer_files::open_in_window(window_, path); }
     // Chooses File > submenu > item and answers its file dialog with path.
     void choose(const QString& submenu, const QString& item, const QString& path) {
         QAction* action = menu_action(window_->menuBar(), submenu, item);

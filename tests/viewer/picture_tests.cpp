@@ -125,19 +125,14 @@ QImage pattern(int w, int h, const std::vector<QRgb>& palette) {
 
 }  // namespace
 
-class picture_tests : public QObject {
+class picture_tests : public QObject, private viewer_files::window_fixture {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    QPointer<main_window> window_;
-
-    QString write(const QString& name, const std::string& bytes) { return viewer_files::write_file(dir_, name, bytes); }
     QString fruit() {
         return write("fruit.crd", mgc_file({{"Apple", "red\r\nround", bar_picture},
                                             {"Banana", "long and yellow", ""},
                                             {"Cherry", "small, with a kiwi stone", ""}}));
     }
-    main_window* open(const QString& path) { return viewer_files::open_in_window(window_, path); }
     // Drags the current card's picture from a point inside it by the file's
     // pixels by, through two moves of the mouse.
     void drag(main_window* w, QPoint from, QPoint by) {

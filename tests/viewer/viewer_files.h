@@ -65,6 +65,16 @@ inline main_window* open_in_window(QPointer<main_window>& window, const QString&
     return window->open_file(path) ? window.data() : nullptr;
 }
 
+// What a test class of the window keeps: a folder of its own for the files
+// it writes, and the window that opens them.
+struct window_fixture {
+    QTemporaryDir dir_;
+    QPointer<main_window> window_;
+
+    QString write(const QString& name, const std::string& bytes) const { return write_file(dir_, name, bytes); }
+    main_window* open(const QString& path) { return open_in_window(window_, path); }
+};
+
 // Acts on the next modal dialog once it is open, then lets it close.
 inline void when_modal(std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;

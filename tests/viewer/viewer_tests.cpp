@@ -207,21 +207,16 @@ const std::vector<QRgb> planes_16 = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808
                                      0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
 }  // namespace
 
-class viewer_tests : public QObject {
+class viewer_tests : public QObject, private viewer_files::window_fixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    QPointer<main_window> window_;
-
-    QString write(const QString& name, const std::string& bytes) { return viewer_files::write_file(dir_, name, bytes); }
     QString fruit() {
         return write("fruit.crd", mgc_file({{"Apple", "red\r\nround", bar_picture},
                                             {"Banana", "long and yellow", ""},
                                             {"Cherry", "small, with a kiwi stone", ""},
                                             {"Kiwi", "brown outside", ""}}));
     }
-    main_window* open(const QString& path) { return viewer_files::open_in_window(window_, path); }
     QString shown_text() const { return window_->card()->text_edit()->toPlainText(); }
     QString shown_title() const { return window_->card()->title_label()->text(); }
 
