@@ -15,6 +15,7 @@
 #include "cli/cli_context.h"
 #include "cli/cli_report.h"
 #include "platform/gnu_options.h"
+#include "platform/private_library.h"
 #include "tavrin_version.h"
 
 namespace {
@@ -41,21 +42,6 @@ bool wants_engine(int argc, char** argv) {
         return std::strcmp(word, "info") != 0 && std::strcmp(word, "cat") != 0;
     }
     return true;
-}
-
-// The engine's library: beside the program in the build, in the private
-// library folder when installed.
-void* open_engine(const std::string& program, std::string* reason) {
-    std::string folder = program.substr(0, program.rfind('/') + 1);
-    for (const std::string& path :
-         {folder + TAVRIN_CLI_ENGINE_NAME, folder + TAVRIN_CLI_ENGINE_INSTALLED + "/" + TAVRIN_CLI_ENGINE_NAME}) {
-        if (::access(path.c_str(), F_OK) != 0) continue;
-        if (void* engine = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return engine;
-        *reason = ::dlerror();
-        return nullptr;
-    }
-    *reason = std::string(TAVRIN_CLI_ENGINE_NAME) + " is not installed beside the program";
-    return nullptr;
 }
 
 }  // namespace
@@ -103,7 +89,7 @@ int main(int argc, char** argv) {
     for (cli_command_adder add : cli_reading_command_table) add(app, run);
     if (wants_engine(argc, argv)) {
         std::string reason;
-        void* engine = open_engine(run.program, &reason);
+        void* engine = open_private_library(run.program, TAVRIN_CLI_ENGINE_NAME, &reason);
         auto entry =
             engine != nullptr ? reinterpret_cast<cli_engine_entry>(::dlsym(engine, TAVRIN_CLI_ENGINE_ENTRY)) : nullptr;
         if (entry == nullptr) {

@@ -7,12 +7,13 @@
 #include <QPushButton>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <string>
 
 #include "help_window/win_help.h"
+#include "platform/private_library.h"
 
 namespace {
 // The help window's library, loaded when help is first asked for: most starts
@@ -22,22 +23,16 @@ namespace {
 win_help_entry help_entry(QString* reason) {
     static win_help_entry entry = nullptr;
     if (entry != nullptr) return entry;
-    const QString folder = QCoreApplication::applicationDirPath() + '/';
-    for (const QString& path :
-         {folder + TAVRIN_HELP_WINDOW_NAME, folder + TAVRIN_HELP_WINDOW_INSTALLED + '/' + TAVRIN_HELP_WINDOW_NAME}) {
-        const QByteArray name = QFile::encodeName(path);
-        if (::access(name.constData(), F_OK) != 0) continue;
-        void* library = ::dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            *reason = QString::fromLocal8Bit(::dlerror());
-            return nullptr;
-        }
-        entry = reinterpret_cast<win_help_entry>(::dlsym(library, TAVRIN_WIN_HELP_ENTRY));
-        if (entry == nullptr) *reason = QObject::tr("%1 has no help window in it.").arg(path);
-        return entry;
+    std::string why;
+    void* library = open_private_library(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+                                         TAVRIN_HELP_WINDOW_NAME, &why);
+    if (library == nullptr) {
+        *reason = QString::fromLocal8Bit(why.c_str());
+        return nullptr;
     }
-    *reason = QObject::tr("%1 is not installed beside the program.").arg(TAVRIN_HELP_WINDOW_NAME);
-    return nullptr;
+    entry = reinterpret_cast<win_help_entry>(::dlsym(library, TAVRIN_WIN_HELP_ENTRY));
+    if (entry == nullptr) *reason = QObject::tr("%1 has no help window in it.").arg(TAVRIN_HELP_WINDOW_NAME);
+    return entry;
 }
 
 QWidget* help_window() {
